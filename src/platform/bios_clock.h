@@ -1,0 +1,54 @@
+// The BIOS time of day: the tick count at 0040:006Ch that the timer interrupt advances, with its
+// midnight roll-over, the DOS time that INT 21h/2Dh sets, and the CMOS real-time clock that INT
+// 1Ah/02h reads. None of it touches the host's clock.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+class BiosClock {
+public:
+    static constexpr uint32_t kTicksPerDay = 0x1800B0;  // 1573040 ticks at 18.2065 Hz
+
+    explicit BiosClock(Clock& clock);
+
+    // Ticks since midnight, 0 .. kTicksPerDay-1, advancing at the current timer rate.
+    uint32_t ticks();
+    // True once after the count passed midnight (the BIOS's flag at 0040:0070h), then cleared.
+    bool takeMidnightFlag();
+    void setTicks(uint32_t ticks);
+
+    // The timer rate changed (the PIT's listener).
+    void setRate(double hz);
+    double rate() const;
+
+    // INT 21h/2Dh: sets the tick count from a time of day. False (AL=FFh) for an invalid time.
+    bool setDosTime(int hour, int minute, int second, int hundredths);
+    // INT 21h/2Ch: the DOS time derived from the tick count.
+    void dosTime(int& hour, int& minute, int& second, int& hundredths);
+
+    struct RtcTime {
+        int hour, minute, second;
+    };
+    // INT 1Ah/02h: the real-time clock, the host's local time of day plus a test offset.
+    RtcTime readRtc() const;
+    void setRtcOffsetSeconds(long offset);
+
+private:
+    void advanceLocked();
+
+    Clock& clock_;
+    mutable std::mutex mutex_;
+    double rate_;
+    uint64_t lastNs_;
+    double fraction_ = 0;  // ticks accumulated below one
+    uint32_t ticks_;
+    bool midnight_ = false;
+    long rtcOffset_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+// The PC the program runs on. The program never sees Linux: it sees ports, the time-stamp
+// counter, the BIOS clock, the interrupt controller and vectors, the UARTs, the XMS driver, the
+// keyboard poll and the speaker, all reached through the free functions of pc.h, which go to the
+// one current Machine. Two machines exist: the virtual PC (src/sim) and the host PC
+// (src/platform/host). Both share the models below; they differ in what the ATA channels, PCI
+// configuration space and serial lines are, and in how the time-stamp counter is read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/bios_clock.h"
+#include "platform/clock.h"
+#include "platform/cpu_regs.h"
+#include "platform/pci.h"
+#include "platform/pic.h"
+#include "platform/pit.h"
+#include "platform/port_bus.h"
+#include "platform/speaker.h"
+#include "platform/uart16550.h"
+#include "platform/xms_driver.h"
+
+namespace platform {
+
+// Fixed I/O addresses of the PC's own chips.
+namespace ports {
+constexpr uint16_t kPicCommand = 0x20, kPicData = 0x21;
+constexpr uint16_t kPitChannel0 = 0x40, kPitControl = 0x43;
+constexpr uint16_t kCmosIndex = 0x70, kCmosData = 0x71;
+constexpr uint16_t kPciAddress = 0xCF8, kPciData = 0xCFC;
+constexpr uint16_t kCom1 = 0x3F8, kCom2 = 0x2F8;
+}  // namespace ports
+
+class Machine {
+public:
+    explicit Machine(std::unique_ptr<Clock> clock);
+    virtual ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    virtual const char* name() const = 0;
+
+    PortBus& bus() { return bus_; }
+    Clock& clock() { return *clock_; }
+    BiosClock& biosClock() { return biosClock_; }
+    Pit& pit() { return pit_; }
+    Pic& pic() { return pic_; }
+    Speaker& speaker() { return speaker_; }
+    XmsDriver& xms() { return xms_; }
+    Uart16550& com1() { return com1_; }
+    Uart16550& com2() { return com2_; }
+    PciMechanism1& pciMechanism() { return pci_; }
+
+    // RDTSC: the full 64-bit time-stamp counter.
+    virtual uint64_t readTsc() = 0;
+
+    // The program is about to use the ATA channel at these ports. An empty result means the
+    // ports are routed to the channel; otherwise the message (UTF-8) says why they are not, and
+    // accesses to them read as the floating bus.
+    virtual std::string openAtaChannel(uint16_t base, uint16_t control) = 0;
+
+    // Software interrupts the program uses: 2Fh (4300h/4310h XMS, 160Ah Windows), 21h (2Ch/2Dh
+    // time), 1Ah (00h ticks, 02h real-time clock). Others leave the registers as they were.
+    virtual void int86(int number, CpuRegs& regs);
+    // A far call to a driver entry point that int86 returned (the XMS driver's).
+    virtual void farCall(uint16_t segment, uint16_t offset, CpuRegs& regs);
+
+private:
+    std::unique_ptr<Clock> clock_;
+    PortBus bus_;
+    BiosClock biosClock_;
+    Pit pit_;
+    Pic pic_;
+    Speaker speaker_;
+    XmsDriver xms_;
+    Uart16550 com1_;
+    Uart16550 com2_;
+    PciMechanism1 pci_;
+};
+
+// The machine the free functions of pc.h talk to. Set once by main or by a test fixture.
+void setMachine(Machine* machine);
+Machine& machine();
+bool hasMachine();
+
+// Fast path for the port functions.
+extern PortBus* currentBus;
+
+}  // namespace platform
