@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 
 #include "platform/clock.h"
@@ -11,7 +12,7 @@
 namespace platform {
 
 class BiosClock {
-public:
+  public:
     static constexpr uint32_t kTicksPerDay = 0x1800B0;  // 1573040 ticks at 18.2065 Hz
 
     explicit BiosClock(Clock& clock);
@@ -20,6 +21,8 @@ public:
     uint32_t ticks();
     // True once after the count passed midnight (the BIOS's flag at 0040:0070h), then cleared.
     bool takeMidnightFlag();
+    // INT 1Ah/00h: the count and the midnight flag (then cleared) read together.
+    uint32_t takeTicks(bool& passedMidnight);
     void setTicks(uint32_t ticks);
 
     // The timer rate changed (the PIT's listener).
@@ -36,9 +39,11 @@ public:
     };
     // INT 1Ah/02h: the real-time clock, the host's local time of day plus a test offset.
     RtcTime readRtc() const;
+    // The same clock with its date, for the CMOS registers.
+    std::tm rtcDateTime() const;
     void setRtcOffsetSeconds(long offset);
 
-private:
+  private:
     void advanceLocked();
 
     Clock& clock_;

@@ -9,7 +9,7 @@
 namespace platform {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Monotonic machine time in nanoseconds since the clock was made.
     virtual uint64_t nowNs() const = 0;
@@ -19,14 +19,14 @@ public:
 
 // Machine time = host steady time × speedup. Changing the speedup keeps machine time continuous.
 class ScaledClock final : public Clock {
-public:
+  public:
     explicit ScaledClock(double speedup = 1.0);
     uint64_t nowNs() const override;
     void sleepNs(uint64_t ns) override;
     void setSpeedup(double speedup);
     double speedup() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     double speedup_;
     uint64_t baseHostNs_;     // host time at the last speedup change

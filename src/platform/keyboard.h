@@ -5,7 +5,7 @@
 namespace platform {
 
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
     // A key is waiting (does not consume it).
     virtual bool keyWaiting() = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/bios_clock.h"
 #include "platform/clock.h"
+#include "platform/cmos_rtc.h"
 #include "platform/cpu_regs.h"
 #include "platform/pci.h"
 #include "platform/pic.h"
@@ -33,7 +34,7 @@ constexpr uint16_t kCom1 = 0x3F8, kCom2 = 0x2F8;
 }  // namespace ports
 
 class Machine {
-public:
+  public:
     explicit Machine(std::unique_ptr<Clock> clock);
     virtual ~Machine();
     Machine(const Machine&) = delete;
@@ -51,6 +52,7 @@ public:
     Uart16550& com1() { return com1_; }
     Uart16550& com2() { return com2_; }
     PciMechanism1& pciMechanism() { return pci_; }
+    CmosRtc& cmos() { return cmos_; }
 
     // RDTSC: the full 64-bit time-stamp counter.
     virtual uint64_t readTsc() = 0;
@@ -66,7 +68,7 @@ public:
     // A far call to a driver entry point that int86 returned (the XMS driver's).
     virtual void farCall(uint16_t segment, uint16_t offset, CpuRegs& regs);
 
-private:
+  private:
     std::unique_ptr<Clock> clock_;
     PortBus bus_;
     BiosClock biosClock_;
@@ -77,6 +79,7 @@ private:
     Uart16550 com1_;
     Uart16550 com2_;
     PciMechanism1 pci_;
+    CmosRtc cmos_;
 };
 
 // The machine the free functions of pc.h talk to. Set once by main or by a test fixture.
@@ -84,7 +87,8 @@ void setMachine(Machine* machine);
 Machine& machine();
 bool hasMachine();
 
-// Fast path for the port functions.
+// Fast path for the port functions: the current machine's bus, or a bus that decodes nothing
+// while no machine is set.
 extern PortBus* currentBus;
 
 }  // namespace platform

@@ -12,12 +12,24 @@
 #include "platform/xms_driver.h"
 
 // x86 port I/O.
-inline uint8_t inportb(uint16_t port) { return platform::currentBus->in8(port); }
-inline void outportb(uint16_t port, uint8_t value) { platform::currentBus->out8(port, value); }
-inline uint16_t inport(uint16_t port) { return platform::currentBus->in16(port); }
-inline void outport(uint16_t port, uint16_t value) { platform::currentBus->out16(port, value); }
-inline uint32_t inportd(uint16_t port) { return platform::currentBus->in32(port); }
-inline void outportd(uint16_t port, uint32_t value) { platform::currentBus->out32(port, value); }
+inline uint8_t inportb(uint16_t port) {
+    return platform::currentBus->in8(port);
+}
+inline void outportb(uint16_t port, uint8_t value) {
+    platform::currentBus->out8(port, value);
+}
+inline uint16_t inport(uint16_t port) {
+    return platform::currentBus->in16(port);
+}
+inline void outport(uint16_t port, uint16_t value) {
+    platform::currentBus->out16(port, value);
+}
+inline uint32_t inportd(uint16_t port) {
+    return platform::currentBus->in32(port);
+}
+inline void outportd(uint16_t port, uint32_t value) {
+    platform::currentBus->out32(port, value);
+}
 // REP INSW / OUTSW / INSD / OUTSD.
 inline void insw(uint16_t port, uint16_t* dst, size_t count) {
     platform::currentBus->ins16(port, dst, count);

@@ -11,7 +11,7 @@
 namespace platform {
 
 class PciConfigSource {
-public:
+  public:
     virtual ~PciConfigSource() = default;
     // The aligned dword at `reg` (multiple of 4) of bus:device.function; FFFFFFFFh when no such
     // function exists.
@@ -23,7 +23,7 @@ public:
 };
 
 class PciMechanism1 final : public IoDevice {
-public:
+  public:
     explicit PciMechanism1(PciConfigSource* source) : source_(source) {}
     void setSource(PciConfigSource* source);
 
@@ -34,7 +34,7 @@ public:
     uint32_t in32(uint16_t port) override;
     void out32(uint16_t port, uint32_t value) override;
 
-private:
+  private:
     uint32_t readData(unsigned offset, unsigned size);
     void writeData(unsigned offset, uint32_t value, unsigned size);
 

@@ -18,12 +18,16 @@ namespace platform {
 using InterruptHandler = void (*)();
 
 class Pic final : public IoDevice {
-public:
+  public:
     Pic();
     ~Pic() override;
 
-    uint8_t in8(uint16_t port) override;  // 21h: the mask register; 20h: the in-service register
-    void out8(uint16_t port, uint8_t value) override;  // 21h: mask; 20h: 20h is EOI
+    // 21h: the mask register; 20h: the in-service register, or the request register (raised
+    // lines) after OCW3 0Ah until OCW3 0Bh.
+    uint8_t in8(uint16_t port) override;
+    // 21h: mask; 20h: 20h is the non-specific EOI, 60h-67h the specific EOI of IRQ 0-7,
+    // 0Ah/0Bh select the register that 20h reads.
+    void out8(uint16_t port, uint8_t value) override;
 
     uint8_t mask() const;
     // A device's interrupt line. Level-like: a raised line stays pending until delivered; the
@@ -44,7 +48,7 @@ public:
     // Number of handler calls so far (for tests).
     uint64_t deliveries() const;
 
-private:
+  private:
     void deliveryLoop();
     int deliverableIrqLocked() const;
 
@@ -54,6 +58,7 @@ private:
     uint8_t mask_ = 0xB8;  // as the BIOS leaves it: IRQ 0, 1, 2 and 6 open, 3, 4, 5 and 7 masked
     uint8_t lines_ = 0;    // raised IRQ lines
     uint8_t inService_ = 0;
+    bool readRequestRegister_ = false;
     bool interruptsEnabled_ = true;
     bool inHandler_ = false;
     bool stopping_ = false;

@@ -40,7 +40,9 @@ void IoDevice::outs32(uint16_t port, const uint32_t* src, size_t count) {
     for (size_t i = 0; i < count; ++i) out32(port, src[i]);
 }
 
-PortBus::PortBus() { map_.fill(&floating_); }
+PortBus::PortBus() {
+    map_.fill(&floating_);
+}
 
 void PortBus::attach(uint16_t first, uint32_t count, IoDevice* device) {
     IoDevice* target = device ? device : &floating_;

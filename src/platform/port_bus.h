@@ -13,7 +13,7 @@ namespace platform {
 // 8-bit ISA device sees. Devices with a real 16/32-bit port (the ATA data register) override
 // them.
 class IoDevice {
-public:
+  public:
     virtual ~IoDevice() = default;
     virtual uint8_t in8(uint16_t port) = 0;
     virtual void out8(uint16_t port, uint8_t value) = 0;
@@ -32,7 +32,7 @@ public:
 
 // Decodes nothing: reads FFh, drops writes.
 class FloatingBus final : public IoDevice {
-public:
+  public:
     uint8_t in8(uint16_t) override { return 0xFF; }
     void out8(uint16_t, uint8_t) override {}
     uint16_t in16(uint16_t) override { return 0xFFFF; }
@@ -42,7 +42,7 @@ public:
 };
 
 class PortBus {
-public:
+  public:
     PortBus();
 
     // Routes ports [first, first + count) to `device` (nullptr gives them back to the floating
@@ -64,7 +64,7 @@ public:
     void ins32(uint16_t port, uint32_t* d, size_t n) { map_[port]->ins32(port, d, n); }
     void outs32(uint16_t port, const uint32_t* s, size_t n) { map_[port]->outs32(port, s, n); }
 
-private:
+  private:
     FloatingBus floating_;
     std::array<IoDevice*, 65536> map_;
 };

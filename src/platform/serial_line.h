@@ -10,7 +10,7 @@ namespace platform {
 class Uart16550;
 
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
     // Called by the UART when the program writes the transmitter holding register.
     virtual void transmit(uint8_t byte) = 0;

@@ -11,7 +11,7 @@
 namespace platform {
 
 class Speaker {
-public:
+  public:
     struct Change {
         uint64_t atNs;
         unsigned hz;  // 0: silent
@@ -24,7 +24,7 @@ public:
     std::vector<Change> history() const;
     void clearHistory();
 
-private:
+  private:
     Clock& clock_;
     mutable std::mutex mutex_;
     unsigned hz_ = 0;

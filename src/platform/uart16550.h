@@ -3,6 +3,7 @@
 // interrupt is enabled in IER and OUT2 is set in MCR, the IRQ line is raised at the PIC.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -14,8 +15,9 @@
 namespace platform {
 
 class Uart16550 final : public IoDevice {
-public:
+  public:
     static constexpr uint32_t kClockHz = 115200;  // divisor 1
+    static constexpr size_t kFifoSize = 16;
 
     Uart16550(uint16_t base, int irq, Pic& pic);
 
@@ -25,8 +27,12 @@ public:
     void setLine(SerialLine* line);  // nullptr: nothing on the line (transmits are dropped)
     SerialLine* line() const;
 
-    // A byte arrived on the line. Any thread.
+    // A byte arrived on the line. Any thread. With the receive FIFO full the byte is lost and
+    // the overrun is counted (LSR bit 1 until the line status is read).
     void receive(uint8_t byte);
+    // Free places in the receive FIFO: a line that can pace its bytes waits while it is 0, as
+    // a real wire would not deliver faster than the character time.
+    size_t receiveRoom() const;
 
     uint16_t base() const { return base_; }
     uint16_t divisor() const;
@@ -36,7 +42,8 @@ public:
     uint8_t interruptEnable() const;
     uint64_t overruns() const;
 
-private:
+  private:
+    uint8_t interruptIdentLocked() const;
     void updateIrqLocked();
 
     const uint16_t base_;
@@ -47,6 +54,10 @@ private:
     std::deque<uint8_t> fifo_;
     uint16_t divisor_ = 12;  // 9600 until programmed
     uint8_t ier_ = 0, lcr_ = 0x03, mcr_ = 0, scratch_ = 0;
+    bool fifoEnabled_ = false;     // FCR bit 0, seen in IIR bits 7-6
+    bool transmitterIrq_ = false;  // THR empty is pending until IIR reports it or THR is written
+    bool irqRaised_ = false;
+    bool speedChanged_ = true;  // the line hears the speed when DLAB is next cleared
     bool overrun_ = false;
     uint64_t overruns_ = 0;
 };

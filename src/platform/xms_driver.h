@@ -36,7 +36,7 @@ constexpr uint8_t kBadLength = 0xA7;  // odd, or past the end of a block
 }  // namespace xms_error
 
 class XmsDriver {
-public:
+  public:
     static constexpr uint16_t kEntrySegment = 0xC800;  // what 4310h returns in ES:BX
     static constexpr uint16_t kEntryOffset = 0x0010;
 
@@ -55,7 +55,7 @@ public:
     unsigned handlesInUse() const;
     uint64_t moveCalls() const;
 
-private:
+  private:
     void allocate(CpuRegs& r);
     void release(CpuRegs& r);
     void move(CpuRegs& r);

@@ -1,0 +1,60 @@
+#include "platform/pc.h"
+
+#include "platform/keyboard.h"
+
+using platform::machine;
+
+uint64_t rdtsc() {
+    return machine().readTsc();
+}
+
+uint32_t biosTicks() {
+    return machine().biosClock().ticks();
+}
+
+void delay(unsigned milliseconds) {
+    machine().clock().sleepNs(static_cast<uint64_t>(milliseconds) * 1000000u);
+}
+
+void sound(unsigned hz) {
+    machine().speaker().sound(hz);
+}
+
+void nosound() {
+    machine().speaker().nosound();
+}
+
+int kbhit() {
+    platform::KeySource* source = platform::keySource();
+    return source && source->keyWaiting() ? 1 : 0;
+}
+
+int getch() {
+    // Without a keyboard no key will ever come; -1 says so instead of blocking for ever.
+    platform::KeySource* source = platform::keySource();
+    return source ? source->readKey() : -1;
+}
+
+InterruptHandler getvect(int vector) {
+    return machine().pic().getVector(vector);
+}
+
+void setvect(int vector, InterruptHandler handler) {
+    machine().pic().setVector(vector, handler);
+}
+
+void disable() {
+    machine().pic().disableInterrupts();
+}
+
+void enable() {
+    machine().pic().enableInterrupts();
+}
+
+void int86(int number, platform::CpuRegs& regs) {
+    machine().int86(number, regs);
+}
+
+void farCall(uint16_t segment, uint16_t offset, platform::CpuRegs& regs) {
+    machine().farCall(segment, offset, regs);
+}
