@@ -1,0 +1,3 @@
+#include "regs/register_window_state.h"
+
+RegisterWindowState registerState;
