@@ -1,0 +1,99 @@
+#include "app/config.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "app/register_send_values.h"
+#include "regs/atomic_file_write.h"
+
+ConfigRecord configRecord{};
+std::string commandFilePath = "default.ini";
+RegisterSendValues registerSendValues;
+
+namespace {
+
+struct FieldSpan {
+    size_t offset;
+    size_t size;
+};
+
+// The fields wider than a byte. A short file that ends inside one of them does not give half a
+// number: that field keeps its default.
+constexpr FieldSpan kWideFields[] = {
+    {offsetof(ConfigRecord, packetLength), 2},
+    {offsetof(ConfigRecord, beepEnabled), 2},
+    {offsetof(ConfigRecord, saveGraphics), 2},
+    {offsetof(ConfigRecord, basePort), 2},
+    {offsetof(ConfigRecord, registerLba48), 2},
+    {offsetof(ConfigRecord, controlPort), 2},
+    {offsetof(ConfigRecord, extBasePort), 2},
+    {offsetof(ConfigRecord, extAltPort), 2},
+    {offsetof(ConfigRecord, registerData), 2},
+    {offsetof(ConfigRecord, registerValues) + 0, 2},
+    {offsetof(ConfigRecord, registerValues) + 2, 2},
+    {offsetof(ConfigRecord, registerValues) + 4, 2},
+    {offsetof(ConfigRecord, registerValues) + 6, 2},
+    {offsetof(ConfigRecord, registerValues) + 8, 2},
+    {offsetof(ConfigRecord, registerValues) + 10, 2},
+    {offsetof(ConfigRecord, registerValues) + 12, 2},
+    {offsetof(ConfigRecord, comPort), 2},
+    {offsetof(ConfigRecord, comBaud), 4},
+    {offsetof(ConfigRecord, bsyTimeout), 2},
+};
+
+}  // namespace
+
+ConfigRecord defaultConfigRecord() {
+    ConfigRecord record{};  // value-initialised: every byte, the reserved ones too, is zero
+    record.packetCommand = CommandBlock{{0x00, 0x00, 0x00, 0xFE, 0xFF, 0xA0, 0xA0}};
+    record.saveGraphics = 1;
+    record.basePort = 0x170;
+    record.controlPort = 0x376;
+    record.extBasePort = 0x8C00;
+    record.extAltPort = 0x9002;
+    record.comPort = 0x3F8;
+    record.comBaud = 7200;
+    record.bsyTimeout = 10;
+    return record;
+}
+
+bool readConfigFile(const std::string& path, ConfigRecord& record) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const ConfigRecord defaults = defaultConfigRecord();
+    ConfigRecord read = defaults;
+    const size_t got = std::fread(&read, 1, sizeof read, file);
+    std::fclose(file);
+
+    auto* bytes = reinterpret_cast<uint8_t*>(&read);
+    const auto* defaultBytes = reinterpret_cast<const uint8_t*>(&defaults);
+    for (const FieldSpan& field : kWideFields) {
+        if (got > field.offset && got < field.offset + field.size) {
+            std::memcpy(bytes + field.offset, defaultBytes + field.offset, field.size);
+        }
+    }
+    record = read;
+    return true;
+}
+
+bool writeConfigFile(const std::string& path, const ConfigRecord& record) {
+    return replaceFileAtomically(
+        path.c_str(), std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+void saveConfig() {
+    configRecord.registerData = registerSendValues.data;
+    std::memcpy(configRecord.registerValues, registerSendValues.values,
+                sizeof configRecord.registerValues);
+    writeConfigFile(kConfigFileName, configRecord);
+}
+
+void writeDefaultConfig() {
+    configRecord = defaultConfigRecord();
+    writeConfigFile(kConfigFileName, configRecord);
+}
+
+void loadConfig() {
+    if (!readConfigFile(kConfigFileName, configRecord)) writeDefaultConfig();
+}

@@ -1,0 +1,89 @@
+// The settings record, kept in morv.cfg in the current folder as a raw 707-byte image: no
+// header, no version, little-endian words. The program reads and changes the fields of the one
+// global record in place; the file is only its image.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ata/command_block.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "the settings record is the file's byte image, which is little-endian");
+
+#pragma pack(push, 1)
+struct ConfigRecord {
+    static constexpr int kBatchPackets = 10;
+    static constexpr int kPacketBytes = 16;
+    static constexpr int kNoteBytes = 30;  // NUL-terminated, at most 29 characters (CP866)
+
+    uint8_t batchPackets[kBatchPackets][kPacketBytes];
+    char batchNotes[kBatchPackets][kNoteBytes];
+    CommandBlock packetCommand;  // starts a packet transfer
+    uint16_t packetLength;       // 0: 16 bytes per packet; 1: padded with zeros to 512
+    uint16_t beepEnabled;        // nonzero: doneBeep sounds
+    uint16_t saveGraphics;       // 1: the speed graph is saved as a BMP screenshot
+    uint16_t basePort;
+    uint16_t registerLba48;  // the register window works with 48-bit register pairs
+    uint16_t controlPort;
+    uint16_t extBasePort;  // external controller; 0: not defined
+    uint16_t extAltPort;
+    uint16_t registerData;       // data word last entered in the register window
+    uint16_t registerValues[7];  // registers 1..7 last entered in the register window
+    uint16_t comPort;            // terminal UART: 3F8h or 2F8h
+    uint32_t comBaud;
+    uint16_t bsyTimeout;  // seconds before the "Ожидание BSY" dialog
+    uint8_t reserved[200];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ConfigRecord) == 707);
+static_assert(offsetof(ConfigRecord, batchNotes) == 160);
+static_assert(offsetof(ConfigRecord, packetCommand) == 460);
+static_assert(offsetof(ConfigRecord, packetLength) == 467);
+static_assert(offsetof(ConfigRecord, beepEnabled) == 469);
+static_assert(offsetof(ConfigRecord, saveGraphics) == 471);
+static_assert(offsetof(ConfigRecord, basePort) == 473);
+static_assert(offsetof(ConfigRecord, registerLba48) == 475);
+static_assert(offsetof(ConfigRecord, controlPort) == 477);
+static_assert(offsetof(ConfigRecord, extBasePort) == 479);
+static_assert(offsetof(ConfigRecord, extAltPort) == 481);
+static_assert(offsetof(ConfigRecord, registerData) == 483);
+static_assert(offsetof(ConfigRecord, registerValues) == 485);
+static_assert(offsetof(ConfigRecord, comPort) == 499);
+static_assert(offsetof(ConfigRecord, comBaud) == 501);
+static_assert(offsetof(ConfigRecord, bsyTimeout) == 505);
+static_assert(offsetof(ConfigRecord, reserved) == 507);
+
+extern ConfigRecord configRecord;
+
+// The current ATA command file: "default.ini" or the second command-line argument, then what
+// the file dialog chose. Any length the system allows.
+extern std::string commandFilePath;
+
+constexpr const char* kConfigFileName = "morv.cfg";
+
+// The record with every field at its default and every other byte zero.
+ConfigRecord defaultConfigRecord();
+
+// Reads a settings file into `record`. A file shorter than the record gives its bytes; the
+// fields it does not reach completely take their defaults (a zero base port would leave the
+// program without a channel). False when the file cannot be opened (record untouched).
+bool readConfigFile(const std::string& path, ConfigRecord& record);
+
+// Writes the 707 bytes to `path` atomically: a temporary file in the same folder, renamed over
+// the old one once complete, so an interrupted save never leaves a truncated file. False
+// when the file could not be written (the old file, if any, stays as it was).
+bool writeConfigFile(const std::string& path, const ConfigRecord& record);
+
+// Copies the register window's values into the record and writes morv.cfg. A failure is
+// silent: the program goes on with the settings in memory.
+void saveConfig();
+
+// Sets the record to its defaults and writes morv.cfg.
+void writeDefaultConfig();
+
+// Start-up step 1: reads morv.cfg, or writes the defaults when it cannot be read.
+void loadConfig();

@@ -1,0 +1,85 @@
+#include "ata/ata_transfer.h"
+
+#include <array>
+
+#include "ata/ata_wait.h"
+#include "ata/channel.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr size_t kDwordsPerBlock = kSectorBytes / 4;
+using BlockWords = std::array<uint32_t, kDwordsPerBlock>;
+
+bool drqSet() {
+    return (inportb(channel.statusPort) & ata_status::kDrq) != 0;
+}
+
+void readBlock(BlockWords& words) {
+    insd(channel.port(ata_port::kData), words.data(), words.size());
+}
+
+// Data-port words are little-endian in memory whatever the host's byte order is.
+void storeBlock(const BlockWords& words, uint8_t* out) {
+    for (uint32_t w : words) {
+        for (int i = 0; i < 4; ++i) *out++ = static_cast<uint8_t>(w >> (8 * i));
+    }
+}
+
+void loadBlock(const uint8_t* in, BlockWords& words) {
+    for (uint32_t& w : words) {
+        w = 0;
+        for (int i = 0; i < 4; ++i) w |= static_cast<uint32_t>(*in++) << (8 * i);
+    }
+}
+
+}  // namespace
+
+size_t ataReadData(uint8_t* destination, size_t capacity) {
+    size_t done = 0;
+    while (done + 2 <= capacity && drqSet()) {
+        const uint16_t word = inport(channel.port(ata_port::kData));
+        destination[done++] = static_cast<uint8_t>(word);
+        destination[done++] = static_cast<uint8_t>(word >> 8);
+    }
+    return done;
+}
+
+size_t ataWriteData(const uint8_t* source, size_t capacity) {
+    size_t done = 0;
+    while (done + 2 <= capacity && drqSet()) {
+        const uint16_t word = static_cast<uint16_t>(source[done] | (source[done + 1] << 8));
+        outport(channel.port(ata_port::kData), word);
+        done += 2;
+    }
+    return done;
+}
+
+int ataReadBlocks32(uint8_t* destination, size_t byteCount) {
+    BlockWords words;
+    for (size_t block = 0; block < byteCount / kSectorBytes; ++block) {
+        readBlock(words);
+        storeBlock(words, destination + block * kSectorBytes);
+        if (!ataWaitNotBusy()) return 0;
+    }
+    return 1;
+}
+
+int ataSkipBlocks32(size_t blockCount) {
+    BlockWords words;
+    for (size_t block = 0; block < blockCount; ++block) {
+        readBlock(words);
+        if (!ataWaitNotBusy()) return 0;
+    }
+    return 1;
+}
+
+int ataWriteBlocks32(const uint8_t* source, size_t byteCount) {
+    BlockWords words;
+    for (size_t block = 0; block < byteCount / kSectorBytes; ++block) {
+        loadBlock(source + block * kSectorBytes, words);
+        outsd(channel.port(ata_port::kData), words.data(), words.size());
+        if (!ataWaitNotBusy()) return 0;
+    }
+    return 1;
+}

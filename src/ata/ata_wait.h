@@ -1,0 +1,29 @@
+// Waiting for the drive: busy polls of the status register. The waits that can last refresh the
+// register status line on every poll, so the user sees BSY, DRQ and ERR change; a drive that
+// stays busy past the configured time brings up the "Ожидание BSY" dialog.
+#pragma once
+
+#include <cstdint>
+
+// The BSY limit in BIOS ticks: bsyTimeout seconds × 17 ticks, in 32 bits (the settings allow up
+// to 9999 s, which a 16-bit product would wrap to a fraction of a second).
+uint32_t ataBsyLimitTicks();
+
+// Polls while BSY is set: Esc (27) returns -1, other keys are read and dropped; 0 once BSY is
+// clear. No time limit.
+int ataWaitNotBusyEsc();
+
+// 0 once BSY is clear, 1 when `limit` BIOS ticks have passed first. The time is tested before the
+// drive, so a limit of 0 returns 1 without looking at it.
+int ataWaitNotBusyTicks(uint32_t limit);
+
+// 1 once BSY is clear; after the BSY limit the "Ожидание BSY" dialog decides: wait on (until
+// BSY clears: 1, or Esc: 0), abandon the command (0), or leave the program (exit code 8).
+int ataWaitNotBusy();
+
+// 1 once the drive raises DRQ; bounded like ataWaitNotBusy, so a drive that never offers data
+// gives 0 when the user abandons the wait.
+int ataWaitDrq();
+
+// The BIOS ticks elapsed since `start`, across the midnight roll-over.
+uint32_t ticksSince(uint32_t start);

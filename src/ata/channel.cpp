@@ -1,0 +1,3 @@
+#include "ata/channel.h"
+
+Channel channel;

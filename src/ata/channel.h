@@ -1,0 +1,37 @@
+// The ATA channel the program works on: one command block, one control port, and which of the
+// two devices on it is selected.
+#pragma once
+
+#include <cstdint>
+
+namespace ata_port {
+constexpr uint16_t kData = 0, kError = 1, kFeatures = 1, kSectorCount = 2, kLbaLow = 3, kLbaMid = 4,
+                   kLbaHigh = 5, kDeviceHead = 6, kStatus = 7, kCommand = 7;
+}  // namespace ata_port
+
+namespace ata_status {
+constexpr uint8_t kErr = 0x01, kInx = 0x02, kCor = 0x04, kDrq = 0x08, kDsc = 0x10, kDwf = 0x20,
+                  kRdy = 0x40, kBsy = 0x80;
+}  // namespace ata_status
+
+namespace ata_device {
+constexpr uint16_t kMaster = 0x00, kSlave = 0x10;
+}  // namespace ata_device
+
+struct Channel {
+    uint16_t base = 0x170;                     // command block: data register
+    uint16_t control = 0x376;                  // device control (write) / alternate status (read)
+    uint16_t deviceBit = ata_device::kMaster;  // OR-ed into every device/head value written
+    uint16_t firstRegPort = 0x171;             // base+1: features / error
+    uint16_t statusPort = 0x177;               // base+7: command / status
+
+    // Recomputes firstRegPort and statusPort after `base` changed. Nothing calls it implicitly.
+    void derivePorts() {
+        firstRegPort = static_cast<uint16_t>(base + 1);
+        statusPort = static_cast<uint16_t>(base + 7);
+    }
+    uint16_t port(uint16_t offset) const { return static_cast<uint16_t>(base + offset); }
+    uint8_t deviceSelect() const { return static_cast<uint8_t>(deviceBit); }
+};
+
+extern Channel channel;

@@ -1,0 +1,37 @@
+// The image of the seven command-block registers base+1 .. base+7, and the fixed images the
+// drive operations start from.
+#pragma once
+
+#include <cstdint>
+
+// Byte n is written to port base+1+n; the command register (byte 6) goes last and starts the
+// command.
+struct CommandBlock {
+    enum Register : int {
+        kFeatures = 0,
+        kSectorCount = 1,
+        kLbaLow = 2,   // sector number
+        kLbaMid = 3,   // cylinder low
+        kLbaHigh = 4,  // cylinder high
+        kDeviceHead = 5,
+        kCommand = 6,
+    };
+    static constexpr int kSize = 7;
+
+    uint8_t reg[kSize] = {};
+
+    uint8_t& operator[](int index) { return reg[index]; }
+    uint8_t operator[](int index) const { return reg[index]; }
+
+    // Puts a 28-bit LBA into the LBA registers; bits 24..27 go into device/head together with
+    // the LBA-mode bits E0h (the device bit is added when the block is written).
+    void setLba28(uint32_t lba);
+};
+
+static_assert(sizeof(CommandBlock) == CommandBlock::kSize);
+
+constexpr CommandBlock kVerify28Template{{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40}};
+constexpr CommandBlock kSetFeaturesTemplate{{0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0xEF}};
+constexpr CommandBlock kStandbyImmediateTemplate{{0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0xE0}};
+constexpr CommandBlock kReadSectorTemplate{{0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20}};
+constexpr CommandBlock kWriteSectorTemplate{{0x00, 0x01, 0x00, 0x00, 0x00, 0xA0, 0x30}};

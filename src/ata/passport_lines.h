@@ -1,0 +1,54 @@
+// What the passport window shows, decided from the IDENTIFY words and the two further answers
+// it asks the hardware for. Kept apart from the view so that every rule can be checked on
+// recorded IDENTIFY data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ata/identify_data.h"
+
+// One passport row: a label at column 1 and its value at column 28, both CP866.
+struct PassportLine {
+    int row;
+    std::string label;
+    std::string value;
+};
+
+// The on-board Intel IDE function of the current channel.
+struct IntelIdeState {
+    uint16_t deviceId;   // configuration word 02h
+    uint8_t timingHigh;  // configuration byte 41h (primary) or 43h (secondary)
+};
+
+struct PassportFacts {
+    // The native maximum address: READ NATIVE MAX ADDRESS EXT on a drive with 48-bit
+    // addressing, READ NATIVE MAX ADDRESS otherwise. Looked at only when
+    // passportNeedsNativeMax says so.
+    uint64_t nativeMax = 0;
+    std::optional<IntelIdeState> controller;
+};
+
+// The host protected area line needs the native maximum only when the area is supported and
+// enabled.
+bool passportNeedsNativeMax(const IdentifyData& id);
+
+std::vector<PassportLine> passportLines(const IdentifyData& id, const PassportFacts& facts);
+
+// The values of single lines (CP866), for the rules with many cases.
+std::string passportLba28Capacity(uint32_t sectors);
+std::string passportLba48Capacity(uint64_t sectors);
+std::string passportLbaLimit(const IdentifyData& id, uint64_t nativeMax);
+std::string passportAcoustic(const IdentifyData& id);
+std::string passportPassword(const IdentifyData& id);
+// Empty when word 80 reports no major version.
+std::string passportStandard(const IdentifyData& id);
+std::string passportMaxModes(const IdentifyData& id);
+std::string passportCurrentDma(const IdentifyData& id);
+std::string passportControllerName(uint16_t deviceId);
+std::string passportControllerMode(uint8_t timingHigh);
+
+// The text shown instead of the rows when IDENTIFY cannot be read during a redraw.
+const char* passportReadFailure();

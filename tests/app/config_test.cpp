@@ -1,0 +1,151 @@
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/register_send_values.h"
+#include "app/temp_folder.h"
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// The default file byte for byte: every offset not listed is zero.
+std::vector<uint8_t> expectedDefaultBytes() {
+    std::vector<uint8_t> bytes(707, 0);
+    const std::vector<std::pair<size_t, std::vector<uint8_t>>> set = {
+        {460, {0x00, 0x00, 0x00, 0xFE, 0xFF, 0xA0, 0xA0}},
+        {471, {0x01, 0x00}},
+        {473, {0x70, 0x01}},
+        {477, {0x76, 0x03}},
+        {479, {0x00, 0x8C}},
+        {481, {0x02, 0x90}},
+        {499, {0xF8, 0x03}},
+        {501, {0x20, 0x1C, 0x00, 0x00}},
+        {505, {0x0A, 0x00}},
+    };
+    for (const auto& [offset, value] : set) {
+        std::copy(value.begin(), value.end(), bytes.begin() + static_cast<long>(offset));
+    }
+    return bytes;
+}
+
+class ConfigFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        configRecord = ConfigRecord{};
+        registerSendValues = RegisterSendValues{};
+    }
+    TempFolder folder_;
+};
+
+TEST_F(ConfigFileTest, FirstRunWritesTheDefaultBytes) {
+    loadConfig();
+    EXPECT_EQ(fileBytes(kConfigFileName), expectedDefaultBytes());
+    EXPECT_EQ(configRecord.basePort, 0x170);
+    EXPECT_EQ(configRecord.bsyTimeout, 10);
+}
+
+TEST_F(ConfigFileTest, ExistingFileIsTakenAsItIs) {
+    std::vector<uint8_t> bytes = expectedDefaultBytes();
+    bytes[473] = 0xF0;  // base port 1F0h
+    bytes[505] = 0x03;  // bsyTimeout 3
+    bytes[600] = 0x5A;  // a reserved byte survives unchanged
+    writeBytes(kConfigFileName, bytes);
+
+    loadConfig();
+    EXPECT_EQ(configRecord.basePort, 0x1F0);
+    EXPECT_EQ(configRecord.bsyTimeout, 3);
+    saveConfig();
+    EXPECT_EQ(fileBytes(kConfigFileName), bytes);
+}
+
+TEST_F(ConfigFileTest, ShortFileKeepsItsBytesAndDefaultsTheRest) {
+    std::vector<uint8_t> bytes(100, 0x11);
+    writeBytes(kConfigFileName, bytes);
+
+    loadConfig();
+    std::vector<uint8_t> expected = expectedDefaultBytes();
+    std::fill(expected.begin(), expected.begin() + 100, 0x11);
+    std::vector<uint8_t> record(707);
+    std::memcpy(record.data(), &configRecord, 707);
+    EXPECT_EQ(record, expected);
+    EXPECT_EQ(configRecord.basePort, 0x170);  // the channel stays usable
+}
+
+TEST_F(ConfigFileTest, FileEndingInsideAWordLeavesThatWordAtItsDefault) {
+    std::vector<uint8_t> bytes = expectedDefaultBytes();
+    bytes[473] = 0xF0;
+    bytes[474] = 0x01;
+    bytes.resize(474);  // the low byte of basePort only
+    writeBytes(kConfigFileName, bytes);
+
+    loadConfig();
+    EXPECT_EQ(configRecord.basePort, 0x170);
+    EXPECT_EQ(configRecord.saveGraphics, 1);
+}
+
+TEST_F(ConfigFileTest, SaveStoresTheRegisterWindowValues) {
+    loadConfig();
+    registerSendValues.data = 0xBEEF;
+    for (int i = 0; i < 7; ++i) registerSendValues.values[i] = static_cast<uint16_t>(0x100 * i + 7);
+    saveConfig();
+
+    const std::vector<uint8_t> bytes = fileBytes(kConfigFileName);
+    ASSERT_EQ(bytes.size(), 707u);
+    EXPECT_EQ(bytes[483], 0xEF);
+    EXPECT_EQ(bytes[484], 0xBE);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(bytes[485 + 2 * i], 7);
+        EXPECT_EQ(bytes[486 + 2 * i], i);
+    }
+}
+
+TEST_F(ConfigFileTest, SaveLeavesNoTemporaryFileBehind) {
+    loadConfig();
+    saveConfig();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+        EXPECT_EQ(entry.path().filename(), kConfigFileName);
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(ConfigFileTest, FailedSaveReportsAndLeavesNoTemporaryFile) {
+    const ConfigRecord record = defaultConfigRecord();
+    // No folder to put the temporary file in.
+    EXPECT_FALSE(writeConfigFile("missing/morv.cfg", record));
+    // The temporary file is written, but cannot replace a folder of the same name.
+    std::filesystem::create_directories("taken/inside");
+    EXPECT_FALSE(writeConfigFile("taken", record));
+    EXPECT_TRUE(std::filesystem::is_directory("taken/inside"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"taken"});
+}
+
+TEST_F(ConfigFileTest, UnreadableFileIsReportedAndRecordUntouched) {
+    ConfigRecord record = defaultConfigRecord();
+    record.bsyTimeout = 42;
+    EXPECT_FALSE(readConfigFile("no-such.cfg", record));
+    EXPECT_EQ(record.bsyTimeout, 42);
+}
+
+}  // namespace
