@@ -1,0 +1,69 @@
+// The saved-command collection: file order, new commands at the end, and the user's own text
+// kept in its place through deletes and appends.
+#include "regs/saved_command.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SavedCommandValues command(const char* description, uint8_t code) {
+    SavedCommandValues v;
+    v.description = description;
+    v.registers = {0, 1, 0, 0, 0, 0xA0, code};
+    return v;
+}
+
+struct Collection : ::testing::Test {
+    TSavedCommandCollection commands;
+    void load(const std::string& file) { commands.appendImage(parseCommandFile(file)); }
+};
+
+TEST_F(Collection, KeepsFileOrderAndRewritesUnchanged) {
+    const std::string file =
+        "; top\r\nA= 0 0 1 0 0 0 a0 ec\r\n[s]\r\nB= 0 0 1 0 0 0 a0 20\r\n; end";
+    load(file);
+    ASSERT_EQ(commands.getCount(), 2);
+    EXPECT_EQ(commands.command(0)->values().description, "A");
+    EXPECT_EQ(commands.command(1)->values().registers[6], 0x20);
+    EXPECT_EQ(commands.fileContent(), file);
+}
+
+TEST_F(Collection, DeleteLeavesTheTextAroundItInPlace) {
+    load(
+        "; a\r\nA= 0 0 1 0 0 0 a0 ec\r\n; b\r\nB= 0 0 1 0 0 0 a0 ec\r\n; c\r\nC= 0 0 0 0 0 0 a0 "
+        "e0\r\n");
+    commands.removeCommand(1);
+    EXPECT_EQ(commands.fileContent(),
+              "; a\r\nA= 0 0 1 0 0 0 a0 ec\r\n; b\r\n; c\r\nC= 0 0 0 0 0 0 a0 e0\r\n");
+    commands.removeCommand(1);
+    EXPECT_EQ(commands.fileContent(), "; a\r\nA= 0 0 1 0 0 0 a0 ec\r\n; b\r\n; c\r\n");
+    commands.removeCommand(5);  // no such entry: nothing happens
+    EXPECT_EQ(commands.getCount(), 1);
+}
+
+TEST_F(Collection, DeletingTheOnlyEntryOfAFileOfOwnLinesLeavesItEmpty) {
+    load(formatCommandLine(command("Identify", 0xEC)));
+    commands.removeCommand(0);
+    EXPECT_EQ(commands.getCount(), 0);
+    EXPECT_EQ(commands.fileContent(), "");
+}
+
+TEST_F(Collection, NewCommandGoesToTheEndOfTheFile) {
+    load("A= 0 0 1 0 0 0 a0 ec\r\n; trailing note");
+    commands.appendNew(command("Identify", 0xEC));
+    EXPECT_EQ(commands.fileContent(),
+              "A= 0 0 1 0 0 0 a0 ec\r\n; trailing note\r\n"
+              "Identify= 0000 0000 0001 0000 0000 0000 a0 ec\r\n");
+    commands.appendNew(command("Standby", 0xE0));
+    EXPECT_EQ(commands.getCount(), 3);
+    EXPECT_EQ(commands.command(2)->values().description, "Standby");
+}
+
+TEST_F(Collection, ClearForgetsCommandsAndText) {
+    load("; x\r\nA= 0 0 1 0 0 0 a0 ec\r\n; y\r\n");
+    commands.clear();
+    EXPECT_EQ(commands.getCount(), 0);
+    EXPECT_EQ(commands.fileContent(), "");
+}
+
+}  // namespace
