@@ -1,5 +1,7 @@
 #include "regs/saved_command.h"
 
+#include "regs/atomic_file_write.h"
+
 TSavedCommandCollection::~TSavedCommandCollection() {
     freeAll();
 }
@@ -47,4 +49,15 @@ std::string TSavedCommandCollection::fileContent() const {
     std::vector<const CommandFileEntry*> entries;
     for (ccIndex i = 0; i < getCount(); ++i) entries.push_back(&command(i)->entry);
     return renderCommandFile(entries, trailingText);
+}
+
+bool loadSavedCommands(TSavedCommandCollection& commands, const char* path) {
+    CommandFileImage image;
+    if (!loadCommandFileImage(path, image)) return false;
+    commands.appendImage(std::move(image));
+    return true;
+}
+
+bool storeSavedCommands(const TSavedCommandCollection& commands, const char* path) {
+    return replaceFileAtomically(path, commands.fileContent());
 }

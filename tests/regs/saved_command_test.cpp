@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "regs_temp_dir.h"
+
 namespace {
 
 SavedCommandValues command(const char* description, uint8_t code) {
@@ -64,6 +70,34 @@ TEST_F(Collection, ClearForgetsCommandsAndText) {
     commands.clear();
     EXPECT_EQ(commands.getCount(), 0);
     EXPECT_EQ(commands.fileContent(), "");
+}
+
+std::string contentOf(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SavedCommandFile, SaveAppendsToWhatWasReadAndAFailedWriteKeepsTheFile) {
+    RegsTempDir dir;
+    const auto path = dir.path() / "default.ini";
+    const std::string original = "; bench drive\r\nA= 0 0 1 0 0 0 a0 ec\r\nB= 0 0 1 0 0 0 b0 ec";
+    std::ofstream(path, std::ios::binary) << original;
+
+    TSavedCommandCollection commands;
+    ASSERT_TRUE(loadSavedCommands(commands, path.c_str()));
+    ASSERT_EQ(commands.getCount(), 2);  // the unterminated last line is a command too
+    commands.appendNew(command("Identify", 0xEC));
+    ASSERT_TRUE(storeSavedCommands(commands, path.c_str()));
+    EXPECT_EQ(contentOf(path), original + "\r\nIdentify= 0000 0000 0001 0000 0000 0000 a0 ec\r\n");
+
+    TSavedCommandCollection missing;
+    EXPECT_FALSE(loadSavedCommands(missing, (dir.path() / "none.ini").c_str()));
+    EXPECT_EQ(missing.getCount(), 0);
+
+    const auto blocked = dir.path() / "blocked.ini";
+    std::filesystem::create_directory(blocked);
+    EXPECT_FALSE(storeSavedCommands(commands, blocked.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
 }
 
 }  // namespace
