@@ -1,5 +1,8 @@
 #include "ata/pci_intel_ide.h"
 
+#include "ata/channel.h"
+#include "ata/pci_config.h"
+
 namespace {
 
 struct IntelIde {
@@ -22,4 +25,24 @@ const char* intelIdeName(uint16_t deviceId) {
         if (entry.deviceId == deviceId) return entry.name;
     }
     return nullptr;
+}
+
+int findIntelIdeFunction(uint8_t& device, uint8_t& function) {
+    if (channel.base != 0x1F0 && channel.base != 0x170) return 0;
+    for (uint8_t dev = 0; dev < 32; ++dev) {
+        for (uint8_t fn = 0; fn < 7; ++fn) {
+            if (pciReadWord(0, dev, fn, pci_reg::kVendorId) == kPciVendorIntel &&
+                pciReadByte(0, dev, fn, pci_reg::kBaseClass) == kPciClassMassStorage &&
+                pciReadByte(0, dev, fn, pci_reg::kSubclass) == kPciSubclassIde) {
+                device = dev;
+                function = fn;
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+uint8_t intelIdeTimingOffset(uint16_t basePort) {
+    return basePort == 0x1F0 ? 0x41 : 0x43;
 }

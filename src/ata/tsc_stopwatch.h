@@ -1,0 +1,26 @@
+// The millisecond stopwatch over the time-stamp counter: calibrated once at start-up, then
+// started and read by the timed drive waits and the verify test's block times. One stopwatch
+// for the whole program: starting it again forgets the previous start.
+#pragma once
+
+#include <cstdint>
+
+// Counter units (16 processor clocks) that pass in 500 ms; set by tscCalibrate.
+extern uint32_t tscPer500ms;
+// The reading taken by the last tscStart.
+extern double tscStartValue;
+
+// RDTSC shifted right by 4, low 32 bits: a window that wraps every 2^36 clocks.
+uint32_t tscRead();
+// Measures tscPer500ms over a 500 ms delay. Takes half a second.
+void tscCalibrate();
+void tscStart();
+// Milliseconds since the last tscStart. The count is taken modulo 2^32, so a wrap of the
+// window in between still gives the true time (for spans shorter than the window). Before a
+// calibration that measured anything every unit counts as 500 ms, so limits run out at once
+// instead of never.
+double tscElapsedMs();
+
+// 1 when `limitMs` passed while BSY stayed set, 0 once BSY is clear; the time is tested first.
+// No refresh of the register status line, no keyboard.
+int ataWaitNotBusyMs(double limitMs);
