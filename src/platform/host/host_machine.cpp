@@ -1,0 +1,173 @@
+#include "platform/host/host_machine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/host/ioports_table.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#define MORV_HOST_X86 1
+#else
+#define MORV_HOST_X86 0
+#endif
+
+namespace platform {
+
+namespace {
+
+std::string hexRange(uint32_t first, uint32_t last) {
+    char text[32];
+    if (first == last) {
+        std::snprintf(text, sizeof text, "%04Xh", first);
+    } else {
+        std::snprintf(text, sizeof text, "%04Xh-%04Xh", first, last);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<HostMachine> HostMachine::create(const HostOptions& options, std::string* error) {
+    auto refuse = [error](const std::string& why) {
+        if (error) *error = why + ". Ничего не тронуто.";
+        return std::unique_ptr<HostMachine>();
+    };
+    if (!MORV_HOST_X86) {
+        return refuse(
+            "Режим --direct работает только на PC с процессором x86: здесь нет портов "
+            "ввода-вывода");
+    }
+    if (geteuid() != 0) {
+        return refuse(
+            "Для режима --direct нужны права root (запустите MORV от root или через "
+            "sudo)");
+    }
+    const std::string access = DirectPortHardware::checkAccess();
+    if (!access.empty()) return refuse("Режим --direct недоступен: " + access);
+    return std::make_unique<HostMachine>(options, std::make_unique<DirectPortHardware>());
+}
+
+HostMachine::HostMachine(const HostOptions& options, std::unique_ptr<PortHardware> hardware)
+    : Machine(std::make_unique<ScaledClock>(1.0)),
+      options_(options),
+      hardware_(std::move(hardware)),
+      pciSource_(options.pciSysfsRoot),
+      com1Line_(options.com1Device),
+      com2Line_(options.com2Device) {
+    pciMechanism().setSource(&pciSource_);
+    com1().setLine(&com1Line_);
+    com2().setLine(&com2Line_);
+}
+
+HostMachine::~HostMachine() {
+    pic().disableInterrupts();
+    com1().setLine(nullptr);
+    com2().setLine(nullptr);
+    pciMechanism().setSource(nullptr);
+    closeChannel();
+}
+
+uint64_t HostMachine::readTsc() {
+#if MORV_HOST_X86
+    return __rdtsc();
+#else
+    return hostSteadyNs();
+#endif
+}
+
+void HostMachine::closeChannel() {
+    for (const PortRange& range : channel_) {
+        bus().detach(range.first, range.count);
+        hardware_->revoke(range.first, range.count);
+    }
+    channel_.clear();
+}
+
+std::string HostMachine::modelledPortMessage(const std::vector<PortRange>& ranges) {
+    for (const PortRange& range : ranges) {
+        for (uint32_t i = 0; i < range.count; ++i) {
+            const uint16_t port = static_cast<uint16_t>(range.first + i);
+            if (bus().decoded(port)) {
+                return "Порт " + hexRange(port, port) +
+                       " принадлежит таймеру, контроллеру прерываний, часам, PCI или "
+                       "COM-порту, которые MORV моделирует сам; он не может быть портом "
+                       "канала ATA";
+            }
+        }
+    }
+    return "";
+}
+
+std::string HostMachine::ownerMessage(uint16_t base, uint16_t control,
+                                      const std::vector<PortRange>& ranges) const {
+    std::string why;
+    IoportsTable table;
+    if (!IoportsTable::load(options_.ioportsPath, table, &why)) {
+        return "Не проверить, свободны ли порты канала: " + why;
+    }
+    if (table.addressesHidden()) {
+        return "Не проверить, свободны ли порты канала: " + options_.ioportsPath +
+               " показывает нулевые адреса (нужны права root)";
+    }
+
+    std::vector<IoportsEntry> owners;
+    for (const PortRange& range : ranges) {
+        for (const IoportsEntry& owner :
+             table.ownersOf(range.first, range.first + range.count - 1)) {
+            bool seen = false;
+            for (const IoportsEntry& known : owners) {
+                seen = seen || (known.first == owner.first && known.name == owner.name);
+            }
+            if (!seen) owners.push_back(owner);
+        }
+    }
+    if (owners.empty()) return "";
+
+    std::string message = "Канал " + hexRange(base, base) + "/" + hexRange(control, control) +
+                          " занят ядром Linux, MORV не будет его трогать:\n";
+    for (const IoportsEntry& owner : owners) {
+        message += "  драйвер «" + owner.name + "» владеет портами " +
+                   hexRange(owner.first, owner.last) + "\n";
+    }
+    message += "Освободите канал:";
+    for (const IoportsEntry& owner : owners) {
+        const std::string device = table.pciDeviceOf(owner);
+        if (!device.empty()) {
+            message += "\n  echo " + device + " > /sys/bus/pci/devices/" + device +
+                       "/driver/unbind   (отвязать «" + owner.name + "» от контроллера)";
+        } else {
+            message += "\n  modprobe -r " + owner.name + "   (выгрузить модуль «" + owner.name +
+                       "», если это модуль)";
+        }
+    }
+    message +=
+        "\nили загрузите Linux без этого драйвера (например, с параметром ядра "
+        "modprobe.blacklist=" +
+        owners.front().name + "). Не делайте этого с каналом диска, с которого работает система.";
+    return message;
+}
+
+std::string HostMachine::openAtaChannel(uint16_t base, uint16_t control) {
+    closeChannel();  // whatever happens, the previous channel is no longer reachable
+
+    if (base + 7u > 0xFFFFu) return "Порты канала " + hexRange(base, base) + " выходят за 0FFFFh";
+    const std::vector<PortRange> ranges = {{base, 8}, {control, 1}};
+    std::string refusal = modelledPortMessage(ranges);
+    if (refusal.empty()) refusal = ownerMessage(base, control, ranges);
+    if (!refusal.empty()) return refusal;
+
+    for (const PortRange& range : ranges) {
+        const std::string denied = hardware_->grant(range.first, range.count);
+        if (!denied.empty()) {
+            closeChannel();
+            return denied;
+        }
+        channel_.push_back(range);
+        bus().attach(range.first, range.count, hardware_.get());
+    }
+    return "";
+}
+
+}  // namespace platform

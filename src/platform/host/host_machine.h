@@ -1,0 +1,63 @@
+// The real PC (--direct): root on x86 Linux. Only the ATA channel in use reaches the hardware,
+// and only after /proc/ioports shows that no kernel driver owns its ports. PCI configuration
+// space comes from sysfs; the timer, interrupt controller and CMOS clock are the shared models
+// and the real chips are never touched; the UARTs are the 16550 model with a termios device
+// on the line. Every other port reads as the floating bus.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/port_hardware.h"
+#include "platform/host/sysfs_pci_source.h"
+#include "platform/host/termios_line.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+struct HostOptions {
+    std::string com1Device = "/dev/ttyS0";
+    std::string com2Device = "/dev/ttyS1";
+    std::string ioportsPath = "/proc/ioports";
+    std::string pciSysfsRoot = "/sys/bus/pci/devices";
+};
+
+class HostMachine final : public Machine {
+  public:
+    // The host PC, or nullptr with the reason (UTF-8) in `error` when this process cannot drive
+    // it: not root, not x86, or the kernel refuses port access. Nothing is touched then.
+    static std::unique_ptr<HostMachine> create(const HostOptions& options, std::string* error);
+
+    // With the given port hardware: the real ports from create(), a stand-in in tests.
+    HostMachine(const HostOptions& options, std::unique_ptr<PortHardware> hardware);
+    ~HostMachine() override;
+
+    const char* name() const override { return "host"; }
+    uint64_t readTsc() override;
+    // Call it from the thread that will drive the channel: port access is granted per thread.
+    std::string openAtaChannel(uint16_t base, uint16_t control) override;
+
+    TermiosLine& com1Line() { return com1Line_; }
+    TermiosLine& com2Line() { return com2Line_; }
+
+  private:
+    struct PortRange {
+        uint16_t first;
+        uint32_t count;
+    };
+
+    void closeChannel();
+    std::string modelledPortMessage(const std::vector<PortRange>& ranges);
+    std::string ownerMessage(uint16_t base, uint16_t control,
+                             const std::vector<PortRange>& ranges) const;
+
+    HostOptions options_;
+    std::unique_ptr<PortHardware> hardware_;
+    SysfsPciSource pciSource_;
+    TermiosLine com1Line_;
+    TermiosLine com2Line_;
+    std::vector<PortRange> channel_;  // the ports routed to the hardware now
+};
+
+}  // namespace platform

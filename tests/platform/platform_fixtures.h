@@ -1,0 +1,112 @@
+// Small stand-ins the platform tests share: a clock the test moves by hand, a machine built on
+// it, a device that records port accesses, and a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/port_bus.h"
+
+namespace platform_test {
+
+// Machine time that moves only when the test says so (or when something sleeps on it).
+class ManualClock final : public platform::Clock {
+  public:
+    uint64_t nowNs() const override { return now_.load(); }
+    void sleepNs(uint64_t ns) override { now_ += ns; }
+    void advanceSeconds(double seconds) { now_ += static_cast<uint64_t>(seconds * 1e9); }
+
+  private:
+    std::atomic<uint64_t> now_{1'000'000'000};
+};
+
+// The shared models with nothing behind the ATA ports, on a hand-moved clock.
+class TestMachine final : public platform::Machine {
+  public:
+    TestMachine() : TestMachine(std::make_unique<ManualClock>()) {}
+    const char* name() const override { return "test"; }
+    uint64_t readTsc() override { return clock().nowNs(); }
+    std::string openAtaChannel(uint16_t, uint16_t) override { return ""; }
+    ManualClock& manualClock() { return *manual_; }
+
+  private:
+    explicit TestMachine(std::unique_ptr<ManualClock> clock)
+        : Machine(std::move(clock)), manual_(static_cast<ManualClock*>(&this->clock())) {}
+    ManualClock* manual_;
+};
+
+// An 8-bit device that remembers every access and answers reads with the low byte of the port
+// plus a per-port value written before.
+class RecordingDevice : public platform::IoDevice {
+  public:
+    struct Access {
+        bool write;
+        uint16_t port;
+        uint8_t value;
+        bool operator==(const Access&) const = default;
+    };
+    uint8_t in8(uint16_t port) override {
+        const uint8_t value = static_cast<uint8_t>(port + stored_[port]);
+        log.push_back({false, port, value});
+        return value;
+    }
+    void out8(uint16_t port, uint8_t value) override {
+        stored_[port] = value;
+        log.push_back({true, port, value});
+    }
+    std::vector<Access> log;
+
+  private:
+    uint8_t stored_[65536] = {};
+};
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "morv-platform-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& content) const {
+        std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
+        std::ofstream(file(name), std::ios::binary) << content;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+  private:
+    std::string path_;
+};
+
+// Waits (in real time) until `done` holds or a generous limit passes.
+inline bool eventually(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace platform_test
