@@ -3,31 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/terminal_link.h"
+#include "tv/screen.h"
 #include "xms/xms_block.h"
-
-namespace {
-ExitStep terminalCloser = nullptr;
-ExitStep screenRestorer = nullptr;
-}  // namespace
-
-void setTerminalCloser(ExitStep closer) {
-    terminalCloser = closer;
-}
-
-void closeTerminalIfOpen() {
-    ExitStep closer = terminalCloser;
-    terminalCloser = nullptr;
-    if (closer) closer();
-}
-
-void setScreenRestorer(ExitStep restorer) {
-    screenRestorer = restorer;
-}
 
 void emergencyExit() {
     closeTerminalIfOpen();
     xmsReleaseAll();
-    if (screenRestorer) screenRestorer();
+    if (TScreen::hasBackend()) TScreen::shutdown();
     std::fflush(nullptr);
     // Not exit(): the machine's device threads are still running, and static destructors must
     // not race them.

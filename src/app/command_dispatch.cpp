@@ -1,0 +1,79 @@
+#include "app/command_dispatch.h"
+
+#include "app/commands.h"
+#include "app/select_command_file.h"
+#include "app/service_app.h"
+#include "ata/ata_operations.h"
+#include "ata/ata_registers.h"
+
+namespace {
+
+constexpr unsigned kMenuResetMs = 20;
+
+bool softReset(TServiceApp&) {
+    ataSoftReset(kMenuResetMs);
+    return true;
+}
+
+bool spindleStop(TServiceApp&) {
+    ataSpindleStop();
+    return true;
+}
+
+bool selectCommandFile(TServiceApp&) {
+    return selectCommandFileDialog();
+}
+
+// Handlers of the windows and tests that are not part of the program yet are null: their
+// command is taken and does nothing.
+constexpr CommandRoute kRoutes[] = {
+    {cmSelectCommandFile, false, selectCommandFile},
+    {cmRegisterWindow, false, nullptr},
+    {cmSelectInterface, false, nullptr},
+    {cmPassport, true, nullptr},
+    {cmSoftReset, false, softReset},
+    {cmSpeedGraph, true, nullptr},
+    {cmSmartEnable, true, nullptr},
+    {cmSmartDisable, true, nullptr},
+    {cmSmartAutosave, true, nullptr},
+    {cmSmartAttributes, true, nullptr},
+    {cmSmartDiagnostics, true, nullptr},
+    {cmMaxLba, true, nullptr},
+    {cmNoiseLevel, true, nullptr},
+    {cmPassword, true, nullptr},
+    {cmWriteSectors, true, nullptr},
+    {cmVerifySectors, true, nullptr},
+    {cmDriveModes, true, nullptr},
+    {cmSmartTestLog, true, nullptr},
+    {cmInternalDiagnostics, true, nullptr},
+    {cmMicrocode, true, nullptr},
+    {cmAbout, false, nullptr},
+    {cmSmartErrorLog, true, nullptr},
+    {cmSpindleStop, true, spindleStop},
+    {cmCalculator, false, nullptr},
+    {cmSectorEditor, false, nullptr},
+    {cmFastWrite, false, nullptr},
+    {cmSeekTest, true, nullptr},
+    {cmTransferMode, false, nullptr},
+    {cmSettings, false, nullptr},
+    {cmTerminal, false, nullptr},
+};
+
+}  // namespace
+
+const CommandRoute* findCommandRoute(ushort command) {
+    for (const CommandRoute& route : kRoutes) {
+        if (route.command == command) return &route;
+    }
+    return nullptr;
+}
+
+void dispatchCommand(TServiceApp& app, TEvent& event) {
+    const CommandRoute* route = findCommandRoute(event.message.command);
+    if (!route) return;
+    bool handled = true;
+    if (route->action && (!route->driveTestFirst || ataDrivePresent())) {
+        handled = route->action(app);
+    }
+    if (handled) app.clearEvent(event);
+}

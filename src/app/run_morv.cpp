@@ -1,0 +1,68 @@
+#include "app/run_morv.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/register_send_values.h"
+#include "app/service_app.h"
+#include "app/terminal_link.h"
+#include "ata/channel.h"
+#include "platform/machine.h"
+#include "regs/exchange_buffer.h"
+#include "tv/cp866.h"
+#include "tv/msgbox.h"
+#include "tv/screen.h"
+#include "xms/xms_block.h"
+
+namespace {
+
+// Creates the file when it is missing; a file that cannot be created is left to the command
+// file operations to report.
+void touchFile(const std::string& path, const char* mode) {
+    if (std::FILE* file = std::fopen(path.c_str(), mode)) std::fclose(file);
+}
+
+// The host PC refuses a channel that a kernel driver owns; say so once the screen is up.
+void reportRefusedChannel(const std::string& refusal) {
+    if (refusal.empty()) return;
+    messageBox(toCp866(refusal).c_str(), mfError | mfOKButton);
+}
+
+}  // namespace
+
+void prepareRun(const std::vector<std::string>& positional) {
+    loadConfig();
+    const StartupChoice choice =
+        startupChoice(positional, configRecord.basePort, configRecord.controlPort);
+    channel.base = choice.basePort;
+    channel.control = choice.controlPort;
+    channel.deviceBit = ata_device::kMaster;
+    commandFilePath = choice.commandFile;
+    channel.derivePorts();
+    touchFile(commandFilePath, "a");
+    registerSendValues.data = configRecord.registerData;
+    std::memcpy(registerSendValues.values, configRecord.registerValues,
+                sizeof registerSendValues.values);
+    // The current batch packet starts at 0 in every run: it is not kept in the settings.
+    xmsInitRegistry();
+}
+
+int runMorv(const std::vector<std::string>& positional) {
+    prepareRun(positional);
+    const std::string refusal = platform::machine().openAtaChannel(channel.base, channel.control);
+
+    auto* app = new TServiceApp;
+    reportRefusedChannel(refusal);
+    app->run();
+
+    saveConfig();
+    destroyExchangeBuffer();
+    closeTerminalIfOpen();
+    xmsReleaseAll();
+    TObject::destroy(app);
+    TScreen::shutdown();
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "app/service_app.h"
+
+#include "app/command_dispatch.h"
+#include "app/register_status_view.h"
+#include "app/status_refresh.h"
+#include "app/terminal_link.h"
+#include "regs/exchange_buffer.h"
+#include "tv/palettes.h"
+
+namespace {
+
+// The standard colour palette of 63 entries, then 64 = 7Fh and 65 = F7h.
+constexpr int kStandardEntries = 63;
+constexpr int kPaletteEntries = 65;
+
+TPalette makeApplicationPalette() {
+    char entries[kPaletteEntries];
+    const char* standard = cpAppColor;
+    for (int i = 0; i < kStandardEntries; ++i) entries[i] = standard[i];
+    entries[63] = '\x7F';
+    entries[64] = '\xF7';
+    return TPalette(entries, kPaletteEntries);
+}
+
+}  // namespace
+
+TServiceApp::TServiceApp()
+    : TProgInit(&TServiceApp::initStatusLine, &TServiceApp::initMenuBar, &TProgram::initDeskTop) {
+    TRect bottom = getExtent();
+    bottom.a.y = bottom.b.y - 1;
+    statusView = new TRegisterStatusView(bottom);
+    insert(statusView);
+    registerStatusView = statusView;
+    statusFreeze = 0;
+    // The serial-port indicator of the terminal takes the last 18 columns of the top row here.
+    createExchangeBuffer();
+    // The stopwatch is calibrated here (half a second) once it exists.
+}
+
+TServiceApp::~TServiceApp() {
+    if (registerStatusView == statusView) registerStatusView = nullptr;
+}
+
+TPalette& TServiceApp::getPalette() const {
+    static TPalette palette = makeApplicationPalette();
+    return palette;
+}
+
+void TServiceApp::idle() {
+    TApplication::idle();
+    if (statusView) statusView->update();
+    terminalIdle();
+}
+
+void TServiceApp::handleEvent(TEvent& event) {
+    TApplication::handleEvent(event);
+    if (event.what != evCommand) return;
+    dispatchCommand(*this, event);
+}

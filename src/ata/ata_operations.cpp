@@ -1,0 +1,107 @@
+#include "ata/ata_operations.h"
+
+#include <cstring>
+
+#include "ata/ata_registers.h"
+#include "ata/ata_transfer.h"
+#include "ata/ata_wait.h"
+#include "ata/channel.h"
+#include "platform/pc.h"
+#include "tv/cp866.h"
+#include "tv/desktop.h"
+#include "tv/dialog.h"
+#include "tv/msgbox.h"
+#include "tv/program.h"
+#include "tv/statictext.h"
+
+namespace {
+
+constexpr unsigned kEchoSettleMs = 5;
+
+bool registerKeeps(uint16_t offset, uint8_t pattern) {
+    outportb(channel.port(offset), pattern);
+    delay(kEchoSettleMs);
+    return inportb(channel.port(offset)) == pattern;
+}
+
+bool errorSet() {
+    return (inportb(channel.statusPort) & ata_status::kErr) != 0;
+}
+
+// Command written: wait for the drive, then for its data request.
+bool readyForData() {
+    return ataWaitNotBusy() && !errorSet() && ataWaitDrq();
+}
+
+bool finishedWithoutError() {
+    return ataWaitNotBusy() && !errorSet();
+}
+
+void issueSectorCommand(uint64_t lba, unsigned count, const CommandBlock& pattern,
+                        uint8_t extCommand) {
+    if (lba >= kLba28Limit) {
+        ataIssueLba48(0, static_cast<uint16_t>(count), lba, extCommand);
+        return;
+    }
+    CommandBlock block = pattern;
+    block[CommandBlock::kSectorCount] = static_cast<uint8_t>(count);
+    block.setLba28(static_cast<uint32_t>(lba));
+    ataOutBlock(block);
+}
+
+// The window that shows while the drive spins down; it is only shown, not run.
+TDialog* showSpindleStopWindow() {
+    auto* window = new TDialog(TRect(20, 7, 60, 15), cp866("Стоп шпинделя"));
+    window->insert(
+        new TStaticText(TRect(1, 3, 38, 4), cp866("\x03Производится остановка шпинделя...")));
+    TProgram::deskTop->insert(window);
+    return window;
+}
+
+}  // namespace
+
+int ataDrivePresent() {
+    const uint8_t select = static_cast<uint8_t>(0xA0 | channel.deviceSelect());
+    outportb(channel.port(ata_port::kDeviceHead), select);
+    outportb(channel.port(ata_port::kDeviceHead), select);
+    const bool echoes = registerKeeps(ata_port::kSectorCount, 0x55) &&
+                        registerKeeps(ata_port::kSectorCount, 0xAA) &&
+                        registerKeeps(ata_port::kLbaLow, 0x55) &&
+                        registerKeeps(ata_port::kLbaLow, 0xAA);
+    if (echoes) return 1;
+    messageBox(cp866("На выбранном контроллере винт не обнаружен"), mfError | mfOKButton);
+    return 0;
+}
+
+int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {
+    std::memset(destination, 0, kSectorBytes);
+    if (count < 1 || count > kMaxReadSectors || lba >= kLba48Limit) return 0;
+    issueSectorCommand(lba, count, kReadSectorTemplate, 0x24);
+    if (!readyForData()) return 0;
+    if (!ataReadBlocks32(destination, count * kSectorBytes)) return 0;
+    return finishedWithoutError() ? 1 : 0;
+}
+
+int ataWriteSector(uint64_t lba, const uint8_t* source) {
+    if (lba >= kLba48Limit) return 0;
+    issueSectorCommand(lba, 1, kWriteSectorTemplate, 0x34);
+    if (!readyForData()) return 0;
+    if (!ataWriteBlocks32(source, kSectorBytes)) return 0;
+    return finishedWithoutError() ? 1 : 0;
+}
+
+void ataSpindleStop() {
+    CommandBlock block = kStandbyImmediateTemplate;
+    block[CommandBlock::kDeviceHead] |= 0xE0;
+    ataOutBlock(block);
+
+    TDialog* window = showSpindleStopWindow();
+    const bool ready = ataWaitNotBusy() != 0;
+    TObject::destroy(window);
+
+    if (!ready || errorSet()) {
+        messageBox(cp866("Ошибка остановки шпинделя"), mfError | mfOKButton);
+    } else {
+        messageBox(cp866("Шпиндель остановлен"), mfInformation | mfOKButton);
+    }
+}

@@ -1,0 +1,27 @@
+// Complete drive operations that several windows share.
+#pragma once
+
+#include <cstdint>
+
+// Whether a drive answers on the channel: with the device selected, the sector count and LBA
+// low registers must keep 55h and AAh. Otherwise the error box "На выбранном контроллере винт
+// не обнаружен" and 0.
+int ataDrivePresent();
+
+// READ SECTORS of `count` (1..127) sectors into `destination` (count × 512 bytes), READ SECTORS
+// EXT from LBA 2^28 on. The first 512 bytes are cleared first, so a failed read leaves zeros
+// there. 1 on success; 0 on ERR, an abandoned wait, or a count or LBA out of range.
+int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count);
+
+// WRITE SECTORS of one sector (512 bytes), WRITE SECTORS EXT from LBA 2^28 on. 1 on success.
+int ataWriteSector(uint64_t lba, const uint8_t* source);
+
+// STANDBY IMMEDIATE while the window "Стоп шпинделя" shows, then the outcome in a message box:
+// "Шпиндель остановлен", or "Ошибка остановки шпинделя" when the drive reported ERR or the
+// user abandoned the wait (a drive still busy has not stopped).
+void ataSpindleStop();
+
+// The largest sector count of one ataReadSectors.
+constexpr unsigned kMaxReadSectors = 127;
+// The first LBA beyond what 48-bit commands address.
+constexpr uint64_t kLba48Limit = 1ull << 48;
