@@ -23,3 +23,7 @@ char32_t cp866ToUnicode(uint8_t c);
 char32_t cp866Glyph(uint8_t c);
 // The CP866 byte of a Unicode character, or -1 when it has none.
 int unicodeToCp866(char32_t u);
+
+// Case mapping within CP866 (Latin and Cyrillic letters, Ё/ё and the Ukrainian letters).
+uint8_t cp866ToUpper(uint8_t c);
+uint8_t cp866ToLower(uint8_t c);
