@@ -18,6 +18,7 @@ void TNSCollection::shutDown() {
     else
         removeAll();
     setLimit(0);
+    TObject::shutDown();
 }
 
 void* TNSCollection::at(ccIndex index) const {

@@ -13,6 +13,8 @@
 
 #include <climits>
 
+#include "tv/object.h"
+
 using ccIndex = int;
 using ccTestFunc = bool (*)(void* item, void* arg);
 using ccAppFunc = void (*)(void* item, void* arg);
@@ -20,14 +22,14 @@ using ccAppFunc = void (*)(void* item, void* arg);
 constexpr ccIndex ccNotFound = -1;
 constexpr ccIndex maxCollectionSize = INT_MAX / static_cast<int>(sizeof(void*));
 
-class TNSCollection {
+class TNSCollection : public TObject {
   public:
     TNSCollection(ccIndex aLimit, ccIndex aDelta);
-    virtual ~TNSCollection();
+    ~TNSCollection() override;
     TNSCollection(const TNSCollection&) = delete;
     TNSCollection& operator=(const TNSCollection&) = delete;
 
-    virtual void shutDown();
+    void shutDown() override;
 
     ccIndex getCount() const { return count; }
     void* at(ccIndex index) const;

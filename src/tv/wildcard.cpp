@@ -2,13 +2,7 @@
 
 #include <string>
 
-unsigned char cp866Upper(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
-    if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0xA0 + 0x80);  // а..п
-    if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0xE0 + 0x90);  // р..я
-    if (c == 0xF1) return 0xF0;                                                      // ё
-    return c;
-}
+#include "tv/cp866.h"
 
 bool isWild(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
@@ -17,7 +11,7 @@ bool isWild(std::string_view text) {
 namespace {
 
 bool sameLetter(char a, char b) {
-    return cp866Upper(static_cast<unsigned char>(a)) == cp866Upper(static_cast<unsigned char>(b));
+    return cp866ToUpper(static_cast<uint8_t>(a)) == cp866ToUpper(static_cast<uint8_t>(b));
 }
 
 // Plain glob matching; the star keeps the last place it may resume from, so the work stays linear

@@ -11,6 +11,3 @@ bool isWild(std::string_view text);
 
 // True when the whole name matches the pattern.
 bool matchWildcard(std::string_view pattern, std::string_view name);
-
-// The upper-case form of a CP866 letter (Latin and Cyrillic); any other byte as it is.
-unsigned char cp866Upper(unsigned char c);

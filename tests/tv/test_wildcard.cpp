@@ -39,16 +39,4 @@ TEST(Wildcard, IsWildFindsStarAndQuestionMark) {
     EXPECT_FALSE(isWild(""));
 }
 
-TEST(Wildcard, Cp866UpperFoldsLatinAndCyrillicLetters) {
-    const std::string lower = toCp866("abzабпрсяё");
-    const std::string upper = toCp866("ABZАБПРСЯЁ");
-    ASSERT_EQ(lower.size(), upper.size());
-    for (size_t i = 0; i < lower.size(); ++i)
-        EXPECT_EQ(cp866Upper(static_cast<unsigned char>(lower[i])),
-                  static_cast<unsigned char>(upper[i]))
-            << i;
-    for (unsigned c : {0x31u, 0x2Eu, 0x2Au, 0xB0u, 0xC4u, 0xFEu})
-        EXPECT_EQ(cp866Upper(static_cast<unsigned char>(c)), c) << c;
-}
-
 }  // namespace
