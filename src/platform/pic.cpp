@@ -3,7 +3,6 @@
 namespace platform {
 
 namespace {
-constexpr uint16_t kCommandPort = 0x20;
 constexpr uint16_t kDataPort = 0x21;
 constexpr int kFirstIrqVector = 8;  // the BIOS puts IRQ 0-7 at vectors 08h-0Fh
 }  // namespace
