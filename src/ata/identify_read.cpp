@@ -1,0 +1,92 @@
+#include "ata/identify_read.h"
+
+#include <algorithm>
+
+#include "ata/ata_registers.h"
+#include "ata/ata_transfer.h"
+#include "ata/ata_wait.h"
+#include "ata/channel.h"
+#include "ata/command_block.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr CommandBlock kIdentifyTemplate{{0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0xEC}};
+constexpr CommandBlock kReadNativeMaxTemplate{{0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0xF8}};
+constexpr uint8_t kReadNativeMaxExt = 0x27;
+constexpr uint8_t kLbaMode = 0x40;
+// Device control: bit 3 as the program always writes it, bit 7 (HOB) selects the previous
+// (high-order) bytes of the LBA registers for reading.
+constexpr uint8_t kControl = 0x08, kHighOrderByte = 0x80;
+
+uint8_t status() {
+    return inportb(channel.statusPort);
+}
+bool failed() {
+    return (status() & ata_status::kErr) != 0;
+}
+
+// The BSY limit, at least one tick so that a limit of 0 still looks at a ready drive.
+uint32_t quietLimit() {
+    return std::max<uint32_t>(ataBsyLimitTicks(), 1);
+}
+
+bool waitNotBusy(DriveWait wait) {
+    if (wait == DriveWait::kAsk) return ataWaitNotBusy() == 1;
+    return ataWaitNotBusyTicks(quietLimit()) == 0;
+}
+
+bool waitDrq(DriveWait wait) {
+    if (wait == DriveWait::kAsk) return ataWaitDrq() == 1;
+    const uint32_t start = biosTicks();
+    while ((status() & ata_status::kDrq) == 0) {
+        if (ticksSince(start) >= quietLimit()) return false;
+    }
+    return true;
+}
+
+uint8_t reg(uint16_t offset) {
+    return inportb(channel.port(offset));
+}
+
+}  // namespace
+
+int readIdentify(IdentifyData& destination, DriveWait wait) {
+    CommandBlock block = kIdentifyTemplate;
+    ataOutBlock(block);
+    if (!waitNotBusy(wait) || failed()) return 0;
+    if (!waitDrq(wait)) return 0;
+    uint8_t bytes[sizeof(IdentifyData)];
+    if (ataReadData(bytes, sizeof bytes) != sizeof bytes) return 0;
+    for (int i = 0; i < 256; ++i) {
+        destination.word[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return 1;
+}
+
+uint32_t readNativeMax(DriveWait wait) {
+    CommandBlock block = kReadNativeMaxTemplate;
+    ataOutBlock(block);
+    if (!waitNotBusy(wait) || failed()) return 0;
+    return reg(ata_port::kLbaLow) | uint32_t{reg(ata_port::kLbaMid)} << 8 |
+           uint32_t{reg(ata_port::kLbaHigh)} << 16 |
+           uint32_t(reg(ata_port::kDeviceHead) & 0x0F) << 24;
+}
+
+uint64_t readNativeMax48(DriveWait wait) {
+    outportb(channel.port(ata_port::kFeatures), 0);
+    outportb(channel.port(ata_port::kSectorCount), 0);
+    outportb(channel.port(ata_port::kDeviceHead),
+             static_cast<uint8_t>(kLbaMode | channel.deviceSelect()));
+    outportb(channel.port(ata_port::kCommand), kReadNativeMaxExt);
+    if (!waitNotBusy(wait) || failed()) return 0;
+    auto lbaBytes = [] {
+        return reg(ata_port::kLbaLow) | uint64_t{reg(ata_port::kLbaMid)} << 8 |
+               uint64_t{reg(ata_port::kLbaHigh)} << 16;
+    };
+    const uint64_t low = lbaBytes();
+    outportb(channel.control, kControl | kHighOrderByte);
+    const uint64_t high = lbaBytes();
+    outportb(channel.control, kControl);
+    return high << 24 | low;
+}

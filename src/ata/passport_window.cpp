@@ -1,0 +1,72 @@
+#include "ata/passport_window.h"
+
+#include "ata/channel.h"
+#include "ata/identify_read.h"
+#include "ata/passport_lines.h"
+#include "ata/pci_config.h"
+#include "ata/pci_intel_ide.h"
+#include "tv/cp866.h"
+#include "tv/desktop.h"
+#include "tv/msgbox.h"
+#include "tv/program.h"
+
+namespace {
+
+constexpr uchar kLabelColor = 1, kValueColor = 3;
+constexpr short kLabelColumn = 1, kValueColumn = 28;
+
+// The drive's native maximum for the host protected area row; false when it cannot be read.
+bool readNativeMaxFor(const IdentifyData& id, PassportFacts& facts) {
+    if (!passportNeedsNativeMax(id)) return true;
+    facts.nativeMax = identifyHas48Bit(id) ? readNativeMax48(DriveWait::kQuiet)
+                                           : readNativeMax(DriveWait::kQuiet);
+    return facts.nativeMax != 0;  // no drive's last sector is LBA 0: 0 is the failure value
+}
+
+void readIntelController(PassportFacts& facts) {
+    uint8_t device = 0, function = 0;
+    if (!findIntelIdeFunction(device, function)) return;
+    facts.controller =
+        IntelIdeState{pciReadWord(0, device, function, pci_reg::kDeviceId),
+                      pciReadByte(0, device, function, intelIdeTimingOffset(channel.base))};
+}
+
+}  // namespace
+
+TPassportWindow::TPassportWindow(const TRect& bounds, const char* aTitle, short aNumber)
+    : TWindowInit(&TWindow::initFrame), TWindow(bounds, aTitle, aNumber) {}
+
+TPassportView::TPassportView(const TRect& bounds) : TView(bounds) {
+    growMode = gfGrowHiX | gfGrowHiY;
+    options |= ofFramed;
+}
+
+TPassportView::~TPassportView() = default;
+
+void TPassportView::draw() {
+    for (short y = 0; y < size.y; ++y) writeChar(0, y, ' ', kLabelColor, size.x);
+    IdentifyData id;
+    PassportFacts facts;
+    if (readIdentify(id, DriveWait::kQuiet) != 1 || !readNativeMaxFor(id, facts)) {
+        writeStr(2, 2, passportReadFailure(), kLabelColor);
+        return;
+    }
+    readIntelController(facts);
+    for (const PassportLine& line : passportLines(id, facts)) {
+        writeStr(kLabelColumn, static_cast<short>(line.row), line.label.c_str(), kLabelColor);
+        writeStr(kValueColumn, static_cast<short>(line.row), line.value.c_str(), kValueColor);
+    }
+}
+
+void showPassport() {
+    IdentifyData id;
+    if (readIdentify(id) != 1) {
+        messageBox(cp866("Ошибка чтения паспорта"), mfError | mfOKButton);
+        return;
+    }
+    TPassportWindow* window = new TPassportWindow(TRect(6, 0, 65, 22), cp866("Паспорт винта"), 1);
+    TRect interior = window->getClipRect();
+    interior.grow(-1, -1);
+    window->insert(new TPassportView(interior));
+    TProgram::deskTop->insert(window);
+}
