@@ -36,9 +36,10 @@ Machine::Machine(std::unique_ptr<Clock> clock)
 }
 
 Machine::~Machine() {
-    if (currentMachine == this) setMachine(nullptr);
-    // No handler may run into models that are about to go.
+    // First let a running handler finish and hold back the others: a handler still uses the
+    // bus and the models that are about to go.
     pic_.disableInterrupts();
+    if (currentMachine == this) setMachine(nullptr);
 }
 
 void Machine::int86(int number, CpuRegs& regs) {
