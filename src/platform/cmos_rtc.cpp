@@ -1,5 +1,7 @@
 #include "platform/cmos_rtc.h"
 
+#include "platform/bcd.h"
+
 namespace platform {
 
 namespace {
@@ -15,43 +17,41 @@ constexpr uint8_t kStatusAValue = 0x26;  // 32.768 kHz time base, 1024 Hz rate, 
 constexpr uint8_t kStatusBValue = 0x02;  // 24-hour mode, BCD, no interrupts
 constexpr uint8_t kStatusDValue = 0x80;  // battery good
 
-uint8_t bcd(int value) {
-    return static_cast<uint8_t>((value / 10 % 10) << 4 | (value % 10));
+bool isClockRegister(uint8_t index) {
+    return index == kSeconds || index == kMinutes || index == kHours || index == kWeekday ||
+           index == kDay || index == kMonth || index == kYear || index == kCentury;
+}
+
+bool isStatusRegister(uint8_t index) {
+    return index >= kStatusA && index <= kStatusD;
 }
 }  // namespace
 
 CmosRtc::CmosRtc(const BiosClock& clock) : clock_(clock) {}
 
 uint8_t CmosRtc::readRegisterLocked(uint8_t index) const {
-    switch (index) {
-        case kSeconds:
-        case kMinutes:
-        case kHours:
-        case kWeekday:
-        case kDay:
-        case kMonth:
-        case kYear:
-        case kCentury: {
-            const std::tm t = clock_.rtcDateTime();
-            switch (index) {
-                case kSeconds:
-                    return bcd(t.tm_sec);
-                case kMinutes:
-                    return bcd(t.tm_min);
-                case kHours:
-                    return bcd(t.tm_hour);
-                case kWeekday:
-                    return bcd(t.tm_wday + 1);
-                case kDay:
-                    return bcd(t.tm_mday);
-                case kMonth:
-                    return bcd(t.tm_mon + 1);
-                case kYear:
-                    return bcd((t.tm_year + 1900) % 100);
-                default:
-                    return bcd((t.tm_year + 1900) / 100);
-            }
+    if (isClockRegister(index)) {
+        const std::tm t = clock_.rtcDateTime();
+        switch (index) {
+            case kSeconds:
+                return toBcd(t.tm_sec);
+            case kMinutes:
+                return toBcd(t.tm_min);
+            case kHours:
+                return toBcd(t.tm_hour);
+            case kWeekday:
+                return toBcd(t.tm_wday + 1);
+            case kDay:
+                return toBcd(t.tm_mday);
+            case kMonth:
+                return toBcd(t.tm_mon + 1);
+            case kYear:
+                return toBcd((t.tm_year + 1900) % 100);
+            default:
+                return toBcd((t.tm_year + 1900) / 100);
         }
+    }
+    switch (index) {
         case kStatusA:
             return kStatusAValue;
         case kStatusB:
@@ -77,24 +77,10 @@ void CmosRtc::out8(uint16_t port, uint8_t value) {
         index_ = value & 0x7F;
         return;
     }
-    switch (index_) {
-        case kSeconds:
-        case kMinutes:
-        case kHours:
-        case kWeekday:
-        case kDay:
-        case kMonth:
-        case kYear:
-        case kCentury:
-        case kStatusA:
-        case kStatusB:
-        case kStatusC:
-        case kStatusD:
-            return;  // the clock is the host's and is never set from here
-        default:
-            ram_[index_] = value;
-            return;
-    }
+    // The clock is the host's and is never set from here; the status registers stay as the
+    // clock works (24-hour BCD, no interrupts).
+    if (isClockRegister(index_) || isStatusRegister(index_)) return;
+    ram_[index_] = value;
 }
 
 }  // namespace platform

@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/bcd.h"
+
 namespace platform {
 
 namespace {
 PortBus noMachineBus;
 Machine* currentMachine = nullptr;
 
-uint8_t bcd(int value) {
-    return static_cast<uint8_t>((value / 10 % 10) << 4 | (value % 10));
-}
 }  // namespace
 
 PortBus* currentBus = &noMachineBus;
@@ -77,8 +76,8 @@ void Machine::int86(int number, CpuRegs& regs) {
                 biosClock_.setTicks(static_cast<uint32_t>(regs.cx) << 16 | regs.dx);
             } else if (regs.ah() == 0x02) {
                 const BiosClock::RtcTime t = biosClock_.readRtc();
-                regs.cx = static_cast<uint16_t>(bcd(t.hour) << 8 | bcd(t.minute));
-                regs.dx = static_cast<uint16_t>(bcd(t.second) << 8);  // DL 0: no daylight saving
+                regs.cx = static_cast<uint16_t>(toBcd(t.hour) << 8 | toBcd(t.minute));
+                regs.dx = static_cast<uint16_t>(toBcd(t.second) << 8);  // DL 0: no daylight saving
                 regs.carry = false;  // the clock is never caught updating
             }
             break;
