@@ -2,16 +2,15 @@
 
 #include <cstring>
 
+#include "app/dialog_run.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
 #include "tv/cp866.h"
-#include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/msgbox.h"
-#include "tv/program.h"
 #include "tv/statictext.h"
 
 namespace {
@@ -54,7 +53,7 @@ TDialog* showSpindleStopWindow() {
     auto* window = new TDialog(TRect(20, 7, 60, 15), cp866("Стоп шпинделя"));
     window->insert(
         new TStaticText(TRect(1, 3, 38, 4), cp866("\x03Производится остановка шпинделя...")));
-    TProgram::deskTop->insert(window);
+    showNotice(window);
     return window;
 }
 
