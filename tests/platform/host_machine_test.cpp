@@ -149,6 +149,9 @@ TEST_F(Host, ChannelOwnedByADriverIsRefusedWithTheDriverTheRangeAndTheWayOut) {
               std::string::npos)
         << message;
     EXPECT_NE(message.find("modprobe.blacklist=ata_piix"), std::string::npos) << message;
+    // The driver holds both blocks of the channel; the way to free it is given once.
+    const size_t unbind = message.find("driver/unbind");
+    EXPECT_EQ(message.find("driver/unbind", unbind + 1), std::string::npos) << message;
     EXPECT_TRUE(hardware_->granted.empty());
     EXPECT_EQ(inportb(0x1F7), 0xFF);
     EXPECT_TRUE(hardware_->touched.empty());

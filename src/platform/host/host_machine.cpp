@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/host/ioports_table.h"
@@ -131,17 +132,19 @@ std::string HostMachine::ownerMessage(uint16_t base, uint16_t control,
         message += "  драйвер «" + owner.name + "» владеет портами " +
                    hexRange(owner.first, owner.last) + "\n";
     }
-    message += "Освободите канал:";
+    // One way out per driver and controller: the same driver often holds both blocks.
+    std::vector<std::string> ways;
     for (const IoportsEntry& owner : owners) {
         const std::string device = table.pciDeviceOf(owner);
-        if (!device.empty()) {
-            message += "\n  echo " + device + " > /sys/bus/pci/devices/" + device +
-                       "/driver/unbind   (отвязать «" + owner.name + "» от контроллера)";
-        } else {
-            message += "\n  modprobe -r " + owner.name + "   (выгрузить модуль «" + owner.name +
-                       "», если это модуль)";
-        }
+        const std::string way =
+            device.empty() ? "modprobe -r " + owner.name + "   (выгрузить модуль «" + owner.name +
+                                 "», если это модуль)"
+                           : "echo " + device + " > /sys/bus/pci/devices/" + device +
+                                 "/driver/unbind   (отвязать «" + owner.name + "» от контроллера)";
+        if (std::find(ways.begin(), ways.end(), way) == ways.end()) ways.push_back(way);
     }
+    message += "Освободите канал:";
+    for (const std::string& way : ways) message += "\n  " + way;
     message +=
         "\nили загрузите Linux без этого драйвера (например, с параметром ядра "
         "modprobe.blacklist=" +
