@@ -1,0 +1,286 @@
+#include "tv/cluster.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tv/collection.h"
+#include "tv/drawbuffer.h"
+#include "tv/group.h"
+#include "tv/palettes.h"
+#include "tv/sitem.h"
+
+TCluster::TCluster(const TRect& bounds, TSItem* aStrings) : TView(bounds) {
+    options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
+    int n = 0;
+    for (TSItem* p = aStrings; p != nullptr; p = p->next) ++n;
+    strings = new TStringCollection(n, 0);
+    while (aStrings != nullptr) {
+        TSItem* p = aStrings;
+        strings->atInsert(strings->getCount(), newStr(p->value));
+        aStrings = p->next;
+        delete p;
+    }
+    setCursor(2, 0);
+    showCursor();
+}
+
+TCluster::~TCluster() {
+    destroy(strings);
+}
+
+ushort TCluster::dataSize() {
+    return sizeof value;
+}
+
+void TCluster::getData(void* rec) {
+    std::memcpy(rec, &value, sizeof value);
+}
+
+void TCluster::setData(void* rec) {
+    std::memcpy(&value, rec, sizeof value);
+    drawView();
+}
+
+ushort TCluster::getHelpCtx() {
+    return helpCtx == hcNoContext ? hcNoContext : static_cast<ushort>(helpCtx + sel);
+}
+
+TPalette& TCluster::getPalette() const {
+    static TPalette palette(cpCluster, sizeof(cpCluster) - 1);
+    return palette;
+}
+
+void TCluster::setState(ushort aState, Boolean enable) {
+    TView::setState(aState, enable);
+    if ((aState & (sfSelected | sfFocused)) != 0) drawView();
+}
+
+void TCluster::drawBox(const char* icon, char marker) {
+    char markers[3] = {' ', marker, '\0'};
+    drawMultiBox(icon, markers);
+}
+
+void TCluster::drawMultiBox(const char* icon, const char* marker) {
+    ushort cNorm = getColor(0x0301);
+    ushort cSel = getColor(0x0402);
+    ushort cDis = getColor(0x0505);
+    int count = strings->getCount();
+    TDrawBuffer b;
+    for (int row = 0; row < size.y; ++row) {
+        b.moveChar(0, ' ', static_cast<uchar>(cNorm), size.x);
+        for (int item = row; item < count; item += size.y) {
+            int col = column(item);
+            const char* text = static_cast<const char*>(strings->at(item));
+            if (col >= size.x || col + cstrlen(text) + 5 >= maxViewWidth) continue;
+            ushort color = !buttonState(item)                          ? cDis
+                           : (item == sel && (state & sfFocused) != 0) ? cSel
+                                                                       : cNorm;
+            b.moveChar(col, ' ', static_cast<uchar>(color), size.x - col);
+            b.moveCStr(col, icon, color);
+            b.putChar(col + 2, static_cast<uchar>(marker[multiMark(item)]));
+            b.moveCStr(col + 5, text, color);
+        }
+        writeBuf(0, row, size.x, 1, b);
+    }
+    setCursor(column(sel) + 2, row(sel));
+}
+
+Boolean TCluster::mark(int) {
+    return False;
+}
+
+uchar TCluster::multiMark(int item) {
+    return mark(item) ? 1 : 0;
+}
+
+void TCluster::press(int) {}
+
+void TCluster::movedTo(int) {}
+
+void TCluster::setButtonState(ulong aMask, Boolean enable) {
+    if (enable)
+        enableMask |= aMask;
+    else
+        enableMask &= ~aMask;
+    int n = strings->getCount();
+    if (n < 32) {
+        ulong all = (1ul << n) - 1;
+        if ((enableMask & all) != 0)
+            options |= ofSelectable;
+        else
+            options &= ~ofSelectable;
+    }
+    drawView();
+}
+
+Boolean TCluster::buttonState(int item) {
+    return item >= 0 && item < 32 && (enableMask & (1ul << item)) != 0;
+}
+
+int TCluster::column(int item) {
+    if (item < size.y) return 0;
+    int width = 0, col = -6;
+    int count = strings->getCount();
+    for (int i = 0; i <= item; ++i) {
+        if (i % size.y == 0) {
+            col += width + 6;
+            width = 0;
+        }
+        if (i < count) width = std::max(width, cstrlen(static_cast<const char*>(strings->at(i))));
+    }
+    return col;
+}
+
+int TCluster::row(int item) {
+    return item % size.y;
+}
+
+int TCluster::findSel(TPoint p) {
+    if (!getExtent().contains(p)) return -1;
+    int first = 0;
+    while (p.x >= column(first + size.y)) first += size.y;
+    int item = first + p.y;
+    return item < strings->getCount() ? item : -1;
+}
+
+void TCluster::moveSel(int tried, int item) {
+    if (tried <= strings->getCount()) {
+        sel = item;
+        movedTo(sel);
+        drawView();
+    }
+}
+
+void TCluster::handleEvent(TEvent& event) {
+    TView::handleEvent(event);
+    if ((options & ofSelectable) == 0) return;
+    int count = strings->getCount();
+    if (event.what == evMouseDown) {
+        int item = findSel(makeLocal(event.mouse.where));
+        if (item != -1 && buttonState(item)) sel = item;
+        drawView();
+        // The item is pressed when the button comes up over it.
+        do {
+            if (findSel(makeLocal(event.mouse.where)) == sel)
+                showCursor();
+            else
+                hideCursor();
+        } while (mouseEvent(event, evMouseMove));
+        showCursor();
+        if (findSel(makeLocal(event.mouse.where)) == sel && buttonState(sel)) {
+            press(sel);
+            drawView();
+        }
+        clearEvent(event);
+        return;
+    }
+    if (event.what != evKeyDown || count == 0) return;
+
+    int s = sel;
+    int tried = 0;
+    switch (ctrlToArrow(event.keyDown.keyCode)) {
+        case kbUp:
+            if ((state & sfFocused) == 0) break;
+            do {
+                ++tried;
+                if (--s < 0) s = count - 1;
+            } while (!buttonState(s) && tried <= count);
+            moveSel(tried, s);
+            clearEvent(event);
+            return;
+        case kbDown:
+            if ((state & sfFocused) == 0) break;
+            do {
+                ++tried;
+                if (++s >= count) s = 0;
+            } while (!buttonState(s) && tried <= count);
+            moveSel(tried, s);
+            clearEvent(event);
+            return;
+        case kbRight:
+            if ((state & sfFocused) == 0) break;
+            do {
+                ++tried;
+                s += size.y;
+                if (s >= count) {
+                    s = (s + 1) % size.y;
+                    if (s >= count) s = 0;
+                }
+            } while (!buttonState(s) && tried <= count);
+            moveSel(tried, s);
+            clearEvent(event);
+            return;
+        case kbLeft:
+            if ((state & sfFocused) == 0) break;
+            do {
+                ++tried;
+                if (s > 0) {
+                    s -= size.y;
+                    if (s < 0) {
+                        s = ((count + size.y - 1) / size.y) * size.y + s - 1;
+                        if (s >= count) s = count - 1;
+                    }
+                } else {
+                    s = count - 1;
+                }
+            } while (!buttonState(s) && tried <= count);
+            moveSel(tried, s);
+            clearEvent(event);
+            return;
+        default:
+            break;
+    }
+
+    bool plainLetters =
+        (state & sfFocused) != 0 || (owner != nullptr && owner->phase == TGroup::phPostProcess);
+    for (int i = 0; i < count; ++i) {
+        char hot = hotKey(static_cast<const char*>(strings->at(i)));
+        if (hot == 0 ||
+            !isHotKey(hot, event.keyDown.keyCode, event.keyDown.charScan.charCode, plainLetters))
+            continue;
+        if (buttonState(i)) {
+            if (focus()) {
+                sel = i;
+                movedTo(sel);
+                press(sel);
+                drawView();
+            }
+            clearEvent(event);
+        }
+        return;
+    }
+    if (event.keyDown.charScan.charCode == ' ' && (state & sfFocused) != 0 && buttonState(sel)) {
+        press(sel);
+        drawView();
+        clearEvent(event);
+    }
+}
+
+const char* const TCluster::name = "TCluster";
+
+TCluster::TCluster(StreamableInit) : TView(streamableInit), strings(nullptr) {}
+
+TStreamable* TCluster::build() {
+    return new TCluster(streamableInit);
+}
+
+void TCluster::write(opstream& os) {
+    TView::write(os);
+    os << value << sel << enableMask;
+    os << static_cast<const TStreamable*>(strings);
+}
+
+void* TCluster::read(ipstream& is) {
+    TView::read(is);
+    ulong mask = 0;
+    is >> value >> sel >> mask;
+    enableMask = mask;
+    is >> strings;
+    // A cluster always holds a collection, if an empty one.
+    if (strings == nullptr) strings = new TStringCollection(0, 0);
+    sel = std::clamp(sel, 0, std::max(strings->getCount() - 1, 0));
+    setButtonState(0, True);
+    return this;
+}
+
+TStreamableClass RCluster(TCluster::name, TCluster::build, __DELTA(TCluster));
