@@ -1,0 +1,258 @@
+// The medium commands: READ SECTORS (20h, 21h, 24h), WRITE SECTORS (30h, 31h, 34h), READ VERIFY
+// SECTORS (40h, 41h, 42h), SEEK (70h) and FORMAT TRACK (50h).
+//
+// A read delivers one 512-byte DRQ block per sector. Sector k is off the platter at a time that
+// the timing model gives (position, then one sector time per sector, plus the slow sectors'
+// extra); the host may read it then or later, and the drive is BSY between blocks until the next
+// sector is there. A read stops at the first defective sector with UNC (or IDNF) and that LBA in
+// the task file, after the blocks before it have been delivered.
+#include <algorithm>
+#include <cstring>
+
+#include "sim/command_table.h"
+#include "sim/drive.h"
+
+namespace sim {
+
+namespace {
+
+bool isExt(uint8_t opcode) {
+    return opcode == op::kReadSectorsExt || opcode == op::kWriteSectorsExt ||
+           opcode == op::kReadVerifyExt;
+}
+bool withRetries(uint8_t opcode) {
+    return opcode != op::kReadSectorsNoRetry && opcode != op::kReadVerifyNoRetry;
+}
+
+// The sectors a command may reach: the user capacity, and for 28-bit commands what 28 bits
+// can address.
+uint64_t addressLimit(Drive& d, bool ext) {
+    uint64_t limit = d.address().sectors;
+    return ext ? limit : std::min<uint64_t>(limit, 0x10000000ull);
+}
+
+// IDNF when [lba, lba + count) is not all within the limit; the task file names the first
+// sector that is not.
+bool checkRange(Drive& d, uint64_t lba, uint64_t count, bool ext) {
+    uint64_t limit = addressLimit(d, ext);
+    if (lba < limit && count <= limit - lba) return true;
+    d.setResultLba(lba < limit ? limit : (lba == UINT64_MAX ? 0 : lba), ext);
+    d.fail(error::kIdnf);
+    return false;
+}
+
+uint8_t errorFor(SectorFaultKind kind) {
+    return kind == SectorFaultKind::IdNotFound ? error::kIdnf : error::kUnc;
+}
+
+uint64_t slowNsAt(Drive& d, uint64_t lba) {
+    auto f = d.faults().sectorFault(lba);
+    return f && f->kind == SectorFaultKind::Slow ? static_cast<uint64_t>(f->slowMs) * 1000000u : 0;
+}
+
+// ---- reads ----
+
+void deliverSector(Drive& d);
+
+void sectorTaken(Drive& d) {
+    Transfer& t = d.transfer();
+    ++t.lba;
+    --t.remaining;
+    if (t.remaining == 0) {
+        d.timing().moveHead(t.lba);
+        d.complete();
+        return;
+    }
+    if (d.timing().zeroLatency()) {
+        d.after(0, deliverSector);
+        return;
+    }
+    t.readyNs += d.timing().sectorNs(t.lba) + slowNsAt(d, t.lba);
+    if (t.failLba && *t.failLba == t.lba)
+        t.readyNs += d.timing().errorRecoveryNs(withRetries(d.opcode()));
+    d.at(std::max(t.readyNs, d.eventNs()), deliverSector);
+}
+
+void deliverSector(Drive& d) {
+    Transfer& t = d.transfer();
+    if (t.failLba && *t.failLba == t.lba) {
+        d.timing().moveHead(t.lba + 1);
+        d.setResultLba(t.lba, t.ext);
+        d.fail(t.failError);
+        return;
+    }
+    d.medium().read(t.lba, d.buffer());
+    d.sendBlock(kSectorBytes, sectorTaken);
+}
+
+// Sets up the transfer of [lba, lba + count) and returns when its first sector is ready.
+uint64_t startTransfer(Drive& d, uint64_t lba, uint32_t count, bool ext) {
+    Transfer& t = d.transfer();
+    t = Transfer{};
+    t.lba = lba;
+    t.remaining = count;
+    t.ext = ext;
+    RangeOutcome outcome = d.faults().examine(lba, count);
+    if (outcome.failedLba) {
+        t.failLba = outcome.failedLba;
+        t.failError = errorFor(outcome.failure);
+    }
+    if (d.timing().zeroLatency()) return d.eventNs();
+    uint64_t ready = d.eventNs() + d.timing().positionNs(lba, d.eventNs()) +
+                     d.timing().sectorNs(lba) + slowNsAt(d, lba);
+    if (t.failLba && *t.failLba == lba)
+        ready += d.timing().errorRecoveryNs(withRetries(d.opcode()));
+    return ready;
+}
+
+void readSectors(Drive& d) {
+    bool ext = isExt(d.opcode());
+    uint64_t lba = d.commandLba(ext);
+    uint32_t count = d.commandCount(ext);
+    if (!checkRange(d, lba, count, ext)) return;
+    uint64_t ready = startTransfer(d, lba, count, ext);
+    d.transfer().readyNs = ready;
+    d.at(ready, deliverSector);
+}
+
+// ---- verify ----
+
+void verifyDone(Drive& d) {
+    Transfer& t = d.transfer();
+    if (t.failLba) {
+        d.setResultLba(*t.failLba, t.ext);
+        d.fail(t.failError);
+        return;
+    }
+    d.complete();
+}
+
+void readVerify(Drive& d) {
+    bool ext = isExt(d.opcode());
+    uint64_t lba = d.commandLba(ext);
+    uint32_t count = d.commandCount(ext);
+    if (!checkRange(d, lba, count, ext)) return;
+    Transfer& t = d.transfer();
+    t = Transfer{};
+    t.ext = ext;
+    RangeOutcome outcome = d.faults().examine(lba, count);
+    uint64_t end = lba + count;
+    if (outcome.failedLba) {
+        t.failLba = outcome.failedLba;
+        t.failError = errorFor(outcome.failure);
+        end = *outcome.failedLba + 1;
+    }
+    if (d.timing().zeroLatency()) {
+        verifyDone(d);
+        return;
+    }
+    TimingModel& tm = d.timing();
+    uint64_t ns = tm.positionNs(lba, d.eventNs()) + (end - lba) * tm.sectorNs(lba) + outcome.slowNs;
+    if (t.failLba) ns += tm.errorRecoveryNs(withRetries(d.opcode()));
+    tm.moveHead(end);
+    d.after(ns, verifyDone);
+}
+
+// ---- writes ----
+
+void sectorReceived(Drive& d);
+
+void askNextSector(Drive& d) {
+    d.receiveBlock(kSectorBytes, sectorReceived, true);
+}
+
+void sectorReceived(Drive& d) {
+    Transfer& t = d.transfer();
+    auto fault = d.faults().sectorFault(t.lba);
+    if (fault && fault->kind == SectorFaultKind::IdNotFound) {
+        d.setResultLba(t.lba, t.ext);
+        d.fail(error::kIdnf);
+        return;
+    }
+    d.medium().write(t.lba, d.buffer());
+    // A pending sector is rewritten onto a spare: the drive reallocates it.
+    if (fault) d.sectorsReallocated(d.faults().rewrite(t.lba, 1).size());
+    uint64_t ns = 0;
+    if (!d.timing().zeroLatency() && !d.features().writeCache) {
+        ns = d.timing().positionNs(t.lba, d.eventNs()) + d.timing().sectorNs(t.lba);
+    }
+    ++t.lba;
+    d.timing().moveHead(t.lba);
+    if (--t.remaining == 0) {
+        d.after(ns, [](Drive& drive) { drive.complete(); });
+        return;
+    }
+    d.after(ns, askNextSector);
+}
+
+void writeSectors(Drive& d) {
+    bool ext = isExt(d.opcode());
+    uint64_t lba = d.commandLba(ext);
+    uint32_t count = d.commandCount(ext);
+    if (!checkRange(d, lba, count, ext)) return;
+    Transfer& t = d.transfer();
+    t = Transfer{};
+    t.lba = lba;
+    t.remaining = count;
+    t.ext = ext;
+    d.receiveBlock(kSectorBytes, sectorReceived);
+}
+
+// ---- seek and format ----
+
+void seek(Drive& d) {
+    uint64_t lba = d.commandLba(false);
+    if (!checkRange(d, lba, 1, false)) return;
+    uint64_t ns = d.timing().zeroLatency() ? 0 : d.timing().positionNs(lba, d.eventNs());
+    d.after(ns, [](Drive& drive) { drive.complete(); });
+}
+
+void formatTableReceived(Drive& d) {
+    Transfer& t = d.transfer();
+    // The format table is taken as it is; every sector of the range is laid down anew, empty.
+    uint8_t zeros[kSectorBytes] = {};
+    for (uint32_t i = 0; i < t.remaining; ++i) d.medium().write(t.lba + i, zeros);
+    d.sectorsReallocated(d.faults().format(t.lba, t.remaining).size());
+    uint64_t ns = 0;
+    if (!d.timing().zeroLatency()) {
+        TimingModel& tm = d.timing();
+        ns = tm.positionNs(t.lba, d.eventNs()) + tm.rotationNs() + t.remaining * tm.sectorNs(t.lba);
+        tm.moveHead(t.lba + t.remaining);
+    }
+    d.after(ns, [](Drive& drive) { drive.complete(); });
+}
+
+void formatTrack(Drive& d) {
+    if (!d.profile().formatTrack) {
+        d.abort();
+        return;
+    }
+    uint64_t lba = d.commandLba(false);
+    uint32_t count = d.commandCount(false);
+    if (!checkRange(d, lba, count, false)) return;
+    Transfer& t = d.transfer();
+    t = Transfer{};
+    t.lba = lba;
+    t.remaining = count;
+    d.receiveBlock(kSectorBytes, formatTableReceived);
+}
+
+}  // namespace
+
+void addReadWriteCommands(CommandTable& t) {
+    using namespace cmd_flag;
+    const uint32_t medium = kAbortWhenLocked | kMedium;
+    t.add(op::kReadSectors, "READ SECTORS", medium, readSectors);
+    t.add(op::kReadSectorsNoRetry, "READ SECTORS (no retry)", medium, readSectors);
+    t.add(op::kReadSectorsExt, "READ SECTORS EXT", medium | kExt, readSectors);
+    t.add(op::kWriteSectors, "WRITE SECTORS", medium, writeSectors);
+    t.add(op::kWriteSectorsNoRetry, "WRITE SECTORS (no retry)", medium, writeSectors);
+    t.add(op::kWriteSectorsExt, "WRITE SECTORS EXT", medium | kExt, writeSectors);
+    t.add(op::kReadVerify, "READ VERIFY SECTORS", medium, readVerify);
+    t.add(op::kReadVerifyNoRetry, "READ VERIFY SECTORS (no retry)", medium, readVerify);
+    t.add(op::kReadVerifyExt, "READ VERIFY SECTORS EXT", medium | kExt, readVerify);
+    t.add(op::kSeek, "SEEK", kMedium, seek);
+    t.add(op::kFormatTrack, "FORMAT TRACK", medium, formatTrack);
+}
+
+}  // namespace sim

@@ -1,0 +1,519 @@
+#include "sim/drive.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sim/atapi_unit.h"
+#include "sim/command_table.h"
+#include "sim/hex_file.h"
+
+namespace sim {
+
+namespace {
+void abortStep(Drive& d) {
+    d.abort();
+}
+}  // namespace
+
+Drive::Drive(const DriveProfile& profile, platform::Clock& clock)
+    : profile_(profile),
+      clock_(clock),
+      table_(profile.atapi ? atapiCommandTable() : ataCommandTable()),
+      buffer_(profile.atapi ? 65536 : 512 * 2),
+      timing_(profile.timing, std::max(profile.nativeSectors, profile.sectors)) {}
+
+Drive::~Drive() = default;
+
+std::unique_ptr<Drive> Drive::create(const DriveProfile& profile, platform::Clock& clock,
+                                     std::string* error) {
+    std::unique_ptr<Drive> d(new Drive(profile, clock));
+    if (!d->init(error)) return nullptr;
+    return d;
+}
+
+bool Drive::init(std::string* error) {
+    DriveProfile& p = profile_;
+    if (!p.image.empty() && !p.atapi) {
+        auto image = ImageMedium::open(p.image, p.imageReadOnly, error);
+        if (!image) return false;
+        if (p.sectors == 0 && p.identifyFile.empty()) p.sectors = image->fileSectors();
+        medium_ = std::move(image);
+    } else {
+        medium_ = std::make_unique<SparseMedium>();
+    }
+    if (!p.identifyFile.empty()) {
+        if (!readHexWords(p.identifyFile, identify_.data(), identify_.size(), error)) return false;
+    } else {
+        identify_ = p.atapi ? buildPacketIdentify(p) : buildAtaIdentify(p);
+    }
+    const IdentifyWords& w = identify_;
+
+    // The drive follows its IDENTIFY data: capacity, features and security state come from it.
+    uint64_t sectors = bit(w[83], 10) ? identifyQword(w, 100) : identifyDword(w, 60);
+    if (sectors == 0) sectors = static_cast<uint64_t>(w[1]) * w[3] * w[6];
+    if (p.atapi) sectors = 0;
+    address_.sectors = address_.nonVolatileSectors = sectors;
+    address_.nativeSectors = std::max(p.nativeSectors, sectors);
+    timing_ = TimingModel(p.timing, std::max<uint64_t>(address_.nativeSectors, 1));
+
+    FeatureState f;
+    f.writeCache = bit(w[85], 5);
+    f.lookAhead = bit(w[85], 6);
+    f.aamEnabled = bit(w[83], 9) && bit(w[86], 9);
+    f.aamLevel = static_cast<uint8_t>(w[94]);
+    f.apmEnabled = bit(w[83], 3) && bit(w[86], 3);
+    f.apmLevel = static_cast<uint8_t>(w[91]);
+    for (int m = 7; m >= 0; --m)
+        if (bit(w[88], 8 + m)) f.udmaMode = m;
+    for (int m = 2; m >= 0; --m)
+        if (bit(w[63], 8 + m)) f.mwdmaMode = m;
+    defaultFeatures_ = features_ = f;
+
+    bool securitySupported = bit(w[82], 1) && !p.atapi;
+    security_.configure(securitySupported, bit(w[128], 5));
+    if (!p.masterPassword.empty())
+        security_.setMasterPassword(SecurityState::passwordFromText(p.masterPassword));
+    bool enabled = p.userPassword.has_value() || (!p.identifyFile.empty() && bit(w[128], 1));
+    if (securitySupported && enabled) {
+        security_.setUserPassword(SecurityState::passwordFromText(p.userPassword.value_or("")),
+                                  p.securityMaximum || bit(w[128], 8));
+        bool locked = p.userPassword ? p.securityLocked : bit(w[128], 2);
+        if (locked) security_.powerOn();
+    }
+    if (securitySupported && (p.securityFrozen || bit(w[128], 3))) security_.setFrozen(true);
+
+    if (!p.atapi) {
+        if (!smart_.init(p, sectors, error)) return false;
+        smart_.setEnabled(bit(w[82], 0) && bit(w[85], 0));
+    } else {
+        atapi_ = std::make_unique<AtapiUnit>(p);
+    }
+    for (const auto& defect : p.defects) faults_.addSector(defect.lba, defect.fault, defect.count);
+    for (const auto& fault : p.commandFaults) faults_.addCommand(fault);
+
+    powerOnNs_ = knownNowNs_ = eventNs_ = clock_.nowNs();
+    setSignature();
+    tf_.error = diagnosticResult();
+    status_ = p.atapi ? 0 : static_cast<uint8_t>(status::kDrdy | status::kDsc);
+    return true;
+}
+
+uint8_t Drive::diagnosticResult() const {
+    if (diagnosticCode_ != 0x01) return diagnosticCode_;
+    if (deviceOnePresent_ && !deviceOnePassed_) return 0x81;
+    return 0x01;
+}
+
+uint64_t Drive::nowNs() {
+    knownNowNs_ = clock_.nowNs();
+    return knownNowNs_;
+}
+
+uint16_t Drive::powerOnHours() {
+    uint64_t hours = profile_.powerOnHours + (nowNs() - powerOnNs_) / 3600000000000ull;
+    return static_cast<uint16_t>(std::min<uint64_t>(hours, 0xFFFF));
+}
+
+// ---- registers ----
+
+void Drive::writeRegister(unsigned r, uint8_t v) {
+    poll();
+    if (busy_) return;  // a busy device ignores the command block
+    switch (r) {
+        case reg::kFeatures:
+            tf_.featuresPrev = tf_.features;
+            tf_.features = v;
+            break;
+        case reg::kCount:
+            tf_.countPrev = tf_.count;
+            tf_.count = v;
+            break;
+        case reg::kLbaLow:
+            tf_.lbaLowPrev = tf_.lbaLow;
+            tf_.lbaLow = v;
+            break;
+        case reg::kLbaMid:
+            tf_.lbaMidPrev = tf_.lbaMid;
+            tf_.lbaMid = v;
+            break;
+        case reg::kLbaHigh:
+            tf_.lbaHighPrev = tf_.lbaHigh;
+            tf_.lbaHigh = v;
+            break;
+        case reg::kDevice:
+            tf_.device = v;
+            break;
+        default:
+            break;
+    }
+}
+
+uint8_t Drive::readRegister(unsigned r, bool hob) {
+    poll();
+    switch (r) {
+        case reg::kFeatures:
+            return tf_.error;
+        case reg::kCount:
+            return hob ? tf_.countPrev : tf_.count;
+        case reg::kLbaLow:
+            return hob ? tf_.lbaLowPrev : tf_.lbaLow;
+        case reg::kLbaMid:
+            return hob ? tf_.lbaMidPrev : tf_.lbaMid;
+        case reg::kLbaHigh:
+            return hob ? tf_.lbaHighPrev : tf_.lbaHigh;
+        case reg::kDevice:
+            return tf_.device;
+        default:
+            return 0xFF;
+    }
+}
+
+uint8_t Drive::readStatus(bool acknowledge) {
+    poll();
+    if (acknowledge) intrq_ = false;
+    if (busy_)
+        return static_cast<uint8_t>(status::kBsy | (status_ & (status::kDrdy | status::kDsc)));
+    return status_;
+}
+
+void Drive::runDue() {
+    // Steps due now may schedule further steps that are due at once; run them all.
+    while (pending_ && dueNs_ <= knownNowNs_) {
+        Step step = pending_;
+        pending_ = nullptr;
+        eventNs_ = std::max(eventNs_, dueNs_);
+        step(*this);
+    }
+}
+
+// ---- commands ----
+
+void Drive::logCommand() {
+    LoggedCommand c;
+    c.deviceControl = control_;
+    c.features = tf_.features;
+    c.count = tf_.count;
+    c.lbaLow = tf_.lbaLow;
+    c.lbaMid = tf_.lbaMid;
+    c.lbaHigh = tf_.lbaHigh;
+    c.device = tf_.device;
+    c.command = opcode_;
+    c.timestampMs = static_cast<uint32_t>((eventNs_ - powerOnNs_) / 1000000u);
+    if (historyCount_ == history_.size()) {
+        std::rotate(history_.begin(), history_.begin() + 1, history_.end());
+        history_.back() = c;
+    } else {
+        history_[historyCount_++] = c;
+    }
+}
+
+void Drive::logFailure() {
+    if (profile_.atapi) return;
+    LoggedError e;
+    e.error = tf_.error;
+    e.count = tf_.count;
+    e.lbaLow = tf_.lbaLow;
+    e.lbaMid = tf_.lbaMid;
+    e.lbaHigh = tf_.lbaHigh;
+    e.device = tf_.device;
+    e.status = status_;
+    e.hours = powerOnHours();
+    smart_.logError(history_.data(), historyCount_, e);
+}
+
+void Drive::runHandler(Drive& d) {
+    const CommandEntry& entry = d.table_[d.opcode_];
+    entry.handler(d);
+}
+
+void Drive::writeCommand(uint8_t opcode) {
+    poll();
+    const CommandEntry& entry = table_[opcode];
+    if (control_ & control::kSrst) return;
+    if (busy_) {
+        if (!(entry.flags & cmd_flag::kAllowedWhileBusy)) return;
+        pending_ = nullptr;
+        busyForever_ = false;
+    }
+    eventNs_ = nowNs();
+    // A command written while a data phase is open abandons it, as drives do when the host
+    // gives up on a transfer.
+    endDataPhase();
+    intrq_ = false;
+    opcode_ = opcode;
+    tf_.error = 0;
+    ++commandsExecuted_;
+    logCommand();
+    if (selfTest_) advanceSelfTest();
+    security_.commandIssued(opcode);
+    address_.nativeReadBefore = address_.nativeJustRead;
+    address_.nativeJustRead = 0;
+    busy_ = true;
+    status_ = profile_.atapi ? 0 : static_cast<uint8_t>(status::kDrdy | status::kDsc);
+    drqStuck_ = noDrq_ = false;
+
+    uint64_t extraNs = 0;
+    if (faults_.hasCommandFaults()) {
+        if (auto f = faults_.takeCommandFault(opcode, CommandFaultKind::StaysBusy)) {
+            busyForeverSurvivesReset_ = f->survivesReset;
+            stayBusy();
+            return;
+        }
+        if (auto f = faults_.takeCommandFault(opcode, CommandFaultKind::Slow))
+            extraNs = static_cast<uint64_t>(f->slowMs) * 1000000u;
+        noDrq_ = faults_.takeCommandFault(opcode, CommandFaultKind::NeverDrq).has_value();
+        drqStuck_ = faults_.takeCommandFault(opcode, CommandFaultKind::DrqStuck).has_value();
+    }
+    uint64_t delay = timing_.overheadNs() + extraNs;
+    if (!entry.handler || ((entry.flags & cmd_flag::kExt) && !lba48()) ||
+        ((entry.flags & cmd_flag::kAbortWhenLocked) && security_.locked())) {
+        after(delay, abortStep);
+        return;
+    }
+    if (entry.flags & cmd_flag::kMedium) delay += spinUpCostNs();
+    if (entry.flags & cmd_flag::kNoOverhead) delay = extraNs;
+    after(delay, runHandler);
+}
+
+void Drive::complete() {
+    busy_ = false;
+    pending_ = nullptr;
+    dir_ = Direction::None;
+    status_ = static_cast<uint8_t>(status::kDrdy | status::kDsc);
+    if (drqStuck_) status_ |= status::kDrq;
+    intrq_ = true;
+}
+
+void Drive::fail(uint8_t errorBits) {
+    complete();
+    status_ |= status::kErr;
+    tf_.error = errorBits;
+    logFailure();
+}
+
+void Drive::after(uint64_t ns, Step next) {
+    busy_ = true;
+    pending_ = next;
+    dueNs_ = eventNs_ + ns;
+    if (ns == 0) dueNs_ = std::min(dueNs_, knownNowNs_);
+}
+
+void Drive::at(uint64_t machineNs, Step next) {
+    busy_ = true;
+    pending_ = next;
+    dueNs_ = machineNs;
+}
+
+void Drive::stayBusy() {
+    busy_ = true;
+    pending_ = nullptr;
+    busyForever_ = true;
+}
+
+void Drive::sendBlock(size_t bytes, Step taken) {
+    if (noDrq_) {
+        // The data phase never starts: the drive reports ready without DRQ.
+        noDrq_ = false;
+        complete();
+        return;
+    }
+    busy_ = false;
+    pending_ = nullptr;
+    status_ = static_cast<uint8_t>((status_ & ~status::kErr) | status::kDrq);
+    dir_ = Direction::In;
+    dataLen_ = std::min(bytes, buffer_.size());
+    dataPos_ = 0;
+    dataDone_ = taken;
+    intrq_ = true;
+}
+
+void Drive::receiveBlock(size_t bytes, Step received, bool interrupt) {
+    if (noDrq_) {
+        noDrq_ = false;
+        complete();
+        return;
+    }
+    busy_ = false;
+    pending_ = nullptr;
+    status_ = static_cast<uint8_t>((status_ & ~status::kErr) | status::kDrq);
+    dir_ = Direction::Out;
+    dataLen_ = std::min(bytes, buffer_.size());
+    dataPos_ = 0;
+    dataDone_ = received;
+    if (interrupt) intrq_ = true;
+}
+
+void Drive::endDataPhase() {
+    dir_ = Direction::None;
+    dataDone_ = nullptr;
+    status_ &= static_cast<uint8_t>(~status::kDrq);
+}
+
+void Drive::readData(uint8_t* dst, size_t bytes) {
+    poll();
+    if (dir_ != Direction::In) {
+        std::memset(dst, 0xFF, bytes);
+        return;
+    }
+    size_t take = std::min(bytes, dataLen_ - dataPos_);
+    std::memcpy(dst, buffer_.data() + dataPos_, take);
+    dataPos_ += take;
+    if (take < bytes) std::memset(dst + take, 0xFF, bytes - take);
+    if (dataPos_ == dataLen_) {
+        // The block is gone: BSY while the drive prepares the next one, or the end.
+        Step done = dataDone_;
+        endDataPhase();
+        busy_ = true;
+        eventNs_ = std::max(eventNs_, knownNowNs_);
+        if (done) {
+            done(*this);
+        } else {
+            complete();
+        }
+    }
+}
+
+void Drive::writeData(const uint8_t* src, size_t bytes) {
+    poll();
+    if (dir_ != Direction::Out) return;
+    size_t take = std::min(bytes, dataLen_ - dataPos_);
+    std::memcpy(buffer_.data() + dataPos_, src, take);
+    dataPos_ += take;
+    if (dataPos_ == dataLen_) {
+        Step done = dataDone_;
+        endDataPhase();
+        busy_ = true;
+        eventNs_ = std::max(eventNs_, knownNowNs_);
+        if (done) {
+            done(*this);
+        } else {
+            complete();
+        }
+    }
+}
+
+// ---- reset and power ----
+
+void Drive::writeControl(uint8_t value) {
+    poll();
+    bool wasReset = (control_ & control::kSrst) != 0;
+    control_ = value;
+    bool reset = (value & control::kSrst) != 0;
+    if (reset && !wasReset) {
+        startReset();
+    } else if (!reset && wasReset) {
+        eventNs_ = nowNs();
+        after(timing_.resetNs(), finishReset);
+    }
+}
+
+void Drive::startReset() {
+    endDataPhase();
+    pending_ = nullptr;
+    busy_ = true;
+    intrq_ = false;
+    if (busyForever_ && !busyForeverSurvivesReset_) busyForever_ = false;
+    if (selfTest_ && selfTest_->captive) {
+        // A captive self-test ends with the reset: "interrupted by the host with a reset".
+        smart_.setSelfTestStatus(0x20);
+        smart_.setOfflineStatus(0x04);
+        smart_.logSelfTest(selfTest_->test, 0x20, powerOnHours(), 0, 0xFFFFFFFFFFFFull);
+        selfTest_.reset();
+    }
+    if (atapi_) atapi_->reset();
+}
+
+void Drive::finishReset(Drive& d) {
+    if (d.busyForever_) {
+        d.stayBusy();
+        return;
+    }
+    d.setSignature();
+    d.tf_.error = d.diagnosticResult();
+    d.address_.nativeJustRead = 0;
+    if (d.features_.revertOnReset) revertFeatures(d);
+    d.busy_ = false;
+    d.status_ = d.profile_.atapi ? 0 : static_cast<uint8_t>(status::kDrdy | status::kDsc);
+}
+
+void Drive::setSignature() {
+    tf_.count = 0x01;
+    tf_.lbaLow = 0x01;
+    tf_.lbaMid = profile_.atapi ? 0x14 : 0x00;
+    tf_.lbaHigh = profile_.atapi ? 0xEB : 0x00;
+    tf_.countPrev = tf_.lbaLowPrev = tf_.lbaMidPrev = tf_.lbaHighPrev = 0;
+    tf_.device = 0x00;
+}
+
+void Drive::powerOn() {
+    powerOnNs_ = eventNs_ = nowNs();
+    endDataPhase();
+    pending_ = nullptr;
+    busyForever_ = false;
+    control_ = 0;
+    security_.powerOn();
+    address_.sectors = address_.nonVolatileSectors;
+    address_.nonVolatileSetThisPowerCycle = false;
+    address_.extSetUsed = false;
+    address_.nativeJustRead = 0;
+    revertFeatures(*this);
+    features_.revertOnReset = defaultFeatures_.revertOnReset;
+    powerMode_ = PowerMode::Active;
+    selfTest_.reset();
+    if (atapi_) atapi_->reset();
+    setSignature();
+    tf_.error = diagnosticResult();
+    busy_ = false;
+    intrq_ = false;
+    status_ = profile_.atapi ? 0 : static_cast<uint8_t>(status::kDrdy | status::kDsc);
+}
+
+uint64_t Drive::spinUpCostNs() {
+    if (powerMode_ != PowerMode::Standby && powerMode_ != PowerMode::Sleep) return 0;
+    powerMode_ = PowerMode::Active;
+    return timing_.spinUpNs();
+}
+
+void Drive::advanceSelfTest() {
+    settleSelfTest(*this);
+}
+
+void Drive::sectorsReallocated(size_t count) {
+    if (count == 0) return;
+    int64_t n = static_cast<int64_t>(count);
+    smart_.addRaw(5, n);
+    smart_.addRaw(196, n);
+    smart_.addRaw(197, -n);
+}
+
+// ---- addressing ----
+
+uint64_t Drive::commandLba(bool ext) const {
+    if (ext) return tf_.lba48();
+    if (tf_.lbaMode()) return tf_.lba28();
+    unsigned heads = std::max<unsigned>(identify_[55], 1),
+             spt = std::max<unsigned>(identify_[56], 1);
+    unsigned cylinder = tf_.lbaMid | (tf_.lbaHigh << 8), head = tf_.device & 0x0F;
+    unsigned sector = tf_.lbaLow;
+    if (sector == 0 || sector > spt || head >= heads) return UINT64_MAX;  // no such sector
+    return (static_cast<uint64_t>(cylinder) * heads + head) * spt + sector - 1;
+}
+
+void Drive::setResultLba(uint64_t lba, bool ext) {
+    if (ext) {
+        tf_.setLba48(lba);
+    } else if (tf_.lbaMode()) {
+        tf_.setLba28(static_cast<uint32_t>(lba));
+    } else {
+        unsigned heads = std::max<unsigned>(identify_[55], 1),
+                 spt = std::max<unsigned>(identify_[56], 1);
+        uint64_t cylinder = lba / (heads * spt);
+        unsigned rest = static_cast<unsigned>(lba % (heads * spt));
+        tf_.lbaLow = static_cast<uint8_t>(rest % spt + 1);
+        tf_.lbaMid = static_cast<uint8_t>(cylinder);
+        tf_.lbaHigh = static_cast<uint8_t>(cylinder >> 8);
+        tf_.device = static_cast<uint8_t>((tf_.device & 0xF0) | (rest / spt));
+    }
+}
+
+}  // namespace sim
