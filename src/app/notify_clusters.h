@@ -3,7 +3,8 @@
 // the controls that depend on them in the same dispatch.
 #pragma once
 
-#include "tv/cluster.h"
+#include "tv/checkboxes.h"
+#include "tv/radiobuttons.h"
 
 class TNotifyCheckBoxes : public TCheckBoxes {
   public:

@@ -1,0 +1,42 @@
+// morv [options] [p|f|s|other] [command-file]
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/machine_choice.h"
+#include "app/run_morv.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kNoHostMachine = 1;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "morv: %s\n%s", line.error.c_str(), usageText().c_str());
+        return kUsageError;
+    }
+    if (line.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("%s\n", kVersionText);
+        return 0;
+    }
+
+    std::string error;
+    std::unique_ptr<platform::Machine> machine = makeMachine(line, &error);
+    if (!machine) {
+        std::fprintf(stderr, "morv: %s\n", error.c_str());
+        return line.machine == MachineChoice::kHostPc ? kNoHostMachine : kUsageError;
+    }
+    platform::setMachine(machine.get());
+    const int code = runMorv(line.positional);
+    platform::setMachine(nullptr);
+    return code;
+}
