@@ -16,6 +16,8 @@ struct RegisterWindowState {
     uint16_t lba48 = 0;
     uint16_t swapBytes = 0;
     uint16_t bufferSelect = 0;  // the current exchange buffer, 0 or 1
+
+    int currentBuffer() const { return bufferSelect == 1 ? 1 : 0; }
 };
 
 extern RegisterWindowState registerState;
