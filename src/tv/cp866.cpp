@@ -129,16 +129,16 @@ const char* cp866(const char* utf8) {
 
 uint8_t cp866ToUpper(uint8_t c) {
     if (c >= 'a' && c <= 'z') return c - 0x20;
-    if (c >= 0xA0 && c <= 0xAF) return c - 0x20;  // а..п
-    if (c >= 0xE0 && c <= 0xEF) return c - 0x50;  // р..я
+    if (c >= 0xA0 && c <= 0xAF) return c - 0x20;          // а..п
+    if (c >= 0xE0 && c <= 0xEF) return c - 0x50;          // р..я
     if (c >= 0xF0 && c <= 0xF7 && (c & 1)) return c - 1;  // ё є ї ў
     return c;
 }
 
 uint8_t cp866ToLower(uint8_t c) {
     if (c >= 'A' && c <= 'Z') return c + 0x20;
-    if (c >= 0x80 && c <= 0x8F) return c + 0x20;  // А..П
-    if (c >= 0x90 && c <= 0x9F) return c + 0x50;  // Р..Я
+    if (c >= 0x80 && c <= 0x8F) return c + 0x20;           // А..П
+    if (c >= 0x90 && c <= 0x9F) return c + 0x50;           // Р..Я
     if (c >= 0xF0 && c <= 0xF7 && !(c & 1)) return c + 1;  // Ё Є Ї Ў
     return c;
 }

@@ -1,0 +1,178 @@
+#include "tv/terminal_keys.h"
+
+#include <ncurses.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "tv/key_translate.h"
+
+namespace tv {
+
+namespace {
+
+// The PC codes of the movement and editing keys: plain, Shift, Ctrl, Alt.
+struct EditKey {
+    const char* terminfoName;  // the name of the key's modified forms, without the digit
+    ushort plain, shift, ctrl, alt;
+};
+
+constexpr EditKey kEditKeys[] = {
+    {"kLFT", kbLeft, kbLeft, kbCtrlLeft, kbAltLeft},
+    {"kRIT", kbRight, kbRight, kbCtrlRight, kbAltRight},
+    {"kUP", kbUp, kbUp, kbCtrlUp, kbAltUp},
+    {"kDN", kbDown, kbDown, kbCtrlDown, kbAltDown},
+    {"kHOM", kbHome, kbHome, kbCtrlHome, kbAltHome},
+    {"kEND", kbEnd, kbEnd, kbCtrlEnd, kbAltEnd},
+    {"kPRV", kbPgUp, kbPgUp, kbCtrlPgUp, kbAltPgUp},
+    {"kNXT", kbPgDn, kbPgDn, kbCtrlPgDn, kbAltPgDn},
+    {"kIC", kbIns, kbShiftIns, kbCtrlIns, kbAltIns},
+    {"kDC", kbDel, kbShiftDel, kbCtrlDel, kbAltDel},
+};
+
+// The shift state of xterm's modifier digit (2 Shift, 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift,
+// 7 Ctrl+Alt, 8 all three).
+ushort shiftStateOfModifier(int digit) {
+    int bits = digit - 1;
+    ushort s = 0;
+    if (bits & 1) s |= kbLeftShift;
+    if (bits & 2) s |= kbAltShift;
+    if (bits & 4) s |= kbCtrlShift;
+    return s;
+}
+
+TEvent editKeyEvent(const EditKey& k, ushort shiftState) {
+    ushort code = k.plain;
+    if (shiftState & kbCtrlShift)
+        code = k.ctrl;
+    else if (shiftState & kbAltShift)
+        code = k.alt;
+    else if (shiftState & kbShift)
+        code = k.shift;
+    return keyEvent(code, shiftState);
+}
+
+bool plainEditKey(int code, ushort shiftState, TEvent& event) {
+    const char* name = nullptr;
+    switch (code) {
+        case KEY_LEFT:
+            name = "kLFT";
+            break;
+        case KEY_RIGHT:
+            name = "kRIT";
+            break;
+        case KEY_UP:
+            name = "kUP";
+            break;
+        case KEY_DOWN:
+            name = "kDN";
+            break;
+        case KEY_HOME:
+            name = "kHOM";
+            break;
+        case KEY_END:
+            name = "kEND";
+            break;
+        case KEY_PPAGE:
+            name = "kPRV";
+            break;
+        case KEY_NPAGE:
+            name = "kNXT";
+            break;
+        case KEY_IC:
+            name = "kIC";
+            break;
+        case KEY_DC:
+            name = "kDC";
+            break;
+        case KEY_SLEFT:
+            name = "kLFT", shiftState |= kbLeftShift;
+            break;
+        case KEY_SRIGHT:
+            name = "kRIT", shiftState |= kbLeftShift;
+            break;
+        case KEY_SR:
+            name = "kUP", shiftState |= kbLeftShift;
+            break;
+        case KEY_SF:
+            name = "kDN", shiftState |= kbLeftShift;
+            break;
+        case KEY_SHOME:
+            name = "kHOM", shiftState |= kbLeftShift;
+            break;
+        case KEY_SEND:
+            name = "kEND", shiftState |= kbLeftShift;
+            break;
+        case KEY_SPREVIOUS:
+            name = "kPRV", shiftState |= kbLeftShift;
+            break;
+        case KEY_SNEXT:
+            name = "kNXT", shiftState |= kbLeftShift;
+            break;
+        case KEY_SIC:
+            name = "kIC", shiftState |= kbLeftShift;
+            break;
+        case KEY_SDC:
+            name = "kDC", shiftState |= kbLeftShift;
+            break;
+        default:
+            return false;
+    }
+    for (const EditKey& k : kEditKeys) {
+        if (std::strcmp(k.terminfoName, name) == 0) {
+            event = editKeyEvent(k, shiftState);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool keyEventFromCurses(int code, const char* name, bool alt, TEvent& event) {
+    const ushort altState = alt ? kbAltShift : 0;
+    // F1..F12, and F13..F60 as terminfo numbers the modified ones: +12 Shift, +24 Ctrl,
+    // +36 Ctrl+Shift, +48 Alt.
+    if (code >= KEY_F(1) && code <= KEY_F(60)) {
+        int n = code - KEY_F(0);
+        static const ushort groupState[5] = {0, kbLeftShift, kbCtrlShift, kbCtrlShift | kbLeftShift,
+                                             kbAltShift};
+        ushort s = static_cast<ushort>(groupState[(n - 1) / 12] | altState);
+        int key = (n - 1) % 12 + 1;
+        event = keyEvent(functionKeyCode(key, s), s);
+        return true;
+    }
+    switch (code) {
+        case KEY_BACKSPACE:
+            event = alt ? keyEvent(kbAltBack, kbAltShift) : keyEvent(kbBack);
+            return true;
+        case KEY_ENTER:
+            event = alt ? keyEvent(kbAltEnter, kbAltShift) : keyEvent(kbEnter);
+            return true;
+        case KEY_BTAB:
+            event = keyEvent(kbShiftTab, kbLeftShift);
+            return true;
+        default:
+            break;
+    }
+    if (plainEditKey(code, altState, event)) return true;
+    // Modified keys that terminfo names, such as "kLFT5" (Ctrl+Left) or "kDC3" (Alt+Del).
+    if (name != nullptr) {
+        size_t len = std::strlen(name);
+        if (len >= 3 && name[len - 1] >= '2' && name[len - 1] <= '8') {
+            std::string_view base(name, len - 1);
+            for (const EditKey& k : kEditKeys) {
+                if (base == k.terminfoName) {
+                    ushort s =
+                        static_cast<ushort>(shiftStateOfModifier(name[len - 1] - '0') | altState);
+                    event = editKeyEvent(k, s);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace tv

@@ -1,0 +1,78 @@
+#include "tv/terminal_restore.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace tv {
+
+namespace {
+
+// Everything a signal handler needs, prepared beforehand (a handler may not allocate).
+struct RestoreState {
+    std::atomic<bool> armed{false};
+    int fd = -1;
+    termios modes{};
+    char reset[256] = {};
+    size_t resetLength = 0;
+};
+
+RestoreState restoreState;
+
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                            SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+struct sigaction previousActions[sizeof(kSignals) / sizeof(kSignals[0])];
+bool handlersInstalled = false;
+
+void onFatalSignal(int sig) {
+    restoreTerminalNow();
+    // Die of the same signal, as the program would have without us.
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+void armTerminalRestore(int ttyFd, const char* resetSequence) {
+    RestoreState& s = restoreState;
+    s.fd = ttyFd;
+    if (tcgetattr(ttyFd, &s.modes) != 0) s.fd = -1;
+    s.resetLength = std::min(std::strlen(resetSequence), sizeof(s.reset) - 1);
+    std::memcpy(s.reset, resetSequence, s.resetLength);
+    s.armed = true;
+    if (!handlersInstalled) {
+        for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) {
+            struct sigaction sa {};
+            sa.sa_handler = onFatalSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESETHAND;
+            sigaction(kSignals[i], &sa, &previousActions[i]);
+        }
+        handlersInstalled = true;
+    }
+}
+
+void restoreTerminalNow() {
+    RestoreState& s = restoreState;
+    if (!s.armed.exchange(false)) return;
+    if (s.fd >= 0) {
+        ssize_t ignored = write(s.fd, s.reset, s.resetLength);
+        (void)ignored;
+        tcsetattr(s.fd, TCSAFLUSH, &s.modes);
+    }
+}
+
+void disarmTerminalRestore() {
+    restoreState.armed = false;
+    if (handlersInstalled) {
+        for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i)
+            sigaction(kSignals[i], &previousActions[i], nullptr);
+        handlersInstalled = false;
+    }
+}
+
+}  // namespace tv

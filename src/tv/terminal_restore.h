@@ -1,0 +1,16 @@
+// Giving the terminal back on every way out: the normal end, exit() with any code, and the
+// signals that end the program (interrupt, termination, hang-up, crashes and aborts).
+#pragma once
+
+namespace tv {
+
+// Remembers the terminal's modes (before curses changes them) and the bytes that undo the
+// program's screen (leave the alternate screen, show the cursor, reset colours, stop mouse
+// reports), and installs the signal handlers.
+void armTerminalRestore(int ttyFd, const char* resetSequence);
+// Restores modes and screen; safe to call twice and from a signal handler.
+void restoreTerminalNow();
+// The normal end has restored the terminal: nothing is left to undo.
+void disarmTerminalRestore();
+
+}  // namespace tv
