@@ -9,10 +9,15 @@ AtaChannel::AtaChannel(std::string name, uint16_t base, uint16_t control)
 
 void AtaChannel::setDrive(int unit, std::unique_ptr<Drive> drive) {
     drives_[unit & 1] = std::move(drive);
-    if (drives_[0]) {
-        drives_[0]->setDeviceOneResult(drives_[1] != nullptr,
-                                       !drives_[1] || drives_[1]->selfDiagnosticCode() == 0x01);
-    }
+    tellDeviceZero();
+}
+
+void AtaChannel::tellDeviceZero() {
+    // Device 1 asserts PDIAG- when its diagnostics pass; device 0 reports what it saw.
+    Drive* slave = drives_[1].get();
+    if (drives_[0])
+        drives_[0]->setDeviceOneResult(slave != nullptr,
+                                       !slave || slave->selfDiagnosticCode() == 0x01);
 }
 
 bool AtaChannel::interruptAsserted() const {
@@ -72,11 +77,8 @@ void AtaChannel::writeCommand(uint8_t opcode) {
         // the signature leaves device 0 selected.
         Drive* slave = drives_[1].get();
         if (slave) slave->writeCommand(opcode);
-        if (drives_[0]) {
-            drives_[0]->setDeviceOneResult(slave != nullptr,
-                                           !slave || slave->selfDiagnosticCode() == 0x01);
-            drives_[0]->writeCommand(opcode);
-        }
+        tellDeviceZero();
+        if (drives_[0]) drives_[0]->writeCommand(opcode);
         selected_ = 0;
         return;
     }
@@ -87,6 +89,7 @@ void AtaChannel::writeDeviceControl(uint8_t value) {
     bool resetEnds = (deviceControl_ & control::kSrst) && !(value & control::kSrst);
     deviceControl_ = value;
     hob_ = (value & control::kHob) != 0;
+    tellDeviceZero();
     for (auto& d : drives_)
         if (d) d->writeControl(value);
     if (resetEnds) selected_ = 0;  // the reset signature clears device/head

@@ -58,6 +58,7 @@ class AtaChannel final : public platform::IoDevice {
     void writeRegister(unsigned offset, uint8_t value);
     void writeDeviceControl(uint8_t value);
     void writeCommand(uint8_t opcode);
+    void tellDeviceZero();
     bool isData(uint16_t port) const { return port == base_; }
 
     std::string name_;

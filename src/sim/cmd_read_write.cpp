@@ -70,7 +70,7 @@ void sectorTaken(Drive& d) {
     t.readyNs += d.timing().sectorNs(t.lba) + slowNsAt(d, t.lba);
     if (t.failLba && *t.failLba == t.lba)
         t.readyNs += d.timing().errorRecoveryNs(withRetries(d.opcode()));
-    d.at(std::max(t.readyNs, d.eventNs()), deliverSector);
+    d.at(std::max(t.readyNs, d.eventNs() + d.timing().blockTurnaroundNs()), deliverSector);
 }
 
 void deliverSector(Drive& d) {
@@ -176,6 +176,7 @@ void sectorReceived(Drive& d) {
     if (!d.timing().zeroLatency() && !d.features().writeCache) {
         ns = d.timing().positionNs(t.lba, d.eventNs()) + d.timing().sectorNs(t.lba);
     }
+    ns = std::max(ns, d.timing().blockTurnaroundNs());
     ++t.lba;
     d.timing().moveHead(t.lba);
     if (--t.remaining == 0) {

@@ -364,7 +364,8 @@ void Drive::readData(uint8_t* dst, size_t bytes) {
         Step done = dataDone_;
         endDataPhase();
         busy_ = true;
-        eventNs_ = std::max(eventNs_, knownNowNs_);
+        // The host's access is the event: what follows is timed from it.
+        eventNs_ = timing_.zeroLatency() ? std::max(eventNs_, knownNowNs_) : nowNs();
         if (done) {
             done(*this);
         } else {
@@ -383,7 +384,8 @@ void Drive::writeData(const uint8_t* src, size_t bytes) {
         Step done = dataDone_;
         endDataPhase();
         busy_ = true;
-        eventNs_ = std::max(eventNs_, knownNowNs_);
+        // The host's access is the event: what follows is timed from it.
+        eventNs_ = timing_.zeroLatency() ? std::max(eventNs_, knownNowNs_) : nowNs();
         if (done) {
             done(*this);
         } else {

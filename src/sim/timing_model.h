@@ -34,6 +34,9 @@ class TimingModel {
     bool zeroLatency() const { return zero_; }
 
     uint64_t overheadNs() const { return overheadNs_; }
+    // After the host has taken a block the drive is busy for at least this long before it
+    // raises DRQ for the next one.
+    uint64_t blockTurnaroundNs() const { return zero_ ? 0 : 2000; }
     uint64_t resetNs() const { return resetNs_; }
     uint64_t spinUpNs() const { return spinUpNs_; }
     // Retries spent on an unreadable sector (a tenth of it for the no-retry opcodes).
