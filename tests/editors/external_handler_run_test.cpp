@@ -4,12 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/temp_folder.h"
-#include "ata/ata_test_machine.h"
+#include "sim/virtual_pc.h"
 #include "xms/xms_block.h"
 
 namespace {
@@ -24,12 +25,19 @@ std::string fileText(const char* path) {
 class ExternalHandlerRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        std::string error;
+        pc_ = sim::makeVirtualPc("", &error);
+        ASSERT_TRUE(pc_) << error;
+        platform::setMachine(pc_.get());
         xmsInitRegistry();
         block_ = new XmsBlock(512);
         ASSERT_TRUE(block_->allocated);
         for (uint32_t i = 0; i < 0x400; ++i) block_->writeByte(i, static_cast<uint8_t>(i * 7));
     }
-    void TearDown() override { xmsReleaseAll(); }
+    void TearDown() override {
+        xmsReleaseAll();
+        platform::setMachine(nullptr);
+    }
 
     std::vector<uint8_t> bufferStart(uint32_t count) {
         std::vector<uint8_t> bytes(count);
@@ -42,7 +50,7 @@ class ExternalHandlerRunTest : public ::testing::Test {
         return bytes;
     }
 
-    AtaTestMachine machine_;
+    std::unique_ptr<sim::VirtualPc> pc_;
     TempFolder folder_;
     XmsBlock* block_ = nullptr;
 };

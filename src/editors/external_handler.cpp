@@ -1,0 +1,53 @@
+#include "editors/external_handler.h"
+
+#include <string>
+
+#include "app/dialog_run.h"
+#include "editors/buffer_viewer.h"
+#include "editors/external_handler_run.h"
+#include "tv/filedialog.h"
+#include "tv/tv.h"
+
+namespace {
+
+// The chosen program, or an empty text when the file dialog was cancelled.
+std::string chooseHandler() {
+    auto* dialog =
+        new TFileDialog("*.exe", cp866("Выбор программы-обработчика"), "~N~ame", fdOpenButton, 100);
+    char name[MAXPATH] = {};
+    if (runDialog(dialog, name) == cmCancel) return {};
+    return name;
+}
+
+void report(const ExternalRunResult& result) {
+    switch (result.status) {
+        case ExternalRunStatus::kDone:
+            break;
+        case ExternalRunStatus::kCannotCreate:
+            messageBox(cp866("Ошибка создания файла buffer.bin"), mfError | mfOKButton);
+            break;
+        case ExternalRunStatus::kNotStarted:
+            messageBox(mfError | mfOKButton, "%s\n%s", cp866("Обработчик не запущен:"),
+                       toCp866(result.error).c_str());
+            break;
+        case ExternalRunStatus::kCannotReread:
+            messageBox(cp866("Ошибка чтения файла buffer.bin"), mfError | mfOKButton);
+            break;
+    }
+}
+
+}  // namespace
+
+void runExternalHandler(TBufferViewer& viewer) {
+    const std::string program = chooseHandler();
+    if (program.empty()) return;
+
+    auto* notice = new TDialog(TRect(13, 10, 53, 15), cp866("Внешняя обработка"));
+    notice->insert(new TStaticText(TRect(4, 2, 34, 3), cp866("Запуск внешнего обработчика...")));
+    showNotice(notice);
+    const ExternalRunResult result =
+        processBufferExternally(*viewer.block, viewer.settings.length, program);
+    TObject::destroy(notice);
+    report(result);
+    viewer.drawView();
+}

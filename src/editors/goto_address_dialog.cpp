@@ -1,0 +1,41 @@
+#include "editors/goto_address_dialog.h"
+
+#include "app/dialog_run.h"
+#include "editors/buffer_viewer.h"
+#include "tv/checkboxes.h"
+#include "tv/inputline.h"
+#include "tv/sitem.h"
+#include "tv/tv.h"
+
+namespace {
+
+// The dialog's data record, in the order of its controls.
+struct GotoRecord {
+    char address[8];  // 7 characters
+    ushort makeStart;
+};
+
+}  // namespace
+
+void gotoAddress(TBufferViewer& viewer) {
+    const char* word = cp866(viewer.settings.blockRelative ? "Блок" : "Адрес");
+    auto* dialog = new TDialog(TRect(14, 10, 40, 19), word);
+    dialog->insert(new TStaticText(TRect(3, 2, 9, 3), word));
+    dialog->insert(new TInputLine(TRect(10, 2, 20, 3), sizeof GotoRecord{}.address));
+    dialog->insert(
+        new TCheckBoxes(TRect(2, 4, 24, 5), new TSItem(cp866("Сделать начальным"), nullptr)));
+    dialog->insert(new TButton(TRect(13, 6, 23, 8), cp866("Отмена"), cmCancel, bfNormal));
+    dialog->insert(new TButton(TRect(2, 6, 12, 8), "OK", cmOK, bfDefault));
+    // The focus starts on the input line, where the address is typed.
+    dialog->selectNext(False);
+    GotoRecord record{};
+    if (runDialog(dialog, &record) == cmCancel) return;
+
+    const auto target = dumpGotoTarget(viewer.settings, record.address);
+    if (!target) {
+        messageBox(cp866("Адрес выходит за границы буфера"), mfError | mfOKButton);
+        return;
+    }
+    const DumpScroll scroll = dumpGoto(viewer.settings, *target, (record.makeStart & 1) != 0);
+    viewer.scrollToLine(scroll.line, scroll.column);
+}

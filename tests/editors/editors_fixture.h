@@ -1,0 +1,124 @@
+// The program's surroundings for the editor tests: the virtual PC (its primary master is the
+// drive the sector editor works on), a headless screen with the application object, and one
+// 512 KB exchange-buffer block. Keys go either straight to a view, as the event loop hands
+// them over, or into the input that a modal run reads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ata/channel.h"
+#include "platform/machine.h"
+#include "sim/virtual_pc.h"
+#include "tv/headless_backend.h"
+#include "tv/tv.h"
+#include "xms/xms_block.h"
+
+class EditorsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        pc_ = sim::makeVirtualPc("", &error);
+        ASSERT_TRUE(pc_) << error;
+        pc_->setTimeScale(1000.0);
+        platform::setMachine(pc_.get());
+        channel = Channel{};
+        channel.base = 0x1F0;
+        channel.control = 0x3F6;
+        channel.derivePorts();
+
+        auto backend = std::make_unique<tv::HeadlessBackend>();
+        backend_ = backend.get();
+        TScreen::setBackend(std::move(backend));
+        app_ = new TApplication();
+        // A modal run that would wait for input the test did not give fails instead of hanging.
+        backend_->setStarvedHandler([this] {
+            ++starved_;
+            backend_->injectKey(kbEsc);
+        });
+
+        xmsInitRegistry();
+        block_ = new XmsBlock(512);
+        ASSERT_TRUE(block_->allocated);
+    }
+
+    void TearDown() override {
+        xmsReleaseAll();
+        TObject::destroy(app_);
+        TScreen::shutdown();
+        platform::setMachine(nullptr);
+    }
+
+    sim::Drive& drive() { return *pc_->drive(0x1F0, 0); }
+
+    void fillBlock(uint32_t length, uint8_t (*byteAt)(uint32_t)) {
+        for (uint32_t i = 0; i < length; i += 2) {
+            block_->writeWord(i, static_cast<uint16_t>(byteAt(i) | byteAt(i + 1) << 8));
+        }
+    }
+    std::vector<uint8_t> blockBytes(uint32_t offset, uint32_t count) {
+        std::vector<uint8_t> bytes(count);
+        block_->readBlock(offset, bytes.data(), count);
+        return bytes;
+    }
+
+    // Events as the event loop hands them to the focused view.
+    static void press(TView* view, ushort keyCode) {
+        TEvent e{};
+        e.what = evKeyDown;
+        e.keyDown.keyCode = keyCode;
+        view->handleEvent(e);
+    }
+    static void type(TView* view, const char* utf8) {
+        for (char c : toCp866(utf8)) {
+            TEvent e{};
+            e.what = evKeyDown;
+            e.keyDown.charScan.charCode = static_cast<uchar>(c);
+            e.keyDown.charScan.scanCode = scanCodeOfChar(static_cast<uchar>(c));
+            view->handleEvent(e);
+        }
+    }
+
+    // Input for the modal runs that follow.
+    void queueKey(ushort keyCode) { backend_->injectKey(keyCode); }
+    void queueText(const char* utf8) { backend_->injectText(utf8); }
+
+    // Screen cells of a view, by its local coordinates.
+    static std::string rowOf(TView* view, int y, int x = 0, int width = -1) {
+        const TPoint at = view->makeGlobal(TPoint{x, y});
+        if (width < 0) width = view->size.x - x;
+        std::string s;
+        for (int i = 0; i < width; ++i) {
+            s += static_cast<char>(TScreen::screenBuffer[at.y * TScreen::screenWidth + at.x + i]);
+        }
+        return s;
+    }
+    static uchar attrOf(TView* view, int x, int y) {
+        const TPoint at = view->makeGlobal(TPoint{x, y});
+        return static_cast<uchar>(TScreen::screenBuffer[at.y * TScreen::screenWidth + at.x] >> 8);
+    }
+    // The text of the whole screen row (CP866).
+    static std::string screenRow(int y) {
+        std::string s;
+        for (int x = 0; x < TScreen::screenWidth; ++x) {
+            s += static_cast<char>(TScreen::screenBuffer[y * TScreen::screenWidth + x]);
+        }
+        return s;
+    }
+    static bool screenShows(const char* utf8) {
+        const std::string wanted = toCp866(utf8);
+        for (int y = 0; y < TScreen::screenHeight; ++y) {
+            if (screenRow(y).find(wanted) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<sim::VirtualPc> pc_;
+    tv::HeadlessBackend* backend_ = nullptr;
+    TApplication* app_ = nullptr;
+    XmsBlock* block_ = nullptr;
+    int starved_ = 0;
+};
