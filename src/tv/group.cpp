@@ -112,7 +112,8 @@ void TGroup::insertBefore(TView* p, TView* Target) {
     p->hide();
     insertView(p, Target);
     if (saveState & sfVisible) p->show();
-    if (saveState & sfActive) p->setState(sfActive, True);
+    // A view joining an active group is active too.
+    if (state & sfActive) p->setState(sfActive, True);
 }
 
 void TGroup::insertView(TView* p, TView* Target) {
