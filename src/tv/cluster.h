@@ -7,10 +7,10 @@
 // (press, movedTo), so a subclass can also tell others of a change.
 #pragma once
 
+#include "tv/collection.h"
 #include "tv/view.h"
 
 class TSItem;
-class TStringCollection;
 
 class TCluster : public TView {
   public:

@@ -72,3 +72,6 @@ void TStringCollection::writeItem(void* item, opstream& os) {
 void* TStringCollection::readItem(ipstream& is) {
     return is.readString();
 }
+
+TStreamableClass RStringCollection(TStringCollection::name, TStringCollection::build,
+                                   __DELTA(TStringCollection));

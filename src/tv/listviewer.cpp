@@ -119,6 +119,8 @@ int TListViewer::itemAt(TPoint local, int colWidth) const {
 void TListViewer::handleEvent(TEvent& event) {
     TView::handleEvent(event);
     if (event.what == evMouseDown) {
+        // The loop below ends on the release; whether this was a double click is the press's.
+        bool doubleClick = event.mouse.doubleClick;
         int colWidth = size.x / numCols + 1;
         int oldItem = focused;
         int newItem = mouseInView(event.mouse.where)
@@ -154,7 +156,7 @@ void TListViewer::handleEvent(TEvent& event) {
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
         focusItemNum(newItem);
         drawView();
-        if (event.mouse.doubleClick && range > focused) selectItem(focused);
+        if (doubleClick && range > focused) selectItem(focused);
         clearEvent(event);
     } else if (event.what == evKeyDown) {
         int newItem;
@@ -225,7 +227,12 @@ void TListViewer::selectItem(int) {
 void TListViewer::setRange(int aRange) {
     range = std::max(aRange, 0);
     if (focused >= range) focused = range > 0 ? range - 1 : 0;
-    if (topItem > focused) topItem = focused;
+    // A shorter list is shown from a place that fills the view, with the focus still in sight.
+    int perPage = size.y * numCols;
+    int lastTop = std::max(0, range - perPage);
+    if (numCols > 1 && size.y > 0) lastTop += (size.y - lastTop % size.y) % size.y;
+    topItem = std::min(topItem, lastTop);
+    if (topItem > focused) topItem = numCols == 1 ? focused : focused - focused % size.y;
     if (vScrollBar != nullptr)
         vScrollBar->setParams(focused, 0, range - 1, vScrollBar->pgStep, vScrollBar->arStep);
     else

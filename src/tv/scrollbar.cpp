@@ -105,12 +105,16 @@ void TScrollBar::handleEvent(TEvent& event) {
                     pos = at;
                 }
             } while (mouseEvent(event, evMouseMove));
-            if (tracking && last > 2) {
+            // A thumb dropped where it was picked up leaves the value alone (rounding to a
+            // cell would otherwise move it).
+            if (tracking && last > 2 && pos != thumb) {
                 long long track = last - 2;
                 setValue(
                     static_cast<int>(
                         ((pos - 1) * static_cast<long long>(maxVal - minVal) + track / 2) / track) +
                     minVal);
+            } else {
+                drawView();
             }
         }
         clearEvent(event);
