@@ -5,6 +5,7 @@
 #include "app/service_app.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
+#include "regs/register_window.h"
 
 namespace {
 
@@ -20,15 +21,23 @@ bool spindleStop(TServiceApp&) {
     return true;
 }
 
+// The open register window's list follows the new file, as its own choice of a file does.
 bool selectCommandFile(TServiceApp&) {
-    return selectCommandFileDialog();
+    if (!selectCommandFileDialog()) return false;
+    registerWindowCommandFileChanged();
+    return true;
+}
+
+bool registerWindowCommand(TServiceApp&) {
+    openRegisterWindow();
+    return true;
 }
 
 // Handlers of the windows and tests that are not part of the program yet are null: their
 // command is taken and does nothing.
 constexpr CommandRoute kRoutes[] = {
     {cmSelectCommandFile, false, selectCommandFile},
-    {cmRegisterWindow, false, nullptr},
+    {cmRegisterWindow, false, registerWindowCommand},
     {cmSelectInterface, false, nullptr},
     {cmPassport, true, nullptr},
     {cmSoftReset, false, softReset},
