@@ -54,6 +54,21 @@ class FixedPort final : public platform::IoDevice {
     int reads = 0;
 };
 
+// Eight task-file registers that keep what is written to them (the status register reads 50h,
+// a ready drive), so the tests see what the program left in the device/head register.
+class RegisterBlock final : public platform::IoDevice {
+  public:
+    explicit RegisterBlock(uint16_t base) : base_(base) { reg.fill(0); }
+    uint8_t in8(uint16_t port) override {
+        return port == base_ + 7 ? 0x50 : reg[(port - base_) & 7];
+    }
+    void out8(uint16_t port, uint8_t value) override { reg[(port - base_) & 7] = value; }
+    std::array<uint8_t, 8> reg;
+
+  private:
+    uint16_t base_;
+};
+
 class FakePc final : public platform::Machine {
   public:
     FakePc();
