@@ -1,10 +1,14 @@
 #include "app/command_dispatch.h"
 
+#include "app/about_box.h"
+#include "app/calculator_dialog.h"
 #include "app/commands.h"
 #include "app/select_command_file.h"
 #include "app/service_app.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
+#include "ata/channel_select.h"
+#include "ata/passport_window.h"
 #include "regs/register_window.h"
 
 namespace {
@@ -38,8 +42,8 @@ bool registerWindowCommand(TServiceApp&) {
 constexpr CommandRoute kRoutes[] = {
     {cmSelectCommandFile, false, selectCommandFile},
     {cmRegisterWindow, false, registerWindowCommand},
-    {cmSelectInterface, false, nullptr},
-    {cmPassport, true, nullptr},
+    {cmSelectInterface, false, [](TServiceApp&) { return selectInterface(), true; }},
+    {cmPassport, true, [](TServiceApp&) { return showPassport(), true; }},
     {cmSoftReset, false, softReset},
     {cmSpeedGraph, true, nullptr},
     {cmSmartEnable, true, nullptr},
@@ -56,10 +60,10 @@ constexpr CommandRoute kRoutes[] = {
     {cmSmartTestLog, true, nullptr},
     {cmInternalDiagnostics, true, nullptr},
     {cmMicrocode, true, nullptr},
-    {cmAbout, false, nullptr},
+    {cmAbout, false, [](TServiceApp&) { return showAbout(), true; }},
     {cmSmartErrorLog, true, nullptr},
     {cmSpindleStop, true, spindleStop},
-    {cmCalculator, false, nullptr},
+    {cmCalculator, false, [](TServiceApp&) { return runCalculator(), true; }},
     {cmSectorEditor, false, nullptr},
     {cmFastWrite, false, nullptr},
     {cmSeekTest, true, nullptr},

@@ -4,6 +4,7 @@
 #include "app/register_status_view.h"
 #include "app/status_refresh.h"
 #include "app/terminal_link.h"
+#include "ata/tsc_stopwatch.h"
 #include "regs/exchange_buffer.h"
 #include "tv/palettes.h"
 
@@ -34,7 +35,7 @@ TServiceApp::TServiceApp()
     statusFreeze = 0;
     // The serial-port indicator of the terminal takes the last 18 columns of the top row here.
     createExchangeBuffer();
-    // The stopwatch is calibrated here (half a second) once it exists.
+    tscCalibrate();  // half a second
 }
 
 TServiceApp::~TServiceApp() {
