@@ -1,0 +1,86 @@
+#include "app/command_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/service_app_fixture.h"
+#include "tv/commands.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
+
+TEST_F(ServiceAppTest, SoftResetNeedsNoDrive) {
+    drive_.absent = true;
+    command(cmSoftReset);
+    EXPECT_EQ(lastEventWhat_, evNothing);
+    EXPECT_EQ(drive_.writes, (Writes{{0x376, 0x0C}, {0x376, 0x08}}));
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
+TEST_F(ServiceAppTest, AltRGivesTheSoftReset) {
+    backend_->injectKey(kbAltR);
+    backend_->setStarvedHandler([this] { backend_->injectKey(kbAltX); });
+    app_->run();
+    EXPECT_EQ(drive_.writes, (Writes{{0x376, 0x0C}, {0x376, 0x08}}));
+}
+
+TEST_F(ServiceAppTest, DriveTestFirstStopsACommandOnAnEmptyChannel) {
+    drive_.absent = true;
+    answerNextWait({kbEnter});
+    command(cmSpindleStop);
+    EXPECT_TRUE(screenShowed("На выбранном контроллере винт не обнаружен"))
+        << (screens_.empty() ? "no wait" : screens_[0]);
+    EXPECT_EQ(lastEventWhat_, evNothing);
+    for (const auto& [port, value] : drive_.writes) {
+        EXPECT_FALSE(port == 0x177 && value == 0xE0) << "STANDBY IMMEDIATE was sent";
+    }
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
+TEST_F(ServiceAppTest, DriveTestWritesItsPatternsWithTheDeviceSelected) {
+    channel.deviceBit = ata_device::kSlave;
+    answerNextWait({kbEnter});  // "Шпиндель остановлен"
+    command(cmSpindleStop);
+    const Writes expectedStart = {{0x176, 0xB0}, {0x176, 0xB0}, {0x172, 0x55},
+                                  {0x172, 0xAA}, {0x173, 0x55}, {0x173, 0xAA}};
+    ASSERT_GE(drive_.writes.size(), expectedStart.size());
+    EXPECT_EQ(Writes(drive_.writes.begin(), drive_.writes.begin() + 6), expectedStart);
+    // Then STANDBY IMMEDIATE to the slave.
+    EXPECT_EQ(drive_.writes[11], (std::pair<uint16_t, uint8_t>{0x176, 0xF0}));
+    EXPECT_EQ(drive_.writes[12], (std::pair<uint16_t, uint8_t>{0x177, 0xE0}));
+}
+
+TEST_F(ServiceAppTest, CommandsOfLaterWindowsAreTakenQuietly) {
+    for (ushort cmd : {cmPassport, cmRegisterWindow, cmVerifySectors, cmSettings, cmTerminal}) {
+        drive_.writes.clear();
+        command(cmd);
+        EXPECT_EQ(lastEventWhat_, evNothing) << cmd;
+        EXPECT_TRUE(drive_.writes.empty()) << cmd;
+    }
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
+TEST_F(ServiceAppTest, CommandsOfOtherViewsPassOn) {
+    for (ushort cmd : {ushort{264}, ushort{274}, cmValueChanged, cmTerminalClear, cmTerminalReceive,
+                       cmLogClose, ushort{300}}) {
+        command(cmd);
+        EXPECT_EQ(lastEventWhat_, evCommand) << cmd;
+    }
+}
+
+TEST(CommandRouteTest, DriveTestColumn) {
+    const ushort withTest[] = {252, 254, 255, 256, 257, 258, 259, 260, 261, 262,
+                               263, 265, 266, 267, 268, 269, 271, 272, 277};
+    const ushort withoutTest[] = {200, 250, 251, 253, 270, 273, 275, 276, 278, 279, 288};
+    for (ushort cmd : withTest) {
+        ASSERT_NE(findCommandRoute(cmd), nullptr) << cmd;
+        EXPECT_TRUE(findCommandRoute(cmd)->driveTestFirst) << cmd;
+    }
+    for (ushort cmd : withoutTest) {
+        ASSERT_NE(findCommandRoute(cmd), nullptr) << cmd;
+        EXPECT_FALSE(findCommandRoute(cmd)->driveTestFirst) << cmd;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// A bare PC for the drive-access tests: the platform's own chips, a fast clock, and whatever
+// device a test attaches to the ATA ports. It is the current machine while it lives.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/machine.h"
+
+class AtaTestMachine final : public platform::Machine {
+  public:
+    explicit AtaTestMachine(double speedup = 1000.0)
+        : platform::Machine(std::make_unique<platform::ScaledClock>(speedup)) {
+        platform::setMachine(this);
+    }
+    ~AtaTestMachine() override { platform::setMachine(nullptr); }
+
+    const char* name() const override { return "test"; }
+    uint64_t readTsc() override { return clock().nowNs(); }
+    std::string openAtaChannel(uint16_t, uint16_t) override { return {}; }
+};

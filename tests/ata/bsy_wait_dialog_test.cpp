@@ -1,0 +1,124 @@
+// The "Ожидание BSY" dialog and its three ways on, with a drive that stays busy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/service_app_fixture.h"
+#include "app/terminal_link.h"
+#include "ata/ata_operations.h"
+#include "ata/ata_wait.h"
+#include "tv/keys.h"
+
+namespace {
+
+class BsyWaitTest : public ServiceAppTest {
+  protected:
+    void SetUp() override {
+        ServiceAppTest::SetUp();
+        configRecord.bsyTimeout = 1;
+        drive_.busyReads = FakeAtaChannel::kEndless;
+    }
+};
+
+TEST_F(BsyWaitTest, DialogShowsTheTimeAndTheThreeWays) {
+    answerNextWait({kbEnter});
+    EXPECT_EQ(ataWaitNotBusy(), 0);  // "Прервать" is preset
+    ASSERT_EQ(screens_.size(), 1u);
+    const std::string& screen = screens_[0];
+    for (const char* text :
+         {"Ожидание BSY", "Винт не освободился за 1 секунд", "Продолжить ожидание",
+          "Прервать выполнение команды", "Аварийный выход из программы", "OK"}) {
+        EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+    }
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
+TEST_F(BsyWaitTest, EscTakesTheChosenItemToo) {
+    answerNextWait({kbEsc});
+    EXPECT_EQ(ataWaitNotBusy(), 0);
+    // "Продолжить ожидание" chosen, then closed with Esc: the program waits on, and the drive
+    // becomes ready meanwhile.
+    drive_.busyReads = FakeAtaChannel::kEndless;
+    answerNextWait({kbUp, kbEsc}, [this] { drive_.busyReads = 3; });
+    EXPECT_EQ(ataWaitNotBusy(), 1);
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
+TEST_F(BsyWaitTest, WaitOnUntilTheDriveIsReady) {
+    answerNextWait({kbUp, kbEnter}, [this] { drive_.busyReads = 1000; });
+    EXPECT_EQ(ataWaitNotBusy(), 1);
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
+TEST_F(BsyWaitTest, WaitOnUntilEscAbandons) {
+    // The drive never becomes ready: Esc in the key poll ends the wait, as a failure.
+    answerNextWait({kbUp, kbEnter, kbEsc});
+    EXPECT_EQ(ataWaitNotBusy(), 0);
+}
+
+TEST_F(BsyWaitTest, ZeroSecondsAsksAtOnceEvenWhenReady) {
+    configRecord.bsyTimeout = 0;
+    drive_.busyReads = 0;
+    answerNextWait({kbEnter});
+    EXPECT_EQ(ataWaitNotBusy(), 0);
+    EXPECT_TRUE(screenShowed("Винт не освободился за 0 секунд"));
+}
+
+TEST_F(BsyWaitTest, DrqThatNeverComesIsBoundedByTheSameDialog) {
+    drive_.busyReads = 0;  // ready, but no data
+    answerNextWait({kbEnter});
+    EXPECT_EQ(ataWaitDrq(), 0);
+    EXPECT_TRUE(screenShowed("Ожидание BSY"));
+}
+
+TEST_F(BsyWaitTest, AbandonedReadFailsAndLeavesZeros) {
+    std::vector<uint8_t> buffer(512, 0xEE);
+    answerNextWait({kbEnter});
+    EXPECT_EQ(ataReadSectors(5, buffer.data(), 1), 0);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(512, 0));
+}
+
+TEST_F(BsyWaitTest, AbandonedSpindleStopIsAnError) {
+    std::vector<std::string> titlesDuringWait;
+    answerNextWait({kbEnter}, [&] { titlesDuringWait = desktopTitles(); });  // abandon
+    answerNextWait({kbEnter});                                               // the result box
+    ataSpindleStop();
+    EXPECT_EQ(titlesDuringWait, (std::vector<std::string>{"Ожидание BSY", "Стоп шпинделя"}));
+    ASSERT_EQ(screens_.size(), 2u);
+    EXPECT_NE(screens_[1].find("Ошибка остановки шпинделя"), std::string::npos) << screens_[1];
+    EXPECT_EQ(screens_[1].find("Шпиндель остановлен"), std::string::npos);
+    EXPECT_TRUE(desktopTitles().empty());  // the window is gone
+}
+
+// The emergency exit ends the process: it runs in a child, which leaves its traces in files.
+const char* gTraceFolder = nullptr;
+void recordTerminalClosed() {
+    std::ofstream(std::string(gTraceFolder) + "/terminal-closed");
+}
+
+using BsyWaitDeathTest = BsyWaitTest;
+
+TEST_F(BsyWaitDeathTest, EmergencyExitEndsWithCodeEightWithoutSaving) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs the test again from the start: the folder must not depend on the process.
+    const std::filesystem::path folder = std::filesystem::path(MORV_TEST_BINARY_DIR) / "bsy-exit";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string folderText = folder.string();
+    gTraceFolder = folderText.c_str();
+
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(folder);
+            setOpenTerminal(recordTerminalClosed, nullptr);
+            answerNextWait({kbDown, kbEnter});
+            ataWaitNotBusy();
+        },
+        ::testing::ExitedWithCode(8), "");
+    EXPECT_TRUE(std::filesystem::exists(folder / "terminal-closed"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "morv.cfg"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
