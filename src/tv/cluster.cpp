@@ -143,6 +143,34 @@ int TCluster::findSel(TPoint p) {
     return item < strings->getCount() ? item : -1;
 }
 
+int TCluster::arrowTarget(int s, ushort key) {
+    int count = strings->getCount();
+    switch (key) {
+        case kbUp:
+            return s > 0 ? s - 1 : count - 1;
+        case kbDown:
+            return s + 1 < count ? s + 1 : 0;
+        case kbRight:
+            // The same row of the next column; after the last column the next row of the first.
+            s += size.y;
+            if (s >= count) {
+                s = (s + 1) % size.y;
+                if (s >= count) s = 0;
+            }
+            return s;
+        case kbLeft:
+            if (s == 0) return count - 1;
+            s -= size.y;
+            if (s < 0) {
+                s = ((count + size.y - 1) / size.y) * size.y + s - 1;
+                if (s >= count) s = count - 1;
+            }
+            return s;
+        default:
+            return s;
+    }
+}
+
 void TCluster::moveSel(int tried, int item) {
     if (tried <= strings->getCount()) {
         sel = item;
@@ -176,59 +204,19 @@ void TCluster::handleEvent(TEvent& event) {
     }
     if (event.what != evKeyDown || count == 0) return;
 
-    int s = sel;
-    int tried = 0;
-    switch (ctrlToArrow(event.keyDown.keyCode)) {
-        case kbUp:
-            if ((state & sfFocused) == 0) break;
-            do {
-                ++tried;
-                if (--s < 0) s = count - 1;
-            } while (!buttonState(s) && tried <= count);
-            moveSel(tried, s);
-            clearEvent(event);
-            return;
-        case kbDown:
-            if ((state & sfFocused) == 0) break;
-            do {
-                ++tried;
-                if (++s >= count) s = 0;
-            } while (!buttonState(s) && tried <= count);
-            moveSel(tried, s);
-            clearEvent(event);
-            return;
-        case kbRight:
-            if ((state & sfFocused) == 0) break;
-            do {
-                ++tried;
-                s += size.y;
-                if (s >= count) {
-                    s = (s + 1) % size.y;
-                    if (s >= count) s = 0;
-                }
-            } while (!buttonState(s) && tried <= count);
-            moveSel(tried, s);
-            clearEvent(event);
-            return;
-        case kbLeft:
-            if ((state & sfFocused) == 0) break;
-            do {
-                ++tried;
-                if (s > 0) {
-                    s -= size.y;
-                    if (s < 0) {
-                        s = ((count + size.y - 1) / size.y) * size.y + s - 1;
-                        if (s >= count) s = count - 1;
-                    }
-                } else {
-                    s = count - 1;
-                }
-            } while (!buttonState(s) && tried <= count);
-            moveSel(tried, s);
-            clearEvent(event);
-            return;
-        default:
-            break;
+    ushort key = ctrlToArrow(event.keyDown.keyCode);
+    bool arrow = key == kbUp || key == kbDown || key == kbLeft || key == kbRight;
+    if (arrow && (state & sfFocused) != 0) {
+        // Step over disabled items, but go round at most once.
+        int s = sel;
+        int tried = 0;
+        do {
+            ++tried;
+            s = arrowTarget(s, key);
+        } while (!buttonState(s) && tried <= count);
+        moveSel(tried, s);
+        clearEvent(event);
+        return;
     }
 
     bool plainLetters =

@@ -58,4 +58,6 @@ class TCluster : public TView {
     // The item at a point inside the view, or -1.
     int findSel(TPoint p);
     void moveSel(int tried, int item);
+    // The item an arrow key moves to from item s.
+    int arrowTarget(int s, ushort key);
 };

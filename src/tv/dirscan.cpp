@@ -40,7 +40,10 @@ std::vector<TSearchRec> scanDirectory(const std::string& dir, const char* wildca
     closedir(d);
     if (dir != "/") {
         TSearchRec up;
+        struct stat st;
+        if (stat((dir + "..").c_str(), &st) == 0) up = makeRecord("..", st);
         up.attr = FA_DIREC;
+        up.size = 0;
         std::strcpy(up.name, "..");
         found.push_back(up);
     }

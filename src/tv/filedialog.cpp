@@ -68,6 +68,7 @@ TFileDialog::TFileDialog(const char* aWildCard, const char* aTitle, const char* 
     fileName = new TFileInputLine(TRect(3, 3, 31, 4), MAXPATH);
     std::snprintf(fileName->data, fileName->maxLen + 1, "%s", wildCard);
     insert(fileName);
+    if (inputName == nullptr) inputName = "";
     insert(new TLabel(TRect(2, 2, 3 + cstrlen(inputName), 3), inputName, fileName));
     insert(new THistory(TRect(31, 3, 34, 4), fileName, histId));
     TScrollBar* bar = new TScrollBar(TRect(3, 14, 34, 15));
@@ -163,7 +164,8 @@ void TFileDialog::setData(void* rec) {
 }
 
 void TFileDialog::handleEvent(TEvent& event) {
-    if (event.what == evBroadcast && event.message.command == cmFileFocused) {
+    if (event.what == evBroadcast && event.message.command == cmFileFocused &&
+        event.message.infoPtr != nullptr) {
         const TSearchRec* rec = static_cast<const TSearchRec*>(event.message.infoPtr);
         focusedHost = rec->name;
         focusedShown = toCp866(rec->name);

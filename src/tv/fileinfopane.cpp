@@ -87,7 +87,8 @@ void TFileInfoPane::draw() {
 
 void TFileInfoPane::handleEvent(TEvent& event) {
     TView::handleEvent(event);
-    if (event.what == evBroadcast && event.message.command == cmFileFocused) {
+    if (event.what == evBroadcast && event.message.command == cmFileFocused &&
+        event.message.infoPtr != nullptr) {
         file_block = *static_cast<const TSearchRec*>(event.message.infoPtr);
         drawView();
     }

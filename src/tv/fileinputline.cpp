@@ -20,6 +20,7 @@ void TFileInputLine::handleEvent(TEvent& event) {
         (state & sfSelected) != 0)
         return;
     const TSearchRec* rec = static_cast<const TSearchRec*>(event.message.infoPtr);
+    if (rec == nullptr) return;
     std::string text = toCp866(rec->name);
     if ((rec->attr & FA_DIREC) != 0) {
         const TFileDialog* dialog = dynamic_cast<const TFileDialog*>(owner);
