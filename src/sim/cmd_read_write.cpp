@@ -64,7 +64,8 @@ void sectorTaken(Drive& d) {
         return;
     }
     if (d.timing().zeroLatency()) {
-        d.after(0, deliverSector);
+        // No mechanics, but an injected slow sector still costs its time.
+        d.after(slowNsAt(d, t.lba), deliverSector);
         return;
     }
     t.readyNs += d.timing().sectorNs(t.lba) + slowNsAt(d, t.lba);
@@ -97,7 +98,7 @@ uint64_t startTransfer(Drive& d, uint64_t lba, uint32_t count, bool ext) {
         t.failLba = outcome.failedLba;
         t.failError = errorFor(outcome.failure);
     }
-    if (d.timing().zeroLatency()) return d.eventNs();
+    if (d.timing().zeroLatency()) return d.eventNs() + slowNsAt(d, lba);
     uint64_t ready = d.eventNs() + d.timing().positionNs(lba, d.eventNs()) +
                      d.timing().sectorNs(lba) + slowNsAt(d, lba);
     if (t.failLba && *t.failLba == lba)
@@ -143,7 +144,7 @@ void readVerify(Drive& d) {
         end = *outcome.failedLba + 1;
     }
     if (d.timing().zeroLatency()) {
-        verifyDone(d);
+        d.after(outcome.slowNs, verifyDone);
         return;
     }
     TimingModel& tm = d.timing();

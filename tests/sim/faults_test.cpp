@@ -1,0 +1,207 @@
+// Injected faults and the time scale: defects per LBA (uncorrectable, pending until rewritten,
+// curable only by FORMAT TRACK, slow, IDNF) with the SMART counters that follow them, and faults
+// of whole commands (stays busy, never raises DRQ, never drops it, slow).
+#include "sim_fixture.h"
+
+namespace simtest {
+namespace {
+
+using FaultsTest = SimFixture;
+
+struct DefectCase {
+    const char* defect;  // the rest of the profile's "defect" line
+    uint8_t readError;   // what READ SECTORS of the sector ends with (0: success)
+    bool curedByRewrite;
+    bool curedByFormat;
+};
+
+class DefectKindsTest : public SimFixture, public ::testing::WithParamInterface<DefectCase> {};
+
+TEST_P(DefectKindsTest, ReadRewriteAndFormat) {
+    const DefectCase& c = GetParam();
+    boot(quickDrive(std::string("defect ") + c.defect + "\n"));
+    auto readFails = [&]() {
+        issue28(0x1F0, 0x20, 700, 1);
+        uint8_t s = waitReady();
+        if (s & 0x08) {
+            readBlock();
+            return uint8_t{0};
+        }
+        EXPECT_EQ(s, 0x51);
+        EXPECT_EQ(lba28(), 700u);
+        return error();
+    };
+    EXPECT_EQ(readFails(), c.readError);
+    issue28(0x1F0, 0x30, 700, 1);
+    writeBlock(std::vector<uint8_t>(512, 0x11));
+    waitReady();
+    bool afterRewrite = readFails() == 0;
+    EXPECT_EQ(afterRewrite, c.curedByRewrite || c.readError == 0);
+    issue28(0x1F0, 0x50, 700, 1);
+    writeBlock(std::vector<uint8_t>(512, 0));
+    EXPECT_EQ(waitReady(), 0x50);
+    EXPECT_EQ(readFails() == 0, c.curedByRewrite || c.curedByFormat || c.readError == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DefectKindsTest,
+                         ::testing::Values(DefectCase{"unc 700", 0x40, false, false},
+                                           DefectCase{"pending 700", 0x40, true, true},
+                                           DefectCase{"format 700", 0x40, false, true},
+                                           DefectCase{"idnf 700", 0x10, false, false},
+                                           DefectCase{"slow 700 ms 5", 0, true, true}));
+
+TEST_F(FaultsTest, AReadStopsAtTheDefectAfterTheBlocksBeforeIt) {
+    boot(quickDrive("defect unc 103"));
+    issue28(0x1F0, 0x20, 100, 8);
+    for (int i = 0; i < 3; ++i) readBlock();
+    EXPECT_EQ(waitReady(), 0x51);
+    EXPECT_EQ(error(), 0x40);
+    EXPECT_EQ(lba28(), 103u);
+}
+
+TEST_F(FaultsTest, VerifyReportsTheFirstDefectOfTheRange) {
+    boot(quickDrive("defect unc 5000\ndefect unc 4100 count 3"));
+    issue28(0x1F0, 0x40, 4096, 0);
+    EXPECT_EQ(waitReady(), 0x51);
+    EXPECT_EQ(error(), 0x40);
+    EXPECT_EQ(lba28(), 4100u);
+    issue28(0x1F0, 0x40, 4103, 200);
+    EXPECT_EQ(waitReady(), 0x50);
+}
+
+TEST_F(FaultsTest, RewritingPendingSectorsReallocatesThemInSmart) {
+    boot(
+        quickDrive("defect pending 300 count 2\n"
+                   "attribute 5 0033 100 100 36 7\nattribute 196 0032 100 100 0 7\n"
+                   "attribute 197 0012 100 100 0 2"));
+    sim::SmartState& smart = drive().smart();
+    issue28(0x1F0, 0x30, 300, 2);
+    writeBlock(std::vector<uint8_t>(512, 1));
+    writeBlock(std::vector<uint8_t>(512, 2));
+    EXPECT_EQ(waitReady(), 0x50);
+    EXPECT_EQ(smart.raw(5), 9u);
+    EXPECT_EQ(smart.raw(196), 9u);
+    EXPECT_EQ(smart.raw(197), 0u);
+}
+
+TEST_F(FaultsTest, SlowSectorsCostTheirTime) {
+    boot(quickDrive("defect slow 64 ms 250"));
+    uint64_t before = pc().clock().nowNs();
+    pc().setTimeScale(100);
+    issue28(0x1F0, 0x40, 0, 128);
+    EXPECT_EQ(waitReady(), 0x50);
+    uint64_t took = pc().clock().nowNs() - before;
+    EXPECT_GE(took, 250000000u);
+    EXPECT_LT(took, 2000000000u);
+}
+
+TEST_F(FaultsTest, UnreadableSectorsTakeTheRetriesFirst) {
+    boot(quickDrive("defect unc 10\nerror-recovery 400"));
+    pc().setTimeScale(100);
+    for (auto [opcode, minimumNs] :
+         {std::pair<uint8_t, uint64_t>{0x40, 400000000u}, {0x41, 40000000u}}) {
+        uint64_t before = pc().clock().nowNs();
+        issue28(0x1F0, opcode, 10, 1);
+        EXPECT_EQ(waitReady(), 0x51);
+        uint64_t took = pc().clock().nowNs() - before;
+        EXPECT_GE(took, minimumNs) << int(opcode);
+        EXPECT_LT(took, minimumNs * 3) << int(opcode);
+    }
+}
+
+TEST_F(FaultsTest, DriveThatStaysBusyRecoversOnlyWithAReset) {
+    boot(quickDrive("fault busy command 40 times 1"));
+    issue28(0x1F0, 0x40, 0, 1);
+    pc().setTimeScale(1e6);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(status() & 0x80, 0x80);
+    // The presence test does not find a hung drive: it ignores the registers.
+    outportb(0x1F2, 0x55);
+    EXPECT_NE(inportb(0x1F2), 0x55);
+    outportb(0x3F6, 0x04);
+    outportb(0x3F6, 0x00);
+    EXPECT_EQ(waitReady(), 0x50);
+    issue28(0x1F0, 0x40, 0, 1);  // the fault was for one command only
+    EXPECT_EQ(waitReady(), 0x50);
+}
+
+TEST_F(FaultsTest, HardHangSurvivesTheReset) {
+    boot(quickDrive("fault busy command any survives-reset"));
+    issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xEC);
+    outportb(0x3F6, 0x04);
+    outportb(0x3F6, 0x00);
+    pc().setTimeScale(1e6);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(status() & 0x80, 0x80);
+    drive().powerOn();
+    EXPECT_EQ(status(), 0x50);
+}
+
+TEST_F(FaultsTest, DriveThatNeverRaisesDrq) {
+    boot(quickDrive("fault no-drq command EC"));
+    issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xEC);
+    EXPECT_EQ(waitReady(), 0x50);  // ready, no error, and no data
+    EXPECT_EQ(inport(0x1F0), 0xFFFF);
+    issue28(0x1F0, 0x20, 0, 1);  // other commands still move data
+    EXPECT_EQ(waitReady(), 0x58);
+}
+
+TEST_F(FaultsTest, DriveThatNeverDropsDrq) {
+    boot(quickDrive("fault drq-stuck command 20"));
+    issue28(0x1F0, 0x20, 0, 1);
+    readBlock();
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_EQ(status(), 0x58);
+        inport(0x1F0);  // reading on gets nothing but keeps DRQ up
+    }
+    issue28(0x1F0, 0x40, 0, 1);  // a new command ends it
+    EXPECT_EQ(waitReady(), 0x50);
+}
+
+TEST_F(FaultsTest, SlowCommandFault) {
+    boot(quickDrive("fault slow command EC ms 800"));
+    pc().setTimeScale(100);
+    uint64_t before = pc().clock().nowNs();
+    issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xEC);
+    EXPECT_EQ(waitReady(), 0x58);
+    EXPECT_GE(pc().clock().nowNs() - before, 800000000u);
+}
+
+TEST_F(FaultsTest, FaultsAddedWhileRunning) {
+    boot(quickDrive());
+    drive().faults().addSector(55, {sim::SectorFaultKind::Uncorrectable, 0});
+    issue28(0x1F0, 0x40, 50, 10);
+    EXPECT_EQ(waitReady(), 0x51);
+    EXPECT_EQ(lba28(), 55u);
+}
+
+TEST_F(FaultsTest, TimeScaleShortensDurationsWithoutReorderingEvents) {
+    // The same sequence at two speeds: the machine-time durations and the outcome are the same.
+    auto run = [&](double scale) {
+        boot(
+            quickDrive("zones 50\noverhead 2\nseek 1 8 16\nrpm 7200\ndefect slow 2000 ms "
+                       "30\ndefect unc 4000"));
+        pc().setTimeScale(scale);
+        std::vector<uint64_t> durations;
+        std::vector<uint8_t> outcomes;
+        for (uint32_t lba : {0u, 1900u, 3900u, 100000u}) {
+            uint64_t t0 = pc().clock().nowNs();
+            issue28(0x1F0, 0x40, lba, 200);
+            outcomes.push_back(waitReady(0x1F0, 20000));
+            durations.push_back(pc().clock().nowNs() - t0);
+        }
+        platform::setMachine(nullptr);
+        pc_.reset();
+        return std::make_pair(durations, outcomes);
+    };
+    auto slow = run(2.0), fast = run(50.0);
+    EXPECT_EQ(slow.second, fast.second);
+    EXPECT_EQ(fast.second[2], 0x51);
+    for (size_t i = 0; i < slow.first.size(); ++i) {
+        // Polling adds a little; the modelled time dominates.
+        EXPECT_NEAR(double(fast.first[i]), double(slow.first[i]), 0.2 * double(slow.first[i]) + 2e6)
+            << i;
+    }
+    EXPECT_GT(slow.first[1], slow.first[0] + 25000000);  // the slow sector is in the second range
+}
+
+}  // namespace
+}  // namespace simtest
