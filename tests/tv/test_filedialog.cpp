@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,35 @@ TEST_F(FileDialog, MissingDirectoryIsReportedAndNothingChanges) {
     EXPECT_TRUE(reported);
     EXPECT_EQ(dialog->directory, tmp.dir());
     EXPECT_STREQ(dialog->wildCard, "*.ini");
+}
+
+TEST_F(FileDialog, NameInAMissingDirectoryIsReported) {
+    make("*.ini");
+    bool reported = false;
+    onStarved = [&] {
+        if (screenHas("Invalid file name")) reported = true;
+    };
+    typeLine("/no/such/directory/file.ini");
+    EXPECT_EQ(run(), cmCancel);
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(FileDialog, StreamedDialogListsItsDirectoryAgain) {
+    make("*.ini");
+    std::stringbuf buf;
+    opstream out(&buf);
+    out << static_cast<const TStreamable*>(dialog);
+    ipstream in(&buf);
+    TFileDialog* copy = nullptr;
+    in >> copy;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->directory, tmp.dir());
+    EXPECT_STREQ(copy->wildCard, "*.ini");
+    ASSERT_NE(copy->fileName, nullptr);
+    ASSERT_NE(copy->fileList, nullptr);
+    EXPECT_EQ(copy->fileList->range, 4);
+    EXPECT_EQ(copy->fileName->maxLen, MAXPATH - 1);
+    TObject::destroy(copy);
 }
 
 TEST_F(FileDialog, NamesAreShownInCp866AndChosenByTheirHostName) {
