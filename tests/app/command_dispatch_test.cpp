@@ -51,14 +51,21 @@ TEST_F(ServiceAppTest, DriveTestWritesItsPatternsWithTheDeviceSelected) {
     EXPECT_EQ(drive_.writes[12], (std::pair<uint16_t, uint8_t>{0x177, 0xE0}));
 }
 
-TEST_F(ServiceAppTest, CommandsOfLaterWindowsAreTakenQuietly) {
-    for (ushort cmd : {cmPassport, cmRegisterWindow, cmVerifySectors, cmSettings, cmTerminal}) {
+// Commands whose windows the program does not have yet: taken, and nothing happens, not even
+// the drive test.
+TEST_F(ServiceAppTest, CommandsWithoutAHandlerAreTakenQuietly) {
+    int quiet = 0;
+    for (ushort cmd = 200; cmd <= 288; ++cmd) {
+        const CommandRoute* route = findCommandRoute(cmd);
+        if (!route || route->action) continue;
+        ++quiet;
         drive_.writes.clear();
         command(cmd);
         EXPECT_EQ(lastEventWhat_, evNothing) << cmd;
         EXPECT_TRUE(drive_.writes.empty()) << cmd;
     }
     EXPECT_EQ(unexpectedWaits_, 0);
+    if (quiet == 0) GTEST_SKIP() << "every command has its handler";
 }
 
 TEST_F(ServiceAppTest, CommandsOfOtherViewsPassOn) {
