@@ -118,11 +118,11 @@ Boolean TCluster::buttonState(int item) {
 }
 
 int TCluster::column(int item) {
-    if (item < size.y) return 0;
+    if (item < rows()) return 0;
     int width = 0, col = -6;
     int count = strings->getCount();
     for (int i = 0; i <= item; ++i) {
-        if (i % size.y == 0) {
+        if (i % rows() == 0) {
             col += width + 6;
             width = 0;
         }
@@ -132,13 +132,13 @@ int TCluster::column(int item) {
 }
 
 int TCluster::row(int item) {
-    return item % size.y;
+    return item % rows();
 }
 
 int TCluster::findSel(TPoint p) {
     if (!getExtent().contains(p)) return -1;
     int first = 0;
-    while (p.x >= column(first + size.y)) first += size.y;
+    while (p.x >= column(first + rows())) first += rows();
     int item = first + p.y;
     return item < strings->getCount() ? item : -1;
 }
@@ -152,17 +152,17 @@ int TCluster::arrowTarget(int s, ushort key) {
             return s + 1 < count ? s + 1 : 0;
         case kbRight:
             // The same row of the next column; after the last column the next row of the first.
-            s += size.y;
+            s += rows();
             if (s >= count) {
-                s = (s + 1) % size.y;
+                s = (s + 1) % rows();
                 if (s >= count) s = 0;
             }
             return s;
         case kbLeft:
             if (s == 0) return count - 1;
-            s -= size.y;
+            s -= rows();
             if (s < 0) {
-                s = ((count + size.y - 1) / size.y) * size.y + s - 1;
+                s = ((count + rows() - 1) / rows()) * rows() + s - 1;
                 if (s >= count) s = count - 1;
             }
             return s;

@@ -58,6 +58,8 @@ class TCluster : public TView {
     // The item at a point inside the view, or -1.
     int findSel(TPoint p);
     void moveSel(int tried, int item);
+    // The rows the items fill (a view of no height still counts one, so nothing divides by 0).
+    int rows() const { return size.y > 0 ? size.y : 1; }
     // The item an arrow key moves to from item s.
     int arrowTarget(int s, ushort key);
 };

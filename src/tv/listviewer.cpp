@@ -85,9 +85,9 @@ void TListViewer::focusItem(int item) {
         drawView();
     int perPage = size.y * numCols;
     if (item < topItem) {
-        topItem = numCols == 1 ? item : item - item % size.y;
+        topItem = numCols == 1 ? item : item - item % rows();
     } else if (item >= topItem + perPage) {
-        topItem = numCols == 1 ? item - size.y + 1 : item - item % size.y - size.y * (numCols - 1);
+        topItem = numCols == 1 ? item - size.y + 1 : item - item % rows() - size.y * (numCols - 1);
     }
 }
 
@@ -148,9 +148,9 @@ void TListViewer::handleEvent(TEvent& event) {
                     else if (mouse.x >= size.x)
                         newItem = focused + size.y;
                     else if (mouse.y < 0)
-                        newItem = focused - focused % size.y;
+                        newItem = focused - focused % rows();
                     else if (mouse.y >= size.y)
-                        newItem = focused - focused % size.y + size.y - 1;
+                        newItem = focused - focused % rows() + size.y - 1;
                 }
             }
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
@@ -232,7 +232,7 @@ void TListViewer::setRange(int aRange) {
     int lastTop = std::max(0, range - perPage);
     if (numCols > 1 && size.y > 0) lastTop += (size.y - lastTop % size.y) % size.y;
     topItem = std::min(topItem, lastTop);
-    if (topItem > focused) topItem = numCols == 1 ? focused : focused - focused % size.y;
+    if (topItem > focused) topItem = numCols == 1 ? focused : focused - focused % rows();
     if (vScrollBar != nullptr)
         vScrollBar->setParams(focused, 0, range - 1, vScrollBar->pgStep, vScrollBar->arStep);
     else

@@ -49,4 +49,6 @@ class TListViewer : public TView {
 
   private:
     int itemAt(TPoint local, int colWidth) const;
+    // The rows of a column (a view of no height still counts one, so nothing divides by 0).
+    int rows() const { return size.y > 0 ? size.y : 1; }
 };

@@ -77,9 +77,12 @@ void TSortedListBox::searchKey(TEvent& event) {
             drawView();
         }
     }
-    setCursor(static_cast<int>(searchText.size()) + 1 +
-                  (focused - topItem) / size.y * (size.x / numCols + 1),
-              (focused - topItem) % size.y);
+    // The cursor stands after the matched part of the focused item's text.
+    int rowsPerColumn = size.y > 0 ? size.y : 1;
+    int shownAt = focused - topItem;
+    setCursor(
+        static_cast<int>(searchText.size()) + 1 + shownAt / rowsPerColumn * (size.x / numCols + 1),
+        shownAt % rowsPerColumn);
     // Letters belong to the search even when nothing matches; other characters that found
     // nothing go on to the dialog.
     uchar c = event.keyDown.charScan.charCode;

@@ -232,6 +232,20 @@ TEST_F(Cluster, DataRecordIsOneWordAndSetsTheRadioCursor) {
     EXPECT_EQ(out[1], 1);
 }
 
+TEST_F(Cluster, ClusterOfNoHeightStillAnswersKeysAndClicks) {
+    TDialog* d = makeDialog();
+    TRadioButtons* r =
+        new TRadioButtons(TRect(2, 2, 20, 2), new TSItem("a", new TSItem("b", nullptr)));
+    add(d, r);
+    r->select();
+    d->drawView();
+    EXPECT_TRUE(press(d, kbDown));
+    EXPECT_TRUE(press(d, kbRight));
+    EXPECT_TRUE(press(d, kbLeft));
+    click(d, r, TPoint{1, 0});
+    EXPECT_LT(valueOf(r), 2);
+}
+
 TEST_F(Cluster, StreamsItsItemsAndValue) {
     TDialog* d = makeDialog();
     TCheckBoxes* c =

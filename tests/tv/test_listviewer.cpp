@@ -178,6 +178,17 @@ TEST_F(ListViewer, InactiveListDrawsNoFocus) {
     EXPECT_EQ(attrOf(list, 1, 1), grayDialog::listNormal);
 }
 
+TEST_F(ListViewer, ListOfNoHeightKeepsItsFocusInRange) {
+    NumberList* flat = new NumberList(TRect(2, 10, 22, 10), 2, nullptr, nullptr);
+    add(dialog, flat);
+    flat->setRange(6);
+    flat->focusItem(5);
+    EXPECT_EQ(flat->focused, 5);
+    flat->setRange(2);
+    EXPECT_EQ(flat->focused, 1);
+    dialog->drawView();
+}
+
 TEST_F(ListViewer, StreamsItsPlaceAndBars) {
     makeList(9);
     list->focusItem(6);
