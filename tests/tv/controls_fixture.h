@@ -65,14 +65,6 @@ class ControlsTest : public ::testing::Test {
         return d;
     }
 
-    // Inserts a view into a group that is already on the screen. A group hands sfActive to its
-    // views when it is activated; a view inserted later gets it here, as it would have.
-    static TView* add(TGroup* g, TView* v) {
-        g->insert(v);
-        if (g->getState(sfActive)) v->setState(sfActive, True);
-        return v;
-    }
-
     // Screen cells.
     static TScreenCell cellAt(int x, int y) {
         return TScreen::screenBuffer[y * TScreen::screenWidth + x];

@@ -43,7 +43,7 @@ TEST_F(Cluster, TakesTheTextsAndDeletesTheChain) {
     TRadioButtons* r =
         new TRadioButtons(TRect(2, 2, 20, 5),
                           new TSItem("~O~ne", new TSItem("~T~wo", new TSItem("T~h~ree", nullptr))));
-    add(d, r);
+    d->insert(r);
     EXPECT_EQ(r->dataSize(), 2);
     EXPECT_EQ(r->strings->getCount(), 3);
     EXPECT_STREQ(static_cast<const char*>(r->strings->at(2)), "T~h~ree");
@@ -53,7 +53,7 @@ TEST_F(Cluster, RadioButtonsDrawMarkerHotLetterAndFocus) {
     TDialog* d = makeDialog();
     TRadioButtons* r = new TRadioButtons(
         TRect(2, 2, 20, 4), new TSItem(cp866("~П~ервый"), new TSItem("~S~econd", nullptr)));
-    add(d, r);
+    d->insert(r);
     r->select();
     setValue(r, 1);
     d->drawView();
@@ -70,7 +70,7 @@ TEST_F(Cluster, RadioButtonsDrawMarkerHotLetterAndFocus) {
     EXPECT_EQ(r->cursor.y, 1);
 
     TView* other = new TInputLine(TRect(2, 6, 10, 7), 5);
-    add(d, other);
+    d->insert(other);
     other->select();
     EXPECT_EQ(attrOf(r, 0, 1), grayDialog::clusterNormal);
 }
@@ -79,7 +79,7 @@ TEST_F(Cluster, CheckBoxesDrawEachSetBit) {
     TDialog* d = makeDialog();
     TCheckBoxes* c = new TCheckBoxes(
         TRect(2, 2, 20, 5), new TSItem("~A~", new TSItem("~B~", new TSItem("~C~", nullptr))));
-    add(d, c);
+    d->insert(c);
     setValue(c, 0x5);
     d->drawView();
     EXPECT_EQ(rowOf(c, 0, 0, 6), " [X] A");
@@ -92,7 +92,7 @@ TEST_F(Cluster, ItemsFlowIntoColumnsAsWideAsTheirLongestText) {
     TRadioButtons* r = new TRadioButtons(
         TRect(2, 2, 40, 4),
         new TSItem("A", new TSItem("Bbbb", new TSItem("Cc", new TSItem("D", nullptr)))));
-    add(d, r);
+    d->insert(r);
     r->select();
     d->drawView();
     // The second column starts after the widest text of the first (4) and the icon (6).
@@ -114,7 +114,7 @@ TEST_F(Cluster, RadioArrowsWrapAndChooseAsTheyMove) {
     TDialog* d = makeDialog();
     RecordingRadioButtons* r = new RecordingRadioButtons(
         TRect(2, 2, 20, 5), new TSItem("a", new TSItem("b", new TSItem("c", nullptr))));
-    add(d, r);
+    d->insert(r);
     r->select();
     EXPECT_TRUE(press(d, kbUp));
     EXPECT_EQ(valueOf(r), 2);
@@ -130,8 +130,8 @@ TEST_F(Cluster, HotKeysSpaceAndClickPress) {
         TRect(2, 2, 20, 5),
         new TSItem("~O~ne", new TSItem("~T~wo", new TSItem(cp866("~Т~ри"), nullptr))));
     TInputLine* elsewhere = new TInputLine(TRect(2, 6, 10, 7), 5);
-    add(d, r);
-    add(d, elsewhere);
+    d->insert(r);
+    d->insert(elsewhere);
     elsewhere->select();
 
     EXPECT_TRUE(press(d, kbAltT));  // Alt works from anywhere in the dialog and focuses it
@@ -160,8 +160,8 @@ TEST_F(Cluster, PlainLettersOfAnUnfocusedClusterAreLeftToTheFocusedView) {
     TRadioButtons* r =
         new TRadioButtons(TRect(2, 2, 20, 4), new TSItem("~O~ne", new TSItem("~T~wo", nullptr)));
     TInputLine* line = new TInputLine(TRect(2, 6, 10, 7), 5);
-    add(d, r);
-    add(d, line);
+    d->insert(r);
+    d->insert(line);
     line->select();
     type(d, "t");
     EXPECT_EQ(valueOf(r), 0);
@@ -172,7 +172,7 @@ TEST_F(Cluster, CheckBoxesToggleBitsAndIgnoreOtherKeys) {
     TDialog* d = makeDialog();
     TCheckBoxes* c = new TCheckBoxes(
         TRect(2, 2, 20, 5), new TSItem("~A~", new TSItem("~B~", new TSItem("~C~", nullptr))));
-    add(d, c);
+    d->insert(c);
     c->select();
     send(d, charEvent(' '));
     EXPECT_EQ(valueOf(c), 0x1);
@@ -196,7 +196,7 @@ TEST_F(Cluster, DisabledItemsAreSkippedAndDrawnDisabled) {
     TDialog* d = makeDialog();
     TRadioButtons* r = new TRadioButtons(
         TRect(2, 2, 20, 5), new TSItem("~a~", new TSItem("~b~", new TSItem("~c~", nullptr))));
-    add(d, r);
+    d->insert(r);
     r->select();
     r->setButtonState(0x2, False);
     EXPECT_FALSE(r->buttonState(1));
@@ -218,8 +218,8 @@ TEST_F(Cluster, DataRecordIsOneWordAndSetsTheRadioCursor) {
         new TSItem("~П~родолжить",
                    new TSItem("~П~рервать", new TSItem("~А~варийный выход", nullptr))));
     TCheckBoxes* c = new TCheckBoxes(TRect(2, 6, 30, 7), new TSItem("x", nullptr));
-    add(d, r);
-    add(d, c);
+    d->insert(r);
+    d->insert(c);
     EXPECT_EQ(d->dataSize(), 4);
     ushort rec[2] = {1, 1};
     d->setData(rec);
@@ -236,7 +236,7 @@ TEST_F(Cluster, ClusterOfNoHeightStillAnswersKeysAndClicks) {
     TDialog* d = makeDialog();
     TRadioButtons* r =
         new TRadioButtons(TRect(2, 2, 20, 2), new TSItem("a", new TSItem("b", nullptr)));
-    add(d, r);
+    d->insert(r);
     r->select();
     d->drawView();
     EXPECT_TRUE(press(d, kbDown));
@@ -250,7 +250,7 @@ TEST_F(Cluster, StreamsItsItemsAndValue) {
     TDialog* d = makeDialog();
     TCheckBoxes* c =
         new TCheckBoxes(TRect(2, 2, 20, 4), new TSItem("~O~ne", new TSItem("~T~wo", nullptr)));
-    add(d, c);
+    d->insert(c);
     setValue(c, 2);
     std::stringbuf buf;
     opstream out(&buf);

@@ -20,11 +20,11 @@ class History : public ControlsTest {
         initHistory();
         dialog = makeDialog(TRect(0, 0, 50, 16));
         line = new TInputLine(TRect(3, 3, 23, 4), 30);
-        add(dialog, line);
+        dialog->insert(line);
         history = new THistory(TRect(23, 3, 26, 4), line, kListId);
-        add(dialog, history);
+        dialog->insert(history);
         other = new TInputLine(TRect(3, 10, 23, 11), 30);
-        add(dialog, other);
+        dialog->insert(other);
         line->select();
     }
     void TearDown() override {

@@ -15,7 +15,7 @@ class InputLine : public ControlsTest {
     TInputLine* makeLine(int width, int bufferSize) {
         dialog = makeDialog();
         line = new TInputLine(TRect(2, 2, 2 + width, 3), bufferSize);
-        add(dialog, line);
+        dialog->insert(line);
         line->select();
         return line;
     }
@@ -231,8 +231,8 @@ TEST_F(InputLine, OptionsZeroMakeItDisplayOnly) {
     dialog = makeDialog();
     TInputLine* shown = new TInputLine(TRect(2, 2, 14, 3), 11);
     TInputLine* editable = new TInputLine(TRect(2, 4, 14, 5), 11);
-    add(dialog, shown);
-    add(dialog, editable);
+    dialog->insert(shown);
+    dialog->insert(editable);
     char lba[11] = "12345";
     shown->setData(lba);
     shown->options = 0;
@@ -252,8 +252,8 @@ TEST_F(InputLine, OptionsZeroMakeItDisplayOnly) {
 
 TEST_F(InputLine, DialogRecordHoldsEachLineWithItsNul) {
     dialog = makeDialog();
-    add(dialog, new TInputLine(TRect(2, 2, 12, 3), 5));
-    add(dialog, new TInputLine(TRect(2, 4, 12, 5), 3));
+    dialog->insert(new TInputLine(TRect(2, 2, 12, 3), 5));
+    dialog->insert(new TInputLine(TRect(2, 4, 12, 5), 3));
     EXPECT_EQ(dialog->dataSize(), 8);
     char in[8] = {'1', '2', '3', '4', '\0', 'a', 'b', '\0'};
     dialog->setData(in);

@@ -23,9 +23,9 @@ class ListBox : public ControlsTest {
         ControlsTest::SetUp();
         dialog = makeDialog();
         bar = new TScrollBar(TRect(22, 2, 23, 7));
-        add(dialog, bar);
+        dialog->insert(bar);
         box = new TListBox(TRect(2, 2, 22, 7), 1, bar);
-        add(dialog, box);
+        dialog->insert(box);
         box->select();
     }
     void TearDown() override {

@@ -26,15 +26,15 @@ class ListViewer : public ControlsTest {
         ControlsTest::SetUp();
         dialog = makeDialog();
         recorder = new BroadcastRecorder;
-        add(dialog, recorder);
+        dialog->insert(recorder);
     }
     // A list of five rows at (2,2) with a vertical bar beside it.
     NumberList* makeList(int range, ushort columns = 1, int width = 20, TScrollBar* h = nullptr) {
         bar = new TScrollBar(TRect(2 + width, 2, 3 + width, 7));
-        add(dialog, bar);
-        if (h != nullptr) add(dialog, h);
+        dialog->insert(bar);
+        if (h != nullptr) dialog->insert(h);
         list = new NumberList(TRect(2, 2, 2 + width, 7), columns, h, bar);
-        add(dialog, list);
+        dialog->insert(list);
         list->setRange(range);
         list->select();
         return list;
@@ -172,7 +172,7 @@ TEST_F(ListViewer, ShrinkingTheRangeKeepsTheFocusInside) {
 TEST_F(ListViewer, InactiveListDrawsNoFocus) {
     makeList(3);
     TInputLine* other = new TInputLine(TRect(2, 10, 12, 11), 5);
-    add(dialog, other);
+    dialog->insert(other);
     other->select();
     EXPECT_EQ(attrOf(list, 1, 0), grayDialog::listSelected);  // the focused item, not lit
     EXPECT_EQ(attrOf(list, 1, 1), grayDialog::listNormal);
@@ -180,7 +180,7 @@ TEST_F(ListViewer, InactiveListDrawsNoFocus) {
 
 TEST_F(ListViewer, ListOfNoHeightKeepsItsFocusInRange) {
     NumberList* flat = new NumberList(TRect(2, 10, 22, 10), 2, nullptr, nullptr);
-    add(dialog, flat);
+    dialog->insert(flat);
     flat->setRange(6);
     flat->focusItem(5);
     EXPECT_EQ(flat->focused, 5);

@@ -14,16 +14,16 @@ class ScrollBar : public ControlsTest {
         ControlsTest::SetUp();
         dialog = makeDialog();
         recorder = new BroadcastRecorder;
-        add(dialog, recorder);
+        dialog->insert(recorder);
     }
     TScrollBar* vertical(int length = 10) {
         TScrollBar* bar = new TScrollBar(TRect(30, 2, 31, 2 + length));
-        add(dialog, bar);
+        dialog->insert(bar);
         return bar;
     }
     TScrollBar* horizontal(int length = 10) {
         TScrollBar* bar = new TScrollBar(TRect(2, 15, 2 + length, 16));
-        add(dialog, bar);
+        dialog->insert(bar);
         return bar;
     }
     std::string column(TScrollBar* bar) {

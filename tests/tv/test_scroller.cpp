@@ -38,7 +38,7 @@ class Scroller : public ControlsTest {
         TRect inner = window->getExtent();
         inner.grow(-1, -1);
         grid = new GridView(inner, h, v);
-        add(window, grid);
+        window->insert(grid);
         grid->select();
     }
 
@@ -85,7 +85,7 @@ TEST_F(Scroller, DrawsInTheWindowsScrollerColour) {
 TEST_F(Scroller, BarsShowOnlyWhileTheScrollerIsSelected) {
     EXPECT_TRUE(v->getState(sfVisible));
     TScroller* other = new TScroller(TRect(1, 1, 5, 5), nullptr, nullptr);
-    add(window, other);
+    window->insert(other);
     other->select();
     EXPECT_FALSE(v->getState(sfVisible));
     EXPECT_FALSE(h->getState(sfVisible));
