@@ -13,10 +13,12 @@
 #include "tv/button.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"
+#include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/inputline.h"
 #include "tv/label.h"
 #include "tv/msgbox.h"
+#include "tv/program.h"
 #include "tv/sitem.h"
 #include "tv/statictext.h"
 
@@ -120,6 +122,9 @@ bool applyChannelChoice(int channelIndex, int deviceIndex) {
     configRecord.controlPort = channel.control;
     saveConfig();
     if (registerStatusView) registerStatusView->drawView();
+    // Windows that read the drive as they draw (the passport) show the new channel at once, not
+    // only when something next uncovers them.
+    if (TProgram::deskTop) TProgram::deskTop->redraw();
     return true;
 }
 

@@ -1,0 +1,147 @@
+// IDENTIFY, the native maximum, the PCI search and the stopwatch against the virtual PC.
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "ata/ata_wait.h"
+#include "ata/channel.h"
+#include "ata/identify_read.h"
+#include "ata/passport_lines.h"
+#include "ata/pci_config.h"
+#include "ata/pci_controller_scan.h"
+#include "ata/pci_intel_ide.h"
+#include "ata/tsc_stopwatch.h"
+#include "platform/pc.h"
+#include "tv/cp866.h"
+#include "virtual_pc_fixture.h"
+
+namespace {
+
+struct DriveIdentityTest : ::testing::Test {
+    std::unique_ptr<sim::VirtualPc> pc;
+    void SetUp() override {
+        configRecord = defaultConfigRecord();
+        configRecord.bsyTimeout = 1;
+    }
+    void TearDown() override {
+        platform::setMachine(nullptr);
+        pc.reset();
+    }
+    void boot(const std::string& profile = "") {
+        pc = bootVirtualPc(profile);
+        ASSERT_TRUE(pc);
+    }
+};
+
+// A primary master with the given lines, answering at once.
+std::string primaryDrive(const std::string& lines) {
+    return "[machine]\ncom1 none\n[channel primary]\nbase 1F0\ncontrol 3F6\n"
+           "[drive primary master]\nlatency none\n" +
+           lines + "\n";
+}
+
+TEST_F(DriveIdentityTest, ReadsTheIdentifyOfEachDefaultDrive) {
+    boot();
+    struct Case {
+        uint16_t base, control;
+        const char* model;
+        uint32_t sectors;
+    };
+    const Case cases[] = {
+        {0x1F0, 0x3F6, "VPC HD040A ATA-6 DISK", 78165360},
+        {0x170, 0x376, "VPC HD500S SATA DISK", 0x0FFFFFFF},
+        {0x100, 0x10E, "VPC HD008 ATA-4", 16514064},
+    };
+    for (const Case& c : cases) {
+        useChannel(c.base, c.control);
+        for (DriveWait wait : {DriveWait::kAsk, DriveWait::kQuiet}) {
+            IdentifyData id;
+            ASSERT_EQ(readIdentify(id, wait), 1) << c.model;
+            const std::string model = identifyText(id, idw::kModel, idw::kModelWords);
+            EXPECT_EQ(model.substr(0, model.find_last_not_of(' ') + 1), c.model);
+            EXPECT_EQ(identifySectors(id), c.sectors) << c.model;
+        }
+    }
+}
+
+TEST_F(DriveIdentityTest, NoDriveGivesNoIdentify) {
+    boot();
+    useChannel(0x1F0, 0x3F6, ata_device::kSlave);  // the ATAPI unit aborts IDENTIFY DEVICE
+    IdentifyData id;
+    EXPECT_EQ(readIdentify(id, DriveWait::kQuiet), 0);
+    useChannel(0x1E8, 0x3EE);  // nothing decodes these ports
+    EXPECT_EQ(readIdentify(id, DriveWait::kQuiet), 0);
+}
+
+TEST_F(DriveIdentityTest, NativeMaximumIn28And48Bits) {
+    boot();
+    useChannel(0x1F0, 0x3F6);
+    EXPECT_EQ(readNativeMax(), 78165360u - 1);
+    useChannel(0x170, 0x376);
+    EXPECT_EQ(readNativeMax48(), 976773168ull - 1);  // beyond the 2113 sectors set aside
+    EXPECT_EQ(readNativeMax(), 0x0FFFFFFFu);         // the 28-bit answer is capped
+    IdentifyData id;
+    ASSERT_EQ(readIdentify(id), 1);
+    EXPECT_EQ(identifySectors48(id), 976771055u);
+    EXPECT_EQ(cp866ToUtf8(passportLbaLimit(id, readNativeMax48())), "включено");
+}
+
+TEST_F(DriveIdentityTest, ANativeMaximumReadFromABusyDriveIsAFailure) {
+    boot(primaryDrive("sectors 1000000\nhpa yes\nfault busy command F8"));
+    useChannel(0x1F0, 0x3F6);
+    pc->setTimeScale(1000.0);
+    EXPECT_EQ(readNativeMax(DriveWait::kQuiet), 0u);
+    EXPECT_EQ(readNativeMax48(DriveWait::kQuiet), 0u);
+}
+
+TEST_F(DriveIdentityTest, TheSearchFindsTheAddInControllerAndItsDriveAnswers) {
+    boot();
+    ControllerTable table;
+    ASSERT_EQ(scanControllers(table, nullptr), 3);
+    // The add-in card (device 9) gives both its channels; the ICH5 IDE function (device 1Fh)
+    // in legacy mode only its bus-master register.
+    EXPECT_EQ(controllerLineText(table.entry[0]),
+              "SiliconImage Inc     0680    02   RAID   d000   d402");
+    EXPECT_EQ(controllerLineText(table.entry[1]),
+              "SiliconImage Inc     0680    02   RAID   d800   dc02");
+    EXPECT_EQ(controllerLineText(table.entry[2]),
+              "Intel Corp.          24db    02   IDE    ffa0      0");
+    useChannel(table.entry[0].basePort, table.entry[0].altPort);
+    IdentifyData id;
+    ASSERT_EQ(readIdentify(id), 1);
+    EXPECT_EQ(identifyText(id, idw::kModel, idw::kModelWords).substr(0, 20),
+              "VPC HD080S SATA DISK");
+    // The control port is the device control register: the 48-bit read-back works through it.
+    EXPECT_EQ(readNativeMax48(), 156301488ull - 1);
+}
+
+TEST_F(DriveIdentityTest, TheIntelFunctionAndItsTimingRegister) {
+    boot();
+    uint8_t device = 0, function = 0;
+    useChannel(0x1F0, 0x3F6);
+    ASSERT_EQ(findIntelIdeFunction(device, function), 1);
+    EXPECT_EQ(device, 0x1F);
+    EXPECT_EQ(function, 1);
+    EXPECT_EQ(pciReadWord(0, device, function, pci_reg::kDeviceId), 0x24DB);
+    EXPECT_EQ(pciReadByte(0, device, function, 0x41), 0xA3);
+    EXPECT_EQ(pciReadByte(0, device, function, 0x43), 0xA3);
+    useChannel(0xD000, 0xD402);
+    EXPECT_EQ(findIntelIdeFunction(device, function), 0);
+}
+
+TEST_F(DriveIdentityTest, AWaitOnABusyDriveEndsAcrossTheCounterWrap) {
+    boot(primaryDrive("sectors 1000000\nfault busy command EC"));
+    useChannel(0x1F0, 0x3F6);
+    tscCalibrate();
+    ASSERT_GT(tscPer500ms, 0u);
+    // 20 ms of counter units short of the 32-bit window's end.
+    const uint64_t unitsToWrap = uint64_t(tscPer500ms) / 25;
+    pc->presetTsc(((uint64_t{1} << 32) - unitsToWrap) << 4);
+    outportb(0x1F7, 0xEC);  // IDENTIFY: the drive stays busy
+    const uint64_t before = platform::hostSteadyNs();
+    EXPECT_EQ(ataWaitNotBusyMs(100.0), 1);
+    const double waitedMs = double(platform::hostSteadyNs() - before) / 1e6;
+    EXPECT_GT(waitedMs, 90.0);
+    EXPECT_LT(waitedMs, 2000.0);
+}
+
+}  // namespace
