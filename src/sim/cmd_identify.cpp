@@ -36,7 +36,7 @@ IdentifyWords currentIdentify(Drive& d) {
     }
     if (bit(w[83], 3)) {
         setBit(w[86], 3, f.apmEnabled);
-        w[91] = f.apmEnabled ? f.apmLevel : 0;
+        if (f.apmEnabled) w[91] = static_cast<uint16_t>((w[91] & 0xFF00) | f.apmLevel);
     }
     w[63] =
         static_cast<uint16_t>((w[63] & 0x00FF) | (f.mwdmaMode >= 0 ? 0x100u << f.mwdmaMode : 0));

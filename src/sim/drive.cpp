@@ -71,6 +71,7 @@ bool Drive::init(std::string* error) {
 
     bool securitySupported = bit(w[82], 1) && !p.atapi;
     security_.configure(securitySupported, bit(w[128], 5));
+    if (securitySupported) security_.setMasterRevision(w[92]);
     if (!p.masterPassword.empty())
         security_.setMasterPassword(SecurityState::passwordFromText(p.masterPassword));
     bool enabled = p.userPassword.has_value() || (!p.identifyFile.empty() && bit(w[128], 1));

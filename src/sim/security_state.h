@@ -26,6 +26,7 @@ class SecurityState {
     void setUserPassword(const Password& password, bool maximum);
     void setMasterPassword(const Password& password) { master_ = password; }
     void setFrozen(bool frozen);
+    void setMasterRevision(uint16_t code) { masterRevision_ = code; }
 
     bool supported() const { return supported_; }
     SecurityMode mode() const { return mode_; }

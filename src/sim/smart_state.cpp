@@ -30,10 +30,14 @@ uint64_t getRaw(const uint8_t* entry) {
 
 }  // namespace
 
-void SmartState::setChecksum(Sector& sector) {
-    uint8_t sum = 0;
-    for (unsigned i = 0; i < 511; ++i) sum = static_cast<uint8_t>(sum + sector[i]);
-    sector[511] = static_cast<uint8_t>(-sum);
+const Sector& SmartState::finished(Sector& sector, unsigned which) {
+    if (dirty_ & which) {
+        uint8_t sum = 0;
+        for (unsigned i = 0; i < 511; ++i) sum = static_cast<uint8_t>(sum + sector[i]);
+        sector[511] = static_cast<uint8_t>(-sum);
+        dirty_ &= ~which;
+    }
+    return sector;
 }
 
 bool SmartState::init(const DriveProfile& p, uint64_t sectors, std::string* error) {
@@ -90,18 +94,23 @@ bool SmartState::init(const DriveProfile& p, uint64_t sectors, std::string* erro
     selfTestLog_[0] = 0x01;  // self-test log revision
     for (const auto& t : p.selfTests) logSelfTest(t.test, t.status, t.hours, 0, t.failingLba);
 
-    auto load = [&](const std::string& path, Sector& into) {
+    dirty_ = kData | kThresholds | kErrorLog | kSelfTestLog;
+    auto load = [&](const std::string& path, Sector& into, unsigned which) {
         if (path.empty()) return true;
+        dirty_ &= ~which;
         return readHexBytes(path, into.data(), into.size(), error);
     };
-    return load(p.smartDataFile, data_) && load(p.smartThresholdsFile, thresholds_) &&
-           load(p.errorLogFile, errorLog_) && load(p.selfTestLogFile, selfTestLog_);
+    return load(p.smartDataFile, data_, kData) &&
+           load(p.smartThresholdsFile, thresholds_, kThresholds) &&
+           load(p.errorLogFile, errorLog_, kErrorLog) &&
+           load(p.selfTestLogFile, selfTestLog_, kSelfTestLog);
 }
 
 void SmartState::setAutoOffline(bool on) {
     autoOffline_ = on;
     uint8_t& s = data_[smart_offset::kOfflineStatus];
     s = static_cast<uint8_t>((s & 0x7F) | (on ? 0x80 : 0));
+    dirty_ |= kData;
 }
 
 void SmartState::setOfflineStatus(uint8_t code) {
@@ -110,20 +119,16 @@ void SmartState::setOfflineStatus(uint8_t code) {
 }
 
 const Sector& SmartState::data() {
-    setChecksum(data_);
-    return data_;
+    return finished(data_, kData);
 }
 const Sector& SmartState::thresholds() {
-    setChecksum(thresholds_);
-    return thresholds_;
+    return finished(thresholds_, kThresholds);
 }
 const Sector& SmartState::errorLog() {
-    setChecksum(errorLog_);
-    return errorLog_;
+    return finished(errorLog_, kErrorLog);
 }
 const Sector& SmartState::selfTestLog() {
-    setChecksum(selfTestLog_);
-    return selfTestLog_;
+    return finished(selfTestLog_, kSelfTestLog);
 }
 
 uint8_t* SmartState::attribute(uint8_t id) {
@@ -143,6 +148,7 @@ uint64_t SmartState::raw(uint8_t id) {
 void SmartState::addRaw(uint8_t id, int64_t delta) {
     uint8_t* e = attribute(id);
     if (!e) return;
+    dirty_ |= kData;
     int64_t v = static_cast<int64_t>(getRaw(e)) + delta;
     putRaw(e, static_cast<uint64_t>(std::max<int64_t>(v, 0)));
     // The reallocation count also wears the normalised value down, one point per ten sectors.
@@ -168,6 +174,7 @@ bool SmartState::thresholdExceeded() {
 void SmartState::logError(const LoggedCommand* recent, unsigned recentCount,
                           const LoggedError& err) {
     // The log is circular: after record 5 the next error overwrites record 1.
+    dirty_ |= kErrorLog;
     uint8_t current = errorLog_[1];
     uint8_t index = static_cast<uint8_t>(current == 0 || current >= 5 ? 1 : current + 1);
     errorLog_[1] = index;
@@ -209,6 +216,7 @@ void SmartState::logError(const LoggedCommand* recent, unsigned recentCount,
 
 void SmartState::logSelfTest(uint8_t test, uint8_t status, uint16_t hours, uint8_t checkpoint,
                              uint64_t failingLba) {
+    dirty_ |= kSelfTestLog;
     uint8_t index = selfTestLog_[508];
     index = static_cast<uint8_t>(index >= 21 ? 1 : index + 1);
     selfTestLog_[508] = index;

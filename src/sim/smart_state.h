@@ -70,14 +70,21 @@ class SmartState {
     void logSelfTest(uint8_t test, uint8_t status, uint16_t hours, uint8_t checkpoint,
                      uint64_t failingLba);
     // Self-test execution status (byte 363) and off-line status (byte 362).
-    void setSelfTestStatus(uint8_t status) { data_[smart_offset::kSelfTestStatus] = status; }
+    void setSelfTestStatus(uint8_t status) {
+        data_[smart_offset::kSelfTestStatus] = status;
+        dirty_ |= kData;
+    }
     void setOfflineStatus(uint8_t code);  // bit 7 follows auto off-line
     unsigned shortTestMinutes() const;
     unsigned extendedTestMinutes() const;
 
   private:
-    static void setChecksum(Sector& sector);
+    // A sector replayed from a file keeps its checksum byte (right or wrong, as the drive had it)
+    // until this session changes the sector.
+    enum : unsigned { kData = 1, kThresholds = 2, kErrorLog = 4, kSelfTestLog = 8 };
+    const Sector& finished(Sector& sector, unsigned which);
 
+    unsigned dirty_ = 0;
     Sector data_{}, thresholds_{}, errorLog_{}, selfTestLog_{};
     bool enabled_ = true, autosave_ = true, autoOffline_ = true;
 };
