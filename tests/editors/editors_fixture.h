@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,19 @@ class EditorsTest : public ::testing::Test {
         backend_ = backend.get();
         TScreen::setBackend(std::move(backend));
         app_ = new TApplication();
-        // A modal run that would wait for input the test did not give fails instead of hanging.
+        // When the queued keys run out inside a modal run, the screen is kept for the test and
+        // the next answer the test gave (Esc when none is left) goes in.
         backend_->setStarvedHandler([this] {
-            ++starved_;
-            backend_->injectKey(kbEsc);
+            starvedScreens_.push_back(screenText());
+            if (starvedScreens_.size() > kMaxWaits) {
+                ADD_FAILURE() << "the program keeps waiting for keys";
+                std::abort();
+            }
+            if (nextAnswer_ < answers_.size()) {
+                for (ushort key : answers_[nextAnswer_++]) backend_->injectKey(key);
+            } else {
+                backend_->injectKey(kbEsc);
+            }
         });
 
         xmsInitRegistry();
@@ -82,6 +92,9 @@ class EditorsTest : public ::testing::Test {
         }
     }
 
+    // Keys for the next time the program waits with no input left (after the screen was kept).
+    void answerWhenWaiting(std::vector<ushort> keys) { answers_.push_back(std::move(keys)); }
+
     // Input for the modal runs that follow.
     void queueKey(ushort keyCode) { backend_->injectKey(keyCode); }
     void queueText(const char* utf8) { backend_->injectText(utf8); }
@@ -108,17 +121,26 @@ class EditorsTest : public ::testing::Test {
         }
         return s;
     }
-    static bool screenShows(const char* utf8) {
-        const std::string wanted = toCp866(utf8);
-        for (int y = 0; y < TScreen::screenHeight; ++y) {
-            if (screenRow(y).find(wanted) != std::string::npos) return true;
-        }
-        return false;
+    // Every row, each ended by a line break.
+    static std::string screenText() {
+        std::string s;
+        for (int y = 0; y < TScreen::screenHeight; ++y) s += screenRow(y) + "\n";
+        return s;
+    }
+    static bool shows(const std::string& screen, const char* utf8) {
+        return screen.find(toCp866(utf8)) != std::string::npos;
+    }
+    // Whether the screen showed the text when the program first waited for a key nobody gave.
+    bool shownWhenWaiting(const char* utf8, size_t wait = 0) const {
+        return wait < starvedScreens_.size() && shows(starvedScreens_[wait], utf8);
     }
 
     std::unique_ptr<sim::VirtualPc> pc_;
     tv::HeadlessBackend* backend_ = nullptr;
     TApplication* app_ = nullptr;
     XmsBlock* block_ = nullptr;
-    int starved_ = 0;
+    static constexpr size_t kMaxWaits = 50;
+    std::vector<std::string> starvedScreens_;
+    std::vector<std::vector<ushort>> answers_;
+    size_t nextAnswer_ = 0;
 };
