@@ -16,7 +16,7 @@ struct PortWrite {
 };
 
 class PortRecorder : public platform::IoDevice {
-public:
+  public:
     PortRecorder(platform::PortBus& bus, uint16_t base, uint16_t control);
     ~PortRecorder() override;
     PortRecorder(const PortRecorder&) = delete;
@@ -39,7 +39,7 @@ public:
     std::vector<PortWrite> writes;
     size_t dataReads = 0;  // words taken from the data register
 
-private:
+  private:
     platform::IoDevice* target(uint16_t port) const;
 
     platform::PortBus& bus_;

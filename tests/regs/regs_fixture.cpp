@@ -23,8 +23,7 @@ std::string regsProfile(const std::string& diskExtra) {
     return "[machine]\ncom1 none\ncom2 none\n"
            "[channel primary]\nbase 1F0\ncontrol 3F6\n"
            "[drive primary master]\nsectors 1000000\nlba48 yes\nlatency none\n" +
-           diskExtra +
-           "\n[atapi primary slave]\nmodel \"VIRTUAL DVD\"\n";
+           diskExtra + "\n[atapi primary slave]\nmodel \"VIRTUAL DVD\"\n";
 }
 
 void RegsFixture::SetUp() {
@@ -120,11 +119,16 @@ bool RegsFixture::modalShowed(const std::string& utf8) const {
 }
 
 void RegsFixture::pump() {
-    for (int guard = 0; guard < 1000; ++guard) {
-        if (backend_->pendingInput() == 0 && !TProgram::eventPending()) return;
+    // Input may sit in the framework's own queue as well as in the backend's: the loop runs
+    // until a turn finds nothing at all.
+    for (int guard = 0; guard < 10000; ++guard) {
         TEvent event{};
         app_->getEvent(event);
-        if (event.what != evNothing) app_->handleEvent(event);
+        if (event.what != evNothing) {
+            app_->handleEvent(event);
+        } else if (backend_->pendingInput() == 0 && !TProgram::eventPending()) {
+            return;
+        }
     }
     ADD_FAILURE() << "the event loop did not come to rest";
 }
@@ -164,7 +168,9 @@ std::string RegsFixture::screenDump() const {
     return all;
 }
 
-sim::Drive& RegsFixture::drive(int unit) { return *pc_->drive(kBase, unit); }
+sim::Drive& RegsFixture::drive(int unit) {
+    return *pc_->drive(kBase, unit);
+}
 
 std::string RegsFixture::contentOf(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -182,7 +188,9 @@ void RegsFixture::issue(uint8_t features, uint8_t count, uint8_t lbaLow, uint8_t
     waitNotBusy();
 }
 
-uint8_t RegsFixture::status() { return inportb(kBase + 7); }
+uint8_t RegsFixture::status() {
+    return inportb(kBase + 7);
+}
 
 void RegsFixture::waitNotBusy() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -22,7 +22,7 @@ class TServiceApp;
 class TRegisterWindow;
 
 class RegsFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr uint16_t kBase = 0x1F0, kControl = 0x3F6;
 
     void SetUp() override;
@@ -72,7 +72,7 @@ protected:
     TServiceApp* app_ = nullptr;
     std::unique_ptr<PortRecorder> ports_;
 
-private:
+  private:
     void onStarved();
 
     std::deque<std::function<void()>> replies_;
