@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "ata/channel.h"
 #include "platform/machine.h"
 #include "sim/virtual_pc.h"
@@ -26,6 +27,7 @@ class EditorsTest : public ::testing::Test {
         ASSERT_TRUE(pc_) << error;
         pc_->setTimeScale(1000.0);
         platform::setMachine(pc_.get());
+        configRecord = defaultConfigRecord();  // the BSY wait's time-out among them
         channel = Channel{};
         channel.base = 0x1F0;
         channel.control = 0x3F6;

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "editors/edit_line_layout.h"
+#include "editors/editors_fixture.h"
+#include "editors/sector_edit_view.h"
+#include "editors/sector_edit_window.h"
+
+namespace {
+
+class SectorEditorTest : public EditorsTest {
+  protected:
+    void open(uint64_t lba) {
+        window_ =
+            new TSectorEditWindow(TRect(0, 0, 80, 23), cp866("Редактирование секторв"), 6, lba);
+        TProgram::deskTop->insert(window_);
+        view_ = window_->view;
+    }
+    std::vector<uint8_t> onDisk(uint64_t lba) {
+        std::vector<uint8_t> sector(512);
+        drive().medium().read(lba, sector.data());
+        return sector;
+    }
+    std::vector<uint8_t> edited() const { return {view_->edited, view_->edited + 512}; }
+    std::vector<uint8_t> reference() const { return {view_->reference, view_->reference + 512}; }
+    void key(ushort keyCode) { press(window_, keyCode); }
+    uchar colour(int entry) { return static_cast<uchar>(view_->getColor(entry)); }
+    // "Hет" of the confirmation: the default "Да" has the focus, Tab goes round to "Hет".
+    static std::vector<ushort> no() { return {kbTab, kbSpace}; }
+
+    TSectorEditWindow* window_ = nullptr;
+    TSectorEditView* view_ = nullptr;
+};
+
+TEST_F(SectorEditorTest, OpensTheSectorWithItsTitle) {
+    open(100);
+    EXPECT_EQ(rowOf(view_, 0, 5, 26), toCp866("* Сектор 00100  (00064h) *"));
+    EXPECT_EQ(edited(), onDisk(100));
+    EXPECT_EQ(reference(), onDisk(100));
+    EXPECT_EQ(rowOf(view_, 1, 0, 6), "00000:");
+    EXPECT_EQ(rowOf(view_, 18, 0, 6), "00110:");
+    EXPECT_EQ(view_->cursor.x, 7);
+    EXPECT_EQ(view_->cursor.y, 1);
+    EXPECT_TRUE(starvedScreens_.empty());
+}
+
+TEST_F(SectorEditorTest, WrittenChangeReturnsToThePlainColour) {
+    open(100);
+    type(view_, "A5");
+    EXPECT_EQ(view_->edited[0], 0xA5);
+    EXPECT_EQ(attrOf(view_, 7, 1), colour(edit_colour::kUnsaved));
+    EXPECT_NE(onDisk(100)[0], 0xA5);
+
+    answerWhenWaiting({kbEnter});  // "Да"
+    key(kbF2);
+    ASSERT_EQ(starvedScreens_.size(), 1u);
+    EXPECT_TRUE(shows(starvedScreens_[0], "Записать изменения на диск?"));
+    EXPECT_EQ(onDisk(100)[0], 0xA5);
+    EXPECT_EQ(reference(), edited());
+    EXPECT_FALSE(view_->modified);
+    EXPECT_EQ(attrOf(view_, 7, 1), colour(edit_colour::kSaved));
+}
+
+TEST_F(SectorEditorTest, F2OnAnUnchangedSectorAsksNothing) {
+    open(7);
+    key(kbF2);
+    EXPECT_TRUE(starvedScreens_.empty());
+    EXPECT_EQ(onDisk(7), reference());
+}
+
+TEST_F(SectorEditorTest, DeclinedWriteKeepsTheChange) {
+    open(7);
+    type(view_, "00");
+    answerWhenWaiting(no());
+    key(kbF2);
+    EXPECT_TRUE(view_->modified);
+    EXPECT_EQ(view_->edited[0], 0x00);
+    EXPECT_EQ(onDisk(7)[0], 7);  // the sector's first bytes hold its LBA
+}
+
+TEST_F(SectorEditorTest, ChangeInTheLastLineIsDroppedByF4) {
+    open(3);
+    for (int i = 0; i < 17 + 14 + 5; ++i) key(kbDown);  // row 18, then scrolled to the end
+    EXPECT_EQ(view_->first, 14);
+    EXPECT_EQ(rowOf(view_, 18, 0, 6), "001f0:");
+    type(view_, "ee");
+    EXPECT_EQ(view_->edited[0x1F0], 0xEE);
+    key(kbF4);
+    EXPECT_EQ(edited(), reference());
+    EXPECT_TRUE(view_->modified);  // leaving still asks
+}
+
+TEST_F(SectorEditorTest, CharacterModeAndRowEndStayOnScreenRow18) {
+    open(3);
+    key(kbTab);
+    key(kbPgDn);  // first 14, cursor on row 18
+    key(kbEnd);
+    type(view_, "xy");
+    EXPECT_EQ(view_->edited[0x1FF], 'x');
+    EXPECT_EQ(view_->edited[0x1F0], 'y');  // column 0 of the same row: no scrolling
+    EXPECT_EQ(view_->cursor.y, 18);
+    EXPECT_EQ(view_->cursor.x, 58);
+}
+
+TEST_F(SectorEditorTest, PgUpAtTheTopOfLba0OnlyMovesTheCursor) {
+    open(0);
+    key(kbDown);
+    key(kbDown);
+    key(kbPgUp);
+    EXPECT_EQ(view_->lba, 0u);
+    EXPECT_EQ(view_->cursor.y, 1);
+    EXPECT_TRUE(starvedScreens_.empty());
+}
+
+TEST_F(SectorEditorTest, PagingMovesAcrossSectors) {
+    open(10);
+    key(kbPgDn);
+    EXPECT_EQ(view_->first, 14);
+    EXPECT_EQ(view_->lba, 10u);
+    key(kbPgDn);
+    EXPECT_EQ(view_->lba, 11u);
+    EXPECT_EQ(view_->first, 0);
+    EXPECT_EQ(view_->cursor.y, 1);
+    EXPECT_EQ(reference(), onDisk(11));
+    key(kbPgUp);
+    EXPECT_EQ(view_->lba, 10u);
+    EXPECT_EQ(view_->cursor.y, 1);
+    EXPECT_TRUE(starvedScreens_.empty());
+}
+
+TEST_F(SectorEditorTest, DeclinedWriteOnAMoveLeavesNothingToOfferLater) {
+    open(10);
+    type(view_, "55");
+    answerWhenWaiting(no());
+    key(kbPgDn);
+    key(kbPgDn);  // asks, "Hет", moves on
+    ASSERT_EQ(starvedScreens_.size(), 1u);
+    EXPECT_EQ(view_->lba, 11u);
+    EXPECT_FALSE(view_->modified);
+    EXPECT_NE(onDisk(10)[0], 0x55);
+
+    key(kbPgDn);
+    key(kbPgDn);
+    EXPECT_EQ(view_->lba, 12u);
+    EXPECT_EQ(starvedScreens_.size(), 1u);  // the untouched sector 11 offered nothing
+}
+
+TEST_F(SectorEditorTest, F5ReadsTheNewLbaAndKeepsTheCursor) {
+    open(10);
+    key(kbDown);
+    key(kbRight);
+    queueText("1f4h");
+    queueKey(kbEnter);
+    key(kbF5);
+    EXPECT_EQ(view_->lba, 500u);
+    EXPECT_EQ(reference(), onDisk(500));
+    EXPECT_EQ(view_->cursor.y, 2);
+    EXPECT_EQ(view_->cursor.x, 8);
+}
+
+TEST_F(SectorEditorTest, RejectedWriteKeepsTheChangesUnsaved) {
+    open(100);
+    const std::vector<uint8_t> before = onDisk(100);
+    drive().faults().addSector(100, sim::SectorFault{sim::SectorFaultKind::IdNotFound});
+    type(view_, "12");
+    answerWhenWaiting({kbEnter});  // "Да"; the error box then waits and Esc closes it
+    key(kbF2);
+    ASSERT_EQ(starvedScreens_.size(), 2u);
+    EXPECT_TRUE(shows(starvedScreens_[1], "Ошибка записи сектора"));
+    EXPECT_TRUE(view_->modified);
+    EXPECT_EQ(reference(), before);
+    EXPECT_EQ(view_->edited[0], 0x12);
+    EXPECT_EQ(attrOf(view_, 7, 1), colour(edit_colour::kUnsaved));
+    EXPECT_EQ(onDisk(100), before);
+
+    // A move first tries the write again; when it fails the editor stays on the sector.
+    answerWhenWaiting({kbEnter});
+    key(kbPgDn);
+    key(kbPgDn);
+    EXPECT_EQ(view_->lba, 100u);
+    EXPECT_TRUE(view_->modified);
+}
+
+TEST_F(SectorEditorTest, FailedReadShowsTheLbaAndZeros) {
+    const uint64_t beyond = drive().address().sectors;
+    open(beyond);
+    ASSERT_EQ(starvedScreens_.size(), 1u);
+    // The box breaks the line between the two numbers.
+    char decimal[64], hex[32];
+    std::snprintf(decimal, sizeof decimal, "Ошибка чтения сектора %llu",
+                  static_cast<unsigned long long>(beyond));
+    std::snprintf(hex, sizeof hex, "(%llxh)", static_cast<unsigned long long>(beyond));
+    EXPECT_TRUE(shows(starvedScreens_[0], decimal));
+    EXPECT_TRUE(shows(starvedScreens_[0], hex));
+    EXPECT_EQ(reference(), std::vector<uint8_t>(512, 0));
+    EXPECT_EQ(edited(), reference());
+}
+
+TEST_F(SectorEditorTest, SaveOnLeavingWritesWithoutTheConfirmation) {
+    open(20);
+    type(view_, "99");
+    queueKey(kbEsc);
+    answerWhenWaiting({kbEnter});  // "Сохранить"
+    EXPECT_EQ(TProgram::deskTop->execView(window_), cmCancel);
+    ASSERT_EQ(starvedScreens_.size(), 1u);
+    EXPECT_TRUE(shows(starvedScreens_[0], "Выход"));
+    EXPECT_EQ(onDisk(20)[0], 0x99);
+}
+
+TEST_F(SectorEditorTest, LeavingWithoutSavingWritesNothing) {
+    open(20);
+    const std::vector<uint8_t> before = onDisk(20);
+    type(view_, "99");
+    queueKey(kbEsc);
+    answerWhenWaiting({kbTab, kbSpace});  // "Hе сохранять"
+    EXPECT_EQ(TProgram::deskTop->execView(window_), cmCancel);
+    EXPECT_EQ(onDisk(20), before);
+}
+
+TEST_F(SectorEditorTest, LbaTypedInHexOrDecimalOpensTheSameSector) {
+    for (const char* typed : {"1f4h", "500"}) {
+        queueText(typed);
+        queueKey(kbEnter);
+        openSectorEditor();  // the editor window waits, and the screen is kept, then Esc
+        ASSERT_FALSE(starvedScreens_.empty()) << typed;
+        EXPECT_TRUE(shows(starvedScreens_.back(), "* Сектор 00500  (001f4h) *")) << typed;
+    }
+}
+
+}  // namespace
