@@ -9,6 +9,7 @@
 #include "ata/ata_registers.h"
 #include "ata/channel_select.h"
 #include "ata/passport_window.h"
+#include "editors/sector_edit_window.h"
 #include "regs/register_window.h"
 
 namespace {
@@ -64,7 +65,7 @@ constexpr CommandRoute kRoutes[] = {
     {cmSmartErrorLog, true, nullptr},
     {cmSpindleStop, true, spindleStop},
     {cmCalculator, false, [](TServiceApp&) { return runCalculator(), true; }},
-    {cmSectorEditor, false, nullptr},
+    {cmSectorEditor, false, [](TServiceApp&) { return openSectorEditor(), true; }},
     {cmFastWrite, false, nullptr},
     {cmSeekTest, true, nullptr},
     {cmTransferMode, false, nullptr},
