@@ -125,9 +125,18 @@ class AppOnMachineTest : public ::testing::Test, public ScreenReader {
         });
         return titles;
     }
-    static std::string wholeScreen() {
+    // What the terminal was last given to show (not merely what views drew).
+    std::string wholeScreen() const {
+        const std::vector<TScreenCell> cells = backend_->presented();
+        const TPoint size = backend_->size();
         std::string all;
-        for (int y = 0; y < TScreen::screenHeight; ++y) all += text(y) + "\n";
+        for (int y = 0; y < size.y; ++y) {
+            std::string row;
+            for (int x = 0; x < size.x && static_cast<size_t>(y * size.x + x) < cells.size(); ++x) {
+                row += static_cast<char>(cells[y * size.x + x] & 0xFF);
+            }
+            all += cp866ToUtf8(row) + "\n";
+        }
         return all;
     }
 

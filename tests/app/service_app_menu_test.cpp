@@ -169,3 +169,19 @@ TEST_F(ServiceAppTest, PaletteIsTheStandardOneWithTwoMoreEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServiceAppTest, AltLetterOpensASubmenuWithItsKeyTexts) {
+    backend_->injectAltChar(U'B');  // "~B~инт": its hot letter is a Latin B
+    answerNextWait({kbEsc, kbEsc, kbAltX});
+    app_->run();
+    ASSERT_FALSE(screens_.empty());
+    const std::string menu = words(screens_[0]);
+    for (const char* line : {"Выбор интерфейса Alt-L", "Паспорт Alt-P", "Окно регистров F9",
+                             "Остановка шпинделя", "Программный сброс Alt-R"}) {
+        EXPECT_NE(menu.find(line), std::string::npos) << line << "\n" << screens_[0];
+    }
+}
+
+}  // namespace
