@@ -140,8 +140,12 @@ int enterExternalAddress() {
     AddressRecord record = {};  // both lines start empty
     if (runDialog(dialog, &record) == cmCancel) return 0;
     record.base[sizeof record.base - 1] = record.alt[sizeof record.alt - 1] = '\0';
-    readHexPort(record.base, configRecord.extBasePort);
-    readHexPort(record.alt, configRecord.extAltPort);
+    // The record is packed: its fields are read and written by value, never by reference.
+    uint16_t base = configRecord.extBasePort, alt = configRecord.extAltPort;
+    readHexPort(record.base, base);
+    readHexPort(record.alt, alt);
+    configRecord.extBasePort = base;
+    configRecord.extAltPort = alt;
     return 1;
 }
 

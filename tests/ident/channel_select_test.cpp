@@ -99,8 +99,8 @@ TEST_F(ChannelChoiceTest, ApplyingSetsThePortsTheDeviceBitAndSaves) {
     EXPECT_EQ(channel.statusPort, 0x177);
     EXPECT_EQ(secondary.reg[6], 0xF5);  // bit 4 set, the rest kept
     const ConfigRecord saved = savedRecord();
-    EXPECT_EQ(saved.basePort, 0x170);
-    EXPECT_EQ(saved.controlPort, 0x376);
+    EXPECT_EQ(uint16_t{saved.basePort}, 0x170);
+    EXPECT_EQ(uint16_t{saved.controlPort}, 0x376);
     // Back to the master on the PC-3000 board.
     board.reg[6] = 0xF0;
     ASSERT_TRUE(applyChannelChoice(2, 0));
@@ -141,7 +141,7 @@ TEST_F(ChannelChoiceTest, TheDialogPreselectsTheCurrentChannelAndAcceptsAnother)
     EXPECT_NE(shown.find("Выбор порта"), std::string::npos) << shown;
     EXPECT_NE(shown.find("(\x07) PC-3000     100    10A"), std::string::npos) << shown;
     EXPECT_EQ(channel.base, 0x170);
-    EXPECT_EQ(savedRecord().basePort, 0x170);
+    EXPECT_EQ(uint16_t{savedRecord().basePort}, 0x170);
 }
 
 TEST_F(ChannelChoiceTest, SlaveByItsHotKey) {
@@ -173,8 +173,8 @@ TEST_F(ChannelChoiceTest, CancelKeepsTheChannelButNotTheTypedAddresses) {
     selectInterface();
     EXPECT_NE(reopened.find("(\x07) Внешний:    8c00   9002"), std::string::npos) << reopened;
     EXPECT_EQ(channel.base, 0x1F0);
-    EXPECT_EQ(configRecord.extBasePort, 0x8C00);
-    EXPECT_EQ(configRecord.extAltPort, 0x9002);
+    EXPECT_EQ(uint16_t{configRecord.extBasePort}, 0x8C00);
+    EXPECT_EQ(uint16_t{configRecord.extAltPort}, 0x9002);
 }
 
 TEST_F(ChannelChoiceTest, AnEnteredAddressIsChosenAndSavedOnOk) {
@@ -190,9 +190,9 @@ TEST_F(ChannelChoiceTest, AnEnteredAddressIsChosenAndSavedOnOk) {
     EXPECT_EQ(channel.base, 0x1234);
     EXPECT_EQ(channel.control, 0x9002);
     const ConfigRecord saved = savedRecord();
-    EXPECT_EQ(saved.basePort, 0x1234);
-    EXPECT_EQ(saved.controlPort, 0x9002);
-    EXPECT_EQ(saved.extAltPort, 0x9002);
+    EXPECT_EQ(uint16_t{saved.basePort}, 0x1234);
+    EXPECT_EQ(uint16_t{saved.controlPort}, 0x9002);
+    EXPECT_EQ(uint16_t{saved.extAltPort}, 0x9002);
 }
 
 TEST_F(ChannelChoiceTest, TheSearchListsControllersAndItsChoiceBecomesTheExternalChannel) {
@@ -226,7 +226,7 @@ TEST_F(ChannelChoiceTest, TheSearchListsControllersAndItsChoiceBecomesTheExterna
         << list;
     EXPECT_EQ(channel.base, 0xE400);
     EXPECT_EQ(channel.control, 0xE002);
-    EXPECT_EQ(savedRecord().extBasePort, 0xE400);
+    EXPECT_EQ(uint16_t{savedRecord().extBasePort}, 0xE400);
 }
 
 TEST_F(ChannelChoiceTest, ASearchThatFindsNothingEndsTheSelection) {
