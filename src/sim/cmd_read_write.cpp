@@ -41,6 +41,20 @@ bool checkRange(Drive& d, uint64_t lba, uint64_t count, bool ext) {
     return false;
 }
 
+// Takes the command's address range into the transfer; false (after IDNF) when it is out of
+// range.
+bool beginTransfer(Drive& d, bool ext) {
+    uint64_t lba = d.commandLba(ext);
+    uint32_t count = d.commandCount(ext);
+    if (!checkRange(d, lba, count, ext)) return false;
+    Transfer& t = d.transfer();
+    t = Transfer{};
+    t.lba = lba;
+    t.remaining = count;
+    t.ext = ext;
+    return true;
+}
+
 uint8_t errorFor(SectorFaultKind kind) {
     return kind == SectorFaultKind::IdNotFound ? error::kIdnf : error::kUnc;
 }
@@ -86,32 +100,25 @@ void deliverSector(Drive& d) {
     d.sendBlock(kSectorBytes, sectorTaken);
 }
 
-// Sets up the transfer of [lba, lba + count) and returns when its first sector is ready.
-uint64_t startTransfer(Drive& d, uint64_t lba, uint32_t count, bool ext) {
+// Finds where the transfer will fail and returns when its first sector is ready.
+uint64_t firstSectorReady(Drive& d) {
     Transfer& t = d.transfer();
-    t = Transfer{};
-    t.lba = lba;
-    t.remaining = count;
-    t.ext = ext;
-    RangeOutcome outcome = d.faults().examine(lba, count);
+    RangeOutcome outcome = d.faults().examine(t.lba, t.remaining);
     if (outcome.failedLba) {
         t.failLba = outcome.failedLba;
         t.failError = errorFor(outcome.failure);
     }
-    if (d.timing().zeroLatency()) return d.eventNs() + slowNsAt(d, lba);
-    uint64_t ready = d.eventNs() + d.timing().positionNs(lba, d.eventNs()) +
-                     d.timing().sectorNs(lba) + slowNsAt(d, lba);
-    if (t.failLba && *t.failLba == lba)
+    if (d.timing().zeroLatency()) return d.eventNs() + slowNsAt(d, t.lba);
+    uint64_t ready = d.eventNs() + d.timing().positionNs(t.lba, d.eventNs()) +
+                     d.timing().sectorNs(t.lba) + slowNsAt(d, t.lba);
+    if (t.failLba && *t.failLba == t.lba)
         ready += d.timing().errorRecoveryNs(withRetries(d.opcode()));
     return ready;
 }
 
 void readSectors(Drive& d) {
-    bool ext = isExt(d.opcode());
-    uint64_t lba = d.commandLba(ext);
-    uint32_t count = d.commandCount(ext);
-    if (!checkRange(d, lba, count, ext)) return;
-    uint64_t ready = startTransfer(d, lba, count, ext);
+    if (!beginTransfer(d, isExt(d.opcode()))) return;
+    uint64_t ready = firstSectorReady(d);
     d.transfer().readyNs = ready;
     d.at(ready, deliverSector);
 }
@@ -129,13 +136,9 @@ void verifyDone(Drive& d) {
 }
 
 void readVerify(Drive& d) {
-    bool ext = isExt(d.opcode());
-    uint64_t lba = d.commandLba(ext);
-    uint32_t count = d.commandCount(ext);
-    if (!checkRange(d, lba, count, ext)) return;
+    if (!beginTransfer(d, isExt(d.opcode()))) return;
     Transfer& t = d.transfer();
-    t = Transfer{};
-    t.ext = ext;
+    uint64_t lba = t.lba, count = t.remaining;
     RangeOutcome outcome = d.faults().examine(lba, count);
     uint64_t end = lba + count;
     if (outcome.failedLba) {
@@ -188,15 +191,7 @@ void sectorReceived(Drive& d) {
 }
 
 void writeSectors(Drive& d) {
-    bool ext = isExt(d.opcode());
-    uint64_t lba = d.commandLba(ext);
-    uint32_t count = d.commandCount(ext);
-    if (!checkRange(d, lba, count, ext)) return;
-    Transfer& t = d.transfer();
-    t = Transfer{};
-    t.lba = lba;
-    t.remaining = count;
-    t.ext = ext;
+    if (!beginTransfer(d, isExt(d.opcode()))) return;
     d.receiveBlock(kSectorBytes, sectorReceived);
 }
 
@@ -229,13 +224,7 @@ void formatTrack(Drive& d) {
         d.abort();
         return;
     }
-    uint64_t lba = d.commandLba(false);
-    uint32_t count = d.commandCount(false);
-    if (!checkRange(d, lba, count, false)) return;
-    Transfer& t = d.transfer();
-    t = Transfer{};
-    t.lba = lba;
-    t.remaining = count;
+    if (!beginTransfer(d, false)) return;
     d.receiveBlock(kSectorBytes, formatTableReceived);
 }
 

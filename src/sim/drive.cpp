@@ -120,33 +120,7 @@ uint16_t Drive::powerOnHours() {
 void Drive::writeRegister(unsigned r, uint8_t v) {
     poll();
     if (busy_) return;  // a busy device ignores the command block
-    switch (r) {
-        case reg::kFeatures:
-            tf_.featuresPrev = tf_.features;
-            tf_.features = v;
-            break;
-        case reg::kCount:
-            tf_.countPrev = tf_.count;
-            tf_.count = v;
-            break;
-        case reg::kLbaLow:
-            tf_.lbaLowPrev = tf_.lbaLow;
-            tf_.lbaLow = v;
-            break;
-        case reg::kLbaMid:
-            tf_.lbaMidPrev = tf_.lbaMid;
-            tf_.lbaMid = v;
-            break;
-        case reg::kLbaHigh:
-            tf_.lbaHighPrev = tf_.lbaHigh;
-            tf_.lbaHigh = v;
-            break;
-        case reg::kDevice:
-            tf_.device = v;
-            break;
-        default:
-            break;
-    }
+    tf_.write(r, v);
 }
 
 uint8_t Drive::readRegister(unsigned r, bool hob) {

@@ -17,6 +17,36 @@ struct TaskFile {
     uint8_t device = 0;
     uint8_t error = 0;
 
+    // A host write to register base+`offset` (1 features .. 6 device).
+    void write(unsigned offset, uint8_t value) {
+        auto push = [value](uint8_t& current, uint8_t& previous) {
+            previous = current;
+            current = value;
+        };
+        switch (offset) {
+            case 1:
+                push(features, featuresPrev);
+                break;
+            case 2:
+                push(count, countPrev);
+                break;
+            case 3:
+                push(lbaLow, lbaLowPrev);
+                break;
+            case 4:
+                push(lbaMid, lbaMidPrev);
+                break;
+            case 5:
+                push(lbaHigh, lbaHighPrev);
+                break;
+            case 6:
+                device = value;
+                break;
+            default:
+                break;
+        }
+    }
+
     bool lbaMode() const { return (device & 0x40) != 0; }
     unsigned unit() const { return (device >> 4) & 1; }
 

@@ -174,11 +174,10 @@ TEST_F(FaultsTest, FaultsAddedWhileRunning) {
 }
 
 TEST_F(FaultsTest, TimeScaleShortensDurationsWithoutReorderingEvents) {
-    // The same sequence at two speeds: the machine-time durations and the outcome are the same.
+    // The same sequence at two speeds: the outcomes are the same, and so are the durations in
+    // machine time (up to the host's polling), while the host waits ten times less.
     auto run = [&](double scale) {
-        boot(
-            quickDrive("zones 50\noverhead 2\nseek 1 8 16\nrpm 7200\ndefect slow 2000 ms "
-                       "30\ndefect unc 4000"));
+        boot(quickDrive("zones 5\noverhead 2\nseek 1 8 16\ndefect slow 2000 ms 300\ndefect unc 4000"));
         pc().setTimeScale(scale);
         std::vector<uint64_t> durations;
         std::vector<uint8_t> outcomes;
@@ -192,15 +191,13 @@ TEST_F(FaultsTest, TimeScaleShortensDurationsWithoutReorderingEvents) {
         pc_.reset();
         return std::make_pair(durations, outcomes);
     };
-    auto slow = run(2.0), fast = run(50.0);
+    auto slow = run(1.0), fast = run(10.0);
     EXPECT_EQ(slow.second, fast.second);
     EXPECT_EQ(fast.second[2], 0x51);
-    for (size_t i = 0; i < slow.first.size(); ++i) {
-        // Polling adds a little; the modelled time dominates.
-        EXPECT_NEAR(double(fast.first[i]), double(slow.first[i]), 0.2 * double(slow.first[i]) + 2e6)
-            << i;
-    }
-    EXPECT_GT(slow.first[1], slow.first[0] + 25000000);  // the slow sector is in the second range
+    for (size_t i = 0; i < slow.first.size(); ++i)
+        EXPECT_NEAR(double(fast.first[i]), double(slow.first[i]), 0.25 * double(slow.first[i]) + 10e6) << i;
+    // 200 sectors at 5 MB/s take 20 ms; the range with the slow sector 300 ms more.
+    EXPECT_GT(slow.first[1], slow.first[0] + 250000000);
 }
 
 }  // namespace

@@ -118,14 +118,11 @@ TEST_F(ReadWriteTest, AStringReadStopsAtTheBlockBoundary) {
 TEST_F(ReadWriteTest, ZonesMakeTheOuterPartFaster) {
     boot(quickDrive("zones 100 25\noverhead 0\nrpm 7200\nseek 1 8 16", 2000000));
     auto timeRead = [&](uint32_t lba) {
-        uint64_t start = pc().clock().nowNs();
-        pc().setTimeScale(1000);
         issue28(0x1F0, 0x40, lba, 0);  // 256 sectors
         waitReady();
         issue28(0x1F0, 0x40, lba + 256, 0);  // sequential: no seek, no rotation
         uint64_t second = pc().clock().nowNs();
         waitReady();
-        (void)start;
         return pc().clock().nowNs() - second;
     };
     uint64_t outer = timeRead(1000), inner = timeRead(1900000);
