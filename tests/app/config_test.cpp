@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "app/default_config_bytes.h"
 #include "app/register_send_values.h"
 #include "app/temp_folder.h"
 
@@ -24,26 +25,6 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-// The default file byte for byte: every offset not listed is zero.
-std::vector<uint8_t> expectedDefaultBytes() {
-    std::vector<uint8_t> bytes(707, 0);
-    const std::vector<std::pair<size_t, std::vector<uint8_t>>> set = {
-        {460, {0x00, 0x00, 0x00, 0xFE, 0xFF, 0xA0, 0xA0}},
-        {471, {0x01, 0x00}},
-        {473, {0x70, 0x01}},
-        {477, {0x76, 0x03}},
-        {479, {0x00, 0x8C}},
-        {481, {0x02, 0x90}},
-        {499, {0xF8, 0x03}},
-        {501, {0x20, 0x1C, 0x00, 0x00}},
-        {505, {0x0A, 0x00}},
-    };
-    for (const auto& [offset, value] : set) {
-        std::copy(value.begin(), value.end(), bytes.begin() + static_cast<long>(offset));
-    }
-    return bytes;
-}
-
 class ConfigFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -55,13 +36,13 @@ class ConfigFileTest : public ::testing::Test {
 
 TEST_F(ConfigFileTest, FirstRunWritesTheDefaultBytes) {
     loadConfig();
-    EXPECT_EQ(fileBytes(kConfigFileName), expectedDefaultBytes());
+    EXPECT_EQ(fileBytes(kConfigFileName), expectedDefaultConfigBytes());
     EXPECT_EQ(configRecord.basePort, 0x170);
     EXPECT_EQ(configRecord.bsyTimeout, 10);
 }
 
 TEST_F(ConfigFileTest, ExistingFileIsTakenAsItIs) {
-    std::vector<uint8_t> bytes = expectedDefaultBytes();
+    std::vector<uint8_t> bytes = expectedDefaultConfigBytes();
     bytes[473] = 0xF0;  // base port 1F0h
     bytes[505] = 0x03;  // bsyTimeout 3
     bytes[600] = 0x5A;  // a reserved byte survives unchanged
@@ -79,7 +60,7 @@ TEST_F(ConfigFileTest, ShortFileKeepsItsBytesAndDefaultsTheRest) {
     writeBytes(kConfigFileName, bytes);
 
     loadConfig();
-    std::vector<uint8_t> expected = expectedDefaultBytes();
+    std::vector<uint8_t> expected = expectedDefaultConfigBytes();
     std::fill(expected.begin(), expected.begin() + 100, 0x11);
     std::vector<uint8_t> record(707);
     std::memcpy(record.data(), &configRecord, 707);
@@ -88,7 +69,7 @@ TEST_F(ConfigFileTest, ShortFileKeepsItsBytesAndDefaultsTheRest) {
 }
 
 TEST_F(ConfigFileTest, FileEndingInsideAWordLeavesThatWordAtItsDefault) {
-    std::vector<uint8_t> bytes = expectedDefaultBytes();
+    std::vector<uint8_t> bytes = expectedDefaultConfigBytes();
     bytes[473] = 0xF0;
     bytes[474] = 0x01;
     bytes.resize(474);  // the low byte of basePort only

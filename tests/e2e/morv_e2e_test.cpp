@@ -1,0 +1,194 @@
+// MORV as a new user meets it: the real binary on the virtual PC, in an empty folder, driven
+// through a terminal.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "app/config.h"
+#include "app/default_config_bytes.h"
+#include "e2e/tmux_pane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string lastLine(const std::string& screen) {
+    std::istringstream lines(screen);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        if (!line.empty()) last = line;
+    }
+    return last;
+}
+
+bool firstScreenComplete(const std::string& screen) {
+    const std::string top = screen.substr(0, screen.find('\n'));
+    return top.find("Файл") != std::string::npos && top.find("Kонфигурация") != std::string::npos &&
+           lastLine(screen).find(
+               " 170h M   BSY RDY DWF DSC DRQ COR INX ERR   |   BBK UNC 0 IDNF "
+               "0 ABRT T0NF AMNF") == 0;
+}
+
+class MorvEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "morv-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    // A machine whose secondary master never finishes STANDBY IMMEDIATE, and settings that
+    // give up waiting after one second.
+    void prepareBusyDrive() {
+        std::ofstream(folder_ / "busy.profile") << "[channel secondary]\n"
+                                                   "base 170\n"
+                                                   "control 376\n"
+                                                   "\n"
+                                                   "[drive secondary master]\n"
+                                                   "model \"STUCK TRAINING DISK\"\n"
+                                                   "sectors 1000000\n"
+                                                   "fault busy command E0\n";
+        ConfigRecord record = defaultConfigRecord();
+        record.bsyTimeout = 1;
+        ASSERT_TRUE(writeConfigFile((folder_ / kConfigFileName).string(), record));
+    }
+    // The menu "Bинт" (its hot letter is a Latin B), down to "Остановка шпинделя".
+    static void chooseSpindleStop(TmuxPane& pane) {
+        pane.keys("M-b");
+        ASSERT_TRUE(pane.waitForText("Остановка шпинделя"));
+        pane.keys("Down Down Down Down Down Enter");
+    }
+    fs::path folder_;
+};
+
+TEST_F(MorvEndToEnd, FirstStartThenAltXSavesTheDefaults) {
+    {
+        TmuxPane pane(folder_, "");
+        ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.screen();
+        pane.keys("M-x");
+        EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+    }
+    EXPECT_EQ(fileBytes(folder_ / "morv.cfg"), expectedDefaultConfigBytes());
+    EXPECT_TRUE(fs::exists(folder_ / "default.ini"));
+    EXPECT_EQ(fs::file_size(folder_ / "default.ini"), 0u);
+}
+
+TEST_F(MorvEndToEnd, SoftResetThenSpindleStop) {
+    TmuxPane pane(folder_, "");
+    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.screen();
+    pane.keys("M-r");
+    chooseSpindleStop(pane);
+    EXPECT_TRUE(pane.waitForText("Шпиндель остановлен")) << pane.screen();
+    pane.keys("Enter");
+    EXPECT_TRUE(pane.waitFor([](const std::string& s) {
+        return s.find("Шпиндель остановлен") == std::string::npos;
+    })) << pane.screen();
+    pane.keys("M-x");
+    EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+}
+
+TEST_F(MorvEndToEnd, DriveThatStaysBusyBringsUpTheBsyDialog) {
+    prepareBusyDrive();
+    TmuxPane pane(folder_, "--sim=busy.profile");
+    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.screen();
+    chooseSpindleStop(pane);
+    ASSERT_TRUE(pane.waitForText("Ожидание BSY")) << pane.screen();
+    const std::string dialog = pane.screen();
+    for (const char* text : {"Винт не освободился за 1 секунд", "Продолжить ожидание",
+                             "Прервать выполнение команды", "Аварийный выход из программы"}) {
+        EXPECT_NE(dialog.find(text), std::string::npos) << text << "\n" << dialog;
+    }
+    pane.keys("Enter");  // "Прервать выполнение команды" is preset
+    EXPECT_TRUE(pane.waitForText("Ошибка остановки шпинделя")) << pane.screen();
+    pane.keys("Enter");
+    pane.keys("M-x");
+    EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+}
+
+TEST_F(MorvEndToEnd, EmergencyExitEndsWithCodeEightAndAUsableTerminal) {
+    prepareBusyDrive();
+    const fs::path settings = folder_ / "morv.cfg";
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(settings, longAgo);
+    const std::vector<uint8_t> before = fileBytes(settings);
+
+    TmuxPane pane(folder_, "--sim=busy.profile");
+    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.screen();
+    chooseSpindleStop(pane);
+    ASSERT_TRUE(pane.waitForText("Аварийный выход из программы")) << pane.screen();
+    pane.keys("Down Enter");
+    EXPECT_EQ(pane.exitCode(), 8) << pane.screen();
+
+    // Back in the shell on the normal screen, the line discipline as it was.
+    const std::string screen = pane.screen();
+    EXPECT_EQ(screen.find("Ожидание BSY"), std::string::npos) << screen;
+    std::string stty = " " + pane.sttyAfter() + " ";
+    for (char& c : stty) c = c == '\n' ? ' ' : c;
+    for (const char* flag : {" icanon ", " echo ", " isig "}) {
+        EXPECT_NE(stty.find(flag), std::string::npos) << flag << "\n" << stty;
+    }
+    // Nothing saved.
+    EXPECT_EQ(fs::last_write_time(settings), longAgo);
+    EXPECT_EQ(fileBytes(settings), before);
+}
+
+// The command line outside the screen.
+struct Outcome {
+    int code;
+    std::string output;
+};
+
+Outcome runMorv(const std::string& arguments, const fs::path& folder) {
+    const std::string command =
+        "cd '" + folder.string() + "' && " + MORV_BINARY + " " + arguments + " 2>&1";
+    Outcome outcome{-1, ""};
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            outcome.output.append(buffer, got);
+        }
+        const int status = ::pclose(pipe);
+        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return outcome;
+}
+
+TEST_F(MorvEndToEnd, VersionHelpAndBadOptions) {
+    const Outcome version = runMorv("--version", folder_);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output, "3.1\n");
+    const Outcome help = runMorv("--help", folder_);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("usage: morv [options] [p|f|s|other] [command-file]"),
+              std::string::npos);
+    const Outcome bad = runMorv("--frobnicate f", folder_);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.output.find("--frobnicate"), std::string::npos);
+    EXPECT_NE(bad.output.find("usage:"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));  // nothing started
+}
+
+TEST_F(MorvEndToEnd, BadProfileNamesItsLine) {
+    std::ofstream(folder_ / "bad.profile") << "[channel secondary]\nbase 170\nbogus 1\n";
+    const Outcome outcome = runMorv("--sim=bad.profile", folder_);
+    EXPECT_EQ(outcome.code, 2);
+    EXPECT_NE(outcome.output.find("line 3"), std::string::npos) << outcome.output;
+    EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));
+}
+
+}  // namespace
