@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editors/draw_row.h"
+#include "editors/edit_keys.h"
 #include "editors/edit_line_layout.h"
 #include "xms/xms_block.h"
 
@@ -62,27 +63,13 @@ bool TBufferEditView::typeByte(uint8_t key) {
 }
 
 bool TBufferEditView::handleKey(const TEvent& event) {
+    if (handleColumnKey(cursorColumn, event.keyDown.keyCode)) return true;
     switch (event.keyDown.keyCode) {
-        case kbTab:
-            cursorColumn.toggleMode();
-            return true;
         case kbF2:
             saveToBlock();
             return true;
         case kbF4:
             reloadFromBlock();
-            return true;
-        case kbHome:
-            cursorColumn.home();
-            return true;
-        case kbEnd:
-            cursorColumn.end();
-            return true;
-        case kbLeft:
-            cursorColumn.left();
-            return true;
-        case kbRight:
-            cursorColumn.right();
             return true;
         case kbUp:
             row = std::max(row - 1, 0);
@@ -99,8 +86,8 @@ bool TBufferEditView::handleKey(const TEvent& event) {
         default:
             break;
     }
-    const uint8_t key = event.keyDown.charScan.charCode;
-    if (key < 0x20) return false;
+    const uint8_t key = typedCharacter(event);
+    if (key == 0) return false;
     typeByte(key);
     return true;  // a character the mode does not take is swallowed all the same
 }

@@ -1,4 +1,5 @@
 #include "editors/buffer_edit_window.h"
+#include "editors/edit_keys.h"
 
 #include "editors/buffer_edit_view.h"
 #include "editors/exit_dialog.h"
@@ -37,15 +38,7 @@ void TBufferEditWindow::leave() {
 }
 
 void TBufferEditWindow::handleEvent(TEvent& event) {
-    if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc) {
-        event.what = evCommand;
-        event.message.command = cmCancel;
-        event.message.infoPtr = nullptr;
-    }
-    // The close icon of a modal window asks for cmCancel.
+    escapeToCancel(event);
     TWindow::handleEvent(event);
-    if (event.what == evCommand && event.message.command == cmCancel) {
-        clearEvent(event);
-        leave();
-    }
+    if (takeCancel(*this, event)) leave();
 }

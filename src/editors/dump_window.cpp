@@ -1,4 +1,5 @@
 #include "editors/dump_window.h"
+#include "editors/edit_keys.h"
 
 #include "editors/buffer_viewer.h"
 #include "tv/scrollbar.h"
@@ -21,17 +22,9 @@ TDumpWindow::TDumpWindow(const TRect& bounds, const char* title, short number, X
 }
 
 void TDumpWindow::handleEvent(TEvent& event) {
-    if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc) {
-        event.what = evCommand;
-        event.message.command = cmCancel;
-        event.message.infoPtr = nullptr;
-    }
-    // The close icon of a modal window asks for cmCancel.
+    escapeToCancel(event);
     TWindow::handleEvent(event);
-    if (event.what == evCommand && event.message.command == cmCancel) {
-        clearEvent(event);
-        endModal(viewer->edited ? cmOK : cmCancel);
-    }
+    if (takeCancel(*this, event)) endModal(viewer->edited ? cmOK : cmCancel);
 }
 
 void runBufferViewer(XmsBlock& block, uint32_t length) {

@@ -8,6 +8,7 @@
 #include "app/parse_number.h"
 #include "ata/ata_operations.h"
 #include "editors/draw_row.h"
+#include "editors/edit_keys.h"
 #include "editors/edit_line_layout.h"
 #include "tv/inputline.h"
 
@@ -112,10 +113,8 @@ void TSectorEditView::askNewLba() {
 }
 
 bool TSectorEditView::handleKey(const TEvent& event) {
+    if (handleColumnKey(cursorColumn, event.keyDown.keyCode)) return true;
     switch (event.keyDown.keyCode) {
-        case kbTab:
-            cursorColumn.toggleMode();
-            return true;
         case kbF2:
             writeSector(false);
             return true;
@@ -124,18 +123,6 @@ bool TSectorEditView::handleKey(const TEvent& event) {
             return true;
         case kbF5:
             askNewLba();
-            return true;
-        case kbHome:
-            cursorColumn.home();
-            return true;
-        case kbEnd:
-            cursorColumn.end();
-            return true;
-        case kbLeft:
-            cursorColumn.left();
-            return true;
-        case kbRight:
-            cursorColumn.right();
             return true;
         case kbUp:
             if (row > kFirstRow) {
@@ -170,8 +157,8 @@ bool TSectorEditView::handleKey(const TEvent& event) {
         default:
             break;
     }
-    const uint8_t key = event.keyDown.charScan.charCode;
-    if (key < 0x20) return false;
+    const uint8_t key = typedCharacter(event);
+    if (key == 0) return false;
     typeByte(key);
     return true;  // a character the mode does not take is swallowed all the same
 }

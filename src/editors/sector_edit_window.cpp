@@ -1,4 +1,5 @@
 #include "editors/sector_edit_window.h"
+#include "editors/edit_keys.h"
 
 #include "app/dialog_run.h"
 #include "app/parse_number.h"
@@ -39,17 +40,9 @@ void TSectorEditWindow::leave() {
 }
 
 void TSectorEditWindow::handleEvent(TEvent& event) {
-    if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc) {
-        event.what = evCommand;
-        event.message.command = cmCancel;
-        event.message.infoPtr = nullptr;
-    }
-    // The close icon of a modal window asks for cmCancel.
+    escapeToCancel(event);
     TWindow::handleEvent(event);
-    if (event.what == evCommand && event.message.command == cmCancel) {
-        clearEvent(event);
-        leave();
-    }
+    if (takeCancel(*this, event)) leave();
 }
 
 void openSectorEditor() {
