@@ -33,9 +33,14 @@ TServiceApp::TServiceApp()
     insert(statusView);
     registerStatusView = statusView;
     statusFreeze = 0;
-    // The serial-port indicator of the terminal takes the last 18 columns of the top row here.
+    // The serial-port indicator of the terminal goes here, on comIndicatorBounds(getExtent()).
     createExchangeBuffer();
     tscCalibrate();  // half a second
+}
+
+TRect TServiceApp::comIndicatorBounds(const TRect& extent) {
+    constexpr int kIndicatorWidth = 18;
+    return TRect(extent.b.x - kIndicatorWidth, extent.a.y, extent.b.x, extent.a.y + 1);
 }
 
 TServiceApp::~TServiceApp() {

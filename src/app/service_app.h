@@ -21,6 +21,8 @@ class TServiceApp : public TApplication {
 
     static TMenuBar* initMenuBar(TRect r);
     static TStatusLine* initStatusLine(TRect r);
+    // Where the serial-port indicator of the terminal sits: the last 18 columns of the top row.
+    static TRect comIndicatorBounds(const TRect& extent);
 
     TRegisterStatusView* statusView = nullptr;
 };

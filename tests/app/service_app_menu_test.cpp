@@ -185,3 +185,12 @@ TEST_F(ServiceAppTest, AltLetterOpensASubmenuWithItsKeyTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComIndicatorPlaceTest, LastEighteenColumnsOfTheTopRow) {
+    EXPECT_EQ(TServiceApp::comIndicatorBounds(TRect(0, 0, 80, 25)), TRect(62, 0, 80, 1));
+    EXPECT_EQ(TServiceApp::comIndicatorBounds(TRect(0, 0, 132, 43)), TRect(114, 0, 132, 1));
+}
+
+}  // namespace

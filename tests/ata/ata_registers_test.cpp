@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/config.h"
 #include "ata/ata_test_machine.h"
 #include "ata/channel.h"
 #include "ata/fake_ata_channel.h"
@@ -101,6 +102,28 @@ TEST(ChannelTest, DerivedPortsFollowOnlyWhenAsked) {
     c.derivePorts();
     EXPECT_EQ(c.firstRegPort, 0x8C01);
     EXPECT_EQ(c.statusPort, 0x8C07);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AtaSetFeaturesTest, SubcommandInFeaturesThenWaitsForTheDrive) {
+    AtaTestMachine machine;
+    FakeAtaChannel drive(0x170, 0x376);
+    drive.attachTo(machine.bus());
+    channel = Channel{};
+    configRecord = defaultConfigRecord();
+    drive.busyReads = 4;
+    EXPECT_EQ(ataSetFeatures(0x02), 1);  // write cache on
+    EXPECT_EQ(drive.writes, (Writes{{0x171, 0x02},
+                                    {0x172, 0x00},
+                                    {0x173, 0x00},
+                                    {0x174, 0x00},
+                                    {0x175, 0x00},
+                                    {0x176, 0xA0},
+                                    {0x177, 0xEF}}));
+    EXPECT_EQ(drive.statusReads, 5u);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "app/done_beep.h"
+
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "ata/ata_test_machine.h"
+
+namespace {
+
+TEST(DoneBeepTest, ThreeHundredHertzForHalfASecondWhenSwitchedOn) {
+    AtaTestMachine machine(100.0);
+    configRecord = defaultConfigRecord();
+    configRecord.beepEnabled = 1;
+    doneBeep();
+    const auto history = machine.speaker().history();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].hz, 300u);
+    EXPECT_EQ(history[1].hz, 0u);
+    EXPECT_GE(history[1].atNs - history[0].atNs, 500'000'000u);
+    EXPECT_EQ(machine.speaker().currentHz(), 0u);
+}
+
+TEST(DoneBeepTest, SilentByDefault) {
+    AtaTestMachine machine;
+    configRecord = defaultConfigRecord();
+    doneBeep();
+    EXPECT_TRUE(machine.speaker().history().empty());
+}
+
+}  // namespace
