@@ -109,7 +109,8 @@ void TEventQueue::getMouseEvent(TEvent& event) {
 void TEventQueue::getKeyEvent(TEvent& event) {
     pump();
     InputState& in = input();
-    if (!in.queue.empty() && in.queue.front().what == evKeyDown) {
+    // Keys, and anything else a backend delivers that is not the mouse (a test's commands).
+    if (!in.queue.empty() && !isMouse(in.queue.front())) {
         event = in.queue.front();
         in.queue.pop_front();
         return;

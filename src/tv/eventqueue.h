@@ -13,7 +13,7 @@ class TEventQueue {
     // The next event of the queue when it is a mouse event (or a due auto-repeat of a held
     // button); evNothing otherwise.
     static void getMouseEvent(TEvent& event);
-    // The next event of the queue when it is a key.
+    // The next event of the queue when it is a key (or another event that is not the mouse).
     static void getKeyEvent(TEvent& event);
     // Whether any event is queued or waiting in the backend.
     static bool eventWaiting();

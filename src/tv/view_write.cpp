@@ -22,8 +22,9 @@ void spansAmongSiblings(const TGroup* g, const TView* s, const TView* v, int y, 
         const int top = s->origin.y, bottom = top + s->size.y;
         const int left = s->origin.x, right = left + s->size.x;
         if (y >= top && y < bottom && left < x2 && right > x1) {
-            if (x1 < left) spansAmongSiblings(g, s->next, v, y, x1, left, shadowed, emit);
-            if (right < x2) spansAmongSiblings(g, s->next, v, y, right, x2, shadowed, emit);
+            // The parts beside s may still lie in its shadow: test them against s again.
+            if (x1 < left) spansAmongSiblings(g, s, v, y, x1, left, shadowed, emit);
+            if (right < x2) spansAmongSiblings(g, s, v, y, right, x2, shadowed, emit);
             return;
         }
         if ((s->state & sfShadow) && !shadowed) {
