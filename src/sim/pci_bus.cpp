@@ -28,7 +28,7 @@ PciFunction::PciFunction(const PciFunctionProfile& p)
     writable_[0x04] = 0x07;
     writable_[0x0C] = writable_[0x0D] = 0xFF;
     for (int i = 0; i < 6; ++i) {
-        const PciBarSpec& bar = p.bars[i];
+        const PciBar& bar = p.bars[i];
         if (bar.size == 0) continue;
         unsigned at = 0x10 + 4 * i;
         uint32_t mask = ~(bar.size - 1) & (bar.io ? 0xFFFFFFFCu : 0xFFFFFFF0u);

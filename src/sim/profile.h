@@ -13,21 +13,21 @@
 
 namespace sim {
 
-struct SmartAttributeSpec {
+struct SmartAttributeEntry {
     uint8_t id = 0;
     uint16_t flags = 0;
     uint8_t value = 100, worst = 100, threshold = 0;
     uint64_t raw = 0;
 };
 
-struct SectorDefectSpec {
+struct SectorDefect {
     uint64_t lba = 0;
     uint64_t count = 1;
     SectorFault fault;
 };
 
 // A self-test that the drive ran before this session, for the self-test log.
-struct SelfTestRecordSpec {
+struct SelfTestRecord {
     uint8_t test = 1;    // LBA low of the EXECUTE OFF-LINE IMMEDIATE that ran it
     uint8_t status = 0;  // self-test execution status byte
     uint16_t hours = 0;  // life time stamp
@@ -67,11 +67,11 @@ struct DriveProfile {
 
     unsigned shortTestMinutes = 2, extendedTestMinutes = 0;  // 0: derived from capacity
     unsigned powerOnHours = 1000;
-    std::vector<SmartAttributeSpec> attributes;  // empty: a standard healthy table
-    std::vector<SelfTestRecordSpec> selfTests;
+    std::vector<SmartAttributeEntry> attributes;  // empty: a standard healthy table
+    std::vector<SelfTestRecord> selfTests;
 
     TimingParams timing;
-    std::vector<SectorDefectSpec> defects;
+    std::vector<SectorDefect> defects;
     std::vector<CommandFault> commandFaults;
 
     // Whole sectors from files (256 words / 512 bytes of hex).
@@ -96,7 +96,7 @@ struct ChannelProfile {
     int line = 0;
 };
 
-struct PciBarSpec {
+struct PciBar {
     bool io = true;
     uint32_t address = 0;
     uint32_t size = 0;  // 0: not implemented
@@ -110,7 +110,7 @@ struct PciFunctionProfile {
     uint16_t subsystemVendor = 0, subsystemId = 0;
     bool multiFunction = false;
     uint16_t command = 0x0007;
-    PciBarSpec bars[6];
+    PciBar bars[6];
     uint8_t interruptLine = 0xFF, interruptPin = 0;
     // IDE function: registers 40h-4Bh (timing, slave timing, UDMA) are writable.
     bool ideTiming = false;

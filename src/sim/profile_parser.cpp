@@ -304,7 +304,7 @@ bool Parser::pciKey() {
     }
     if (k.size() == 4 && k.compare(0, 3, "bar") == 0 && k[3] >= '0' && k[3] <= '5') {
         if (!want(3, 3)) return false;
-        PciBarSpec& bar = f.bars[k[3] - '0'];
+        PciBar& bar = f.bars[k[3] - '0'];
         const std::string& type = line_.words[1];
         if (type != "io" && type != "mem") return fail("'" + type + "' is not io or mem");
         bar.io = type == "io";
@@ -454,7 +454,7 @@ bool Parser::driveKey() {
     if (k == "power-on-hours") return want(1, 1) && numberInto(1, false, &d.powerOnHours, 65535);
     if (k == "attribute") {
         if (!want(6, 6)) return false;
-        SmartAttributeSpec a;
+        SmartAttributeEntry a;
         if (!numberInto(1, false, &a.id, 255) || !numberInto(2, true, &a.flags, 0xFFFF) ||
             !numberInto(3, false, &a.value, 255) || !numberInto(4, false, &a.worst, 255) ||
             !numberInto(5, false, &a.threshold, 255) ||
@@ -467,7 +467,7 @@ bool Parser::driveKey() {
     }
     if (k == "self-test") {
         if (!want(3, 4)) return false;
-        SelfTestRecordSpec t;
+        SelfTestRecord t;
         if (!numberInto(1, true, &t.test, 0xFF) || !numberInto(2, true, &t.status, 0xFF) ||
             !numberInto(3, false, &t.hours, 0xFFFF))
             return false;
@@ -487,7 +487,7 @@ bool Parser::driveKey() {
         auto kind = kinds.find(line_.words[1]);
         if (kind == kinds.end())
             return fail("'" + line_.words[1] + "' is not unc, pending, format, slow or idnf");
-        SectorDefectSpec s;
+        SectorDefect s;
         s.fault.kind = kind->second;
         if (!number(2, false, &s.lba, 0xFFFFFFFFFFFFull)) return false;
         for (size_t i = 3; i < line_.words.size(); i += 2) {

@@ -10,7 +10,7 @@ namespace sim {
 namespace {
 
 // A healthy drive's table: identifier, flags, value, worst, threshold, raw.
-const SmartAttributeSpec kStandardAttributes[] = {
+const SmartAttributeEntry kStandardAttributes[] = {
     {1, 0x000F, 100, 100, 16, 0},  {3, 0x0007, 97, 97, 24, 4200},  {4, 0x0012, 100, 100, 0, 312},
     {5, 0x0033, 100, 100, 5, 0},   {7, 0x000B, 100, 100, 67, 0},   {9, 0x0012, 99, 99, 0, 0},
     {10, 0x0013, 100, 100, 60, 0}, {12, 0x0032, 100, 100, 0, 305}, {194, 0x0022, 133, 120, 0, 45},
@@ -47,7 +47,7 @@ bool SmartState::init(const DriveProfile& p, uint64_t sectors, std::string* erro
     data_.fill(0);
     thresholds_.fill(0);
     data_[0] = thresholds_[0] = 0x10;  // attribute map revision 16
-    std::vector<SmartAttributeSpec> table = p.attributes;
+    std::vector<SmartAttributeEntry> table = p.attributes;
     if (table.empty()) table.assign(std::begin(kStandardAttributes), std::end(kStandardAttributes));
     size_t n = std::min<size_t>(table.size(), 30);
     for (size_t k = 0; k < n; ++k) {

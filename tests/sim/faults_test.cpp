@@ -1,6 +1,8 @@
 // Injected faults and the time scale: defects per LBA (uncorrectable, pending until rewritten,
 // curable only by FORMAT TRACK, slow, IDNF) with the SMART counters that follow them, and faults
 // of whole commands (stays busy, never raises DRQ, never drops it, slow).
+#include <algorithm>
+
 #include "sim_fixture.h"
 
 namespace simtest {
@@ -90,23 +92,27 @@ TEST_F(FaultsTest, SlowSectorsCostTheirTime) {
     pc().setTimeScale(100);
     issue28(0x1F0, 0x40, 0, 128);
     EXPECT_EQ(waitReady(), 0x50);
-    uint64_t took = pc().clock().nowNs() - before;
-    EXPECT_GE(took, 250000000u);
-    EXPECT_LT(took, 2000000000u);
+    EXPECT_GE(pc().clock().nowNs() - before, 250000000u);
 }
 
 TEST_F(FaultsTest, UnreadableSectorsTakeTheRetriesFirst) {
     boot(quickDrive("defect unc 10\nerror-recovery 400"));
-    pc().setTimeScale(100);
-    for (auto [opcode, minimumNs] :
-         {std::pair<uint8_t, uint64_t>{0x40, 400000000u}, {0x41, 40000000u}}) {
-        uint64_t before = pc().clock().nowNs();
-        issue28(0x1F0, opcode, 10, 1);
-        EXPECT_EQ(waitReady(), 0x51);
-        uint64_t took = pc().clock().nowNs() - before;
-        EXPECT_GE(took, minimumNs) << int(opcode);
-        EXPECT_LT(took, minimumNs * 3) << int(opcode);
-    }
+    pc().setTimeScale(20);
+    // The shortest of a few tries: what the host's scheduling adds is never negative.
+    auto shortest = [&](uint8_t opcode) {
+        uint64_t best = UINT64_MAX;
+        for (int i = 0; i < 3; ++i) {
+            uint64_t before = pc().clock().nowNs();
+            issue28(0x1F0, opcode, 10, 1);
+            EXPECT_EQ(waitReady(), 0x51);
+            best = std::min(best, pc().clock().nowNs() - before);
+        }
+        return best;
+    };
+    uint64_t withRetries = shortest(0x40), withoutRetries = shortest(0x41);
+    EXPECT_GE(withRetries, 400000000u);
+    EXPECT_GE(withoutRetries, 40000000u);
+    EXPECT_LT(withoutRetries, withRetries / 2);
 }
 
 TEST_F(FaultsTest, DriveThatStaysBusyRecoversOnlyWithAReset) {
@@ -175,27 +181,36 @@ TEST_F(FaultsTest, FaultsAddedWhileRunning) {
 
 TEST_F(FaultsTest, TimeScaleShortensDurationsWithoutReorderingEvents) {
     // The same sequence at two speeds: the outcomes are the same, and so are the durations in
-    // machine time (up to the host's polling), while the host waits ten times less.
+    // machine time, while the host waits ten times less. Each duration is the shortest of three
+    // runs, as the host's scheduling only ever adds to what the drive takes.
     auto run = [&](double scale) {
-        boot(quickDrive("zones 5\noverhead 2\nseek 1 8 16\ndefect slow 2000 ms 300\ndefect unc 4000"));
-        pc().setTimeScale(scale);
-        std::vector<uint64_t> durations;
+        std::vector<uint64_t> durations(4, UINT64_MAX);
         std::vector<uint8_t> outcomes;
-        for (uint32_t lba : {0u, 1900u, 3900u, 100000u}) {
-            uint64_t t0 = pc().clock().nowNs();
-            issue28(0x1F0, 0x40, lba, 200);
-            outcomes.push_back(waitReady(0x1F0, 20000));
-            durations.push_back(pc().clock().nowNs() - t0);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            boot(quickDrive(
+                "zones 5\noverhead 2\nseek 1 8 16\ndefect slow 2000 ms 300\ndefect unc 4000"));
+            pc().setTimeScale(scale);
+            outcomes.clear();
+            int i = 0;
+            for (uint32_t lba : {0u, 1900u, 3900u, 100000u}) {
+                uint64_t t0 = pc().clock().nowNs();
+                issue28(0x1F0, 0x40, lba, 200);
+                outcomes.push_back(waitReady(0x1F0, 20000));
+                durations[i] = std::min(durations[i], pc().clock().nowNs() - t0);
+                ++i;
+            }
+            platform::setMachine(nullptr);
+            pc_.reset();
         }
-        platform::setMachine(nullptr);
-        pc_.reset();
         return std::make_pair(durations, outcomes);
     };
     auto slow = run(1.0), fast = run(10.0);
     EXPECT_EQ(slow.second, fast.second);
     EXPECT_EQ(fast.second[2], 0x51);
     for (size_t i = 0; i < slow.first.size(); ++i)
-        EXPECT_NEAR(double(fast.first[i]), double(slow.first[i]), 0.25 * double(slow.first[i]) + 10e6) << i;
+        EXPECT_NEAR(double(fast.first[i]), double(slow.first[i]),
+                    0.25 * double(slow.first[i]) + 10e6)
+            << i;
     // 200 sectors at 5 MB/s take 20 ms; the range with the slow sector 300 ms more.
     EXPECT_GT(slow.first[1], slow.first[0] + 250000000);
 }

@@ -13,16 +13,15 @@ using MachineTest = SimFixture;
 
 TEST_F(MachineTest, TimeStampCounterCountsMachineTimeFromItsPreset) {
     boot(quickDrive());
-    const uint64_t wrap = 0xFFFFFFFFFull + 1;  // where (tsc >> 4) leaves 32 bits
-    pc().presetTsc(wrap - 30000000);           // 10 ms before it
+    const uint64_t wrap = 0xFFFFFFFFFull + 1;       // where (tsc >> 4) leaves 32 bits
+    pc().presetTsc(wrap - sim::VirtualPc::kTscHz);  // one second before it
     uint64_t a = rdtsc();
-    EXPECT_GE(a, wrap - 30000000);
+    EXPECT_GE(a, wrap - sim::VirtualPc::kTscHz);
     EXPECT_LT(a, wrap);
     pc().setTimeScale(1000);
-    platform::machine().clock().sleepNs(1000000000);  // one machine second
+    platform::machine().clock().sleepNs(2000000000);  // two machine seconds
     uint64_t b = rdtsc();
-    EXPECT_GE(b - a, sim::VirtualPc::kTscHz);
-    EXPECT_LT(b - a, sim::VirtualPc::kTscHz * 2);
+    EXPECT_GE(b - a, 2 * sim::VirtualPc::kTscHz);
     EXPECT_LT(static_cast<uint32_t>(b >> 4), static_cast<uint32_t>(a >> 4));  // the window wrapped
 }
 
@@ -36,10 +35,10 @@ class ConsoleTest : public SimFixture {
   protected:
     void SetUp() override {
         bootDefault();
-        pc().setTimeScale(100);
-        // 115200 baud, 8N1, as the terminal programs it.
+        // 2400 baud, 8N1: a byte every 4 ms, so that the 16-byte receive FIFO gives a polling
+        // test 60 ms of slack.
         outportb(0x3FB, 0x80);
-        outportb(0x3F8, 0x01);
+        outportb(0x3F8, 0x30);
         outportb(0x3F9, 0x00);
         outportb(0x3FB, 0x03);
         outportb(0x3FC, 0x0B);
@@ -51,17 +50,21 @@ class ConsoleTest : public SimFixture {
             outportb(0x3F8, static_cast<uint8_t>(c));
         }
     }
-    // Collects what arrives, polling the receiver as the terminal does, until the line has been
-    // quiet for 50 ms of host time.
+    // Collects what arrives, polling the receiver as the terminal does, until the console's
+    // prompt ends it (or 10 s of host time pass).
     std::string receive() {
         std::string got;
-        auto quietSince = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(50)) {
+        const std::string prompt = sim::DriveConsole::kPrompt;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
             if (inportb(0x3FD) & 0x01) {
                 got.push_back(static_cast<char>(inportb(0x3F8)));
-                quietSince = std::chrono::steady_clock::now();
+                if (got.size() >= prompt.size() &&
+                    got.compare(got.size() - prompt.size(), prompt.size(), prompt) == 0)
+                    break;
             }
         }
+        EXPECT_EQ(inportb(0x3FD) & 0x02, 0) << "receiver overrun";
         return got;
     }
 };

@@ -2,6 +2,7 @@
 // read back, 48-bit addresses, CHS, the medium's content and an image file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -117,13 +118,19 @@ TEST_F(ReadWriteTest, AStringReadStopsAtTheBlockBoundary) {
 
 TEST_F(ReadWriteTest, ZonesMakeTheOuterPartFaster) {
     boot(quickDrive("zones 100 25\noverhead 0\nrpm 7200\nseek 1 8 16", 2000000));
+    // The shortest of a few sequential verifies (no seek, no rotation): the host's scheduling
+    // only ever adds to what the drive takes.
     auto timeRead = [&](uint32_t lba) {
         issue28(0x1F0, 0x40, lba, 0);  // 256 sectors
         waitReady();
-        issue28(0x1F0, 0x40, lba + 256, 0);  // sequential: no seek, no rotation
-        uint64_t second = pc().clock().nowNs();
-        waitReady();
-        return pc().clock().nowNs() - second;
+        uint64_t best = UINT64_MAX;
+        for (uint32_t next = lba + 256; next < lba + 6 * 256; next += 256) {
+            uint64_t start = pc().clock().nowNs();
+            issue28(0x1F0, 0x40, next, 0);
+            waitReady();
+            best = std::min(best, pc().clock().nowNs() - start);
+        }
+        return best;
     };
     uint64_t outer = timeRead(1000), inner = timeRead(1900000);
     // 256 sectors at 100 MB/s take 1.3 ms, at 25 MB/s 5.2 ms.
