@@ -84,8 +84,7 @@ bool writeConfigFile(const std::string& path, const ConfigRecord& record) {
 
 void saveConfig() {
     configRecord.registerData = registerSendValues.data;
-    std::memcpy(configRecord.registerValues, registerSendValues.values,
-                sizeof configRecord.registerValues);
+    for (int i = 0; i < 7; ++i) configRecord.registerValues[i] = registerSendValues.values[i];
     writeConfigFile(kConfigFileName, configRecord);
 }
 

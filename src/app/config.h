@@ -3,17 +3,14 @@
 // global record in place; the file is only its image.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "app/little_endian.h"
 #include "ata/command_block.h"
 
-static_assert(std::endian::native == std::endian::little,
-              "the settings record is the file's byte image, which is little-endian");
-
-#pragma pack(push, 1)
+// Every member has alignment 1, so the fields follow each other without gaps, as in the file.
 struct ConfigRecord {
     static constexpr int kBatchPackets = 10;
     static constexpr int kPacketBytes = 16;
@@ -22,22 +19,21 @@ struct ConfigRecord {
     uint8_t batchPackets[kBatchPackets][kPacketBytes];
     char batchNotes[kBatchPackets][kNoteBytes];
     CommandBlock packetCommand;  // starts a packet transfer
-    uint16_t packetLength;       // 0: 16 bytes per packet; 1: padded with zeros to 512
-    uint16_t beepEnabled;        // nonzero: doneBeep sounds
-    uint16_t saveGraphics;       // 1: the speed graph is saved as a BMP screenshot
-    uint16_t basePort;
-    uint16_t registerLba48;  // the register window works with 48-bit register pairs
-    uint16_t controlPort;
-    uint16_t extBasePort;  // external controller; 0: not defined
-    uint16_t extAltPort;
-    uint16_t registerData;       // data word last entered in the register window
-    uint16_t registerValues[7];  // registers 1..7 last entered in the register window
-    uint16_t comPort;            // terminal UART: 3F8h or 2F8h
-    uint32_t comBaud;
-    uint16_t bsyTimeout;  // seconds before the "Ожидание BSY" dialog
+    le16 packetLength;           // 0: 16 bytes per packet; 1: padded with zeros to 512
+    le16 beepEnabled;            // nonzero: doneBeep sounds
+    le16 saveGraphics;           // 1: the speed graph is saved as a BMP screenshot
+    le16 basePort;
+    le16 registerLba48;  // the register window works with 48-bit register pairs
+    le16 controlPort;
+    le16 extBasePort;  // external controller; 0: not defined
+    le16 extAltPort;
+    le16 registerData;       // data word last entered in the register window
+    le16 registerValues[7];  // registers 1..7 last entered in the register window
+    le16 comPort;            // terminal UART: 3F8h or 2F8h
+    le32 comBaud;
+    le16 bsyTimeout;  // seconds before the "Ожидание BSY" dialog
     uint8_t reserved[200];
 };
-#pragma pack(pop)
 
 static_assert(sizeof(ConfigRecord) == 707);
 static_assert(offsetof(ConfigRecord, batchNotes) == 160);

@@ -1,7 +1,6 @@
 #include "app/run_morv.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/command_line.h"
@@ -44,8 +43,7 @@ void prepareRun(const std::vector<std::string>& positional) {
     channel.derivePorts();
     touchFile(commandFilePath, "a");
     registerSendValues.data = configRecord.registerData;
-    std::memcpy(registerSendValues.values, configRecord.registerValues,
-                sizeof registerSendValues.values);
+    for (int i = 0; i < 7; ++i) registerSendValues.values[i] = configRecord.registerValues[i];
     // The current batch packet starts at 0 in every run: it is not kept in the settings.
     xmsInitRegistry();
 }
