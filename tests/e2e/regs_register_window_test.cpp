@@ -1,0 +1,151 @@
+// The register window as a technician uses it, in the real binary under tmux on the virtual PC:
+// IDENTIFY typed by hand with "Авто", its 512 bytes received into buffer 0 and saved to a file,
+// the command kept in the command file and executed again after a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux_pane.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "sim/virtual_pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileContent(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// IDENTIFY DEVICE of the default machine's secondary master, read straight from the ports of a
+// virtual PC of the same profile.
+std::string identifyOfDefaultDrive() {
+    std::string error;
+    auto pc = sim::makeVirtualPc("", &error);
+    if (!pc) return "no machine: " + error;
+    platform::setMachine(pc.get());
+    const uint16_t base = 0x170;
+    outportb(base + 6, 0xA0);
+    outportb(base + 7, 0xEC);
+    while (inportb(base + 7) & 0x80) {
+    }
+    std::string data;
+    for (int i = 0; i < 256; ++i) {
+        const uint16_t word = inport(base);
+        data += static_cast<char>(word & 0xFF);
+        data += static_cast<char>(word >> 8);
+    }
+    platform::setMachine(nullptr);
+    return data;
+}
+
+bool lengthShows(const std::string& screen, const std::string& number) {
+    std::istringstream lines(screen);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find("Размер буфера:") != std::string::npos &&
+            line.find(" " + number + " ") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class RegsEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "morv-regs-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    void openRegisterWindow(TmuxPane& pane) {
+        ASSERT_TRUE(pane.waitForText("Kонфигурация")) << pane.screen();
+        pane.keys("F9");
+        ASSERT_TRUE(pane.waitForText("Регистры винта")) << pane.screen();
+    }
+    // "Сохранить" of the buffer: F6, then the name into the file dialog.
+    void saveBuffer(TmuxPane& pane, const std::string& name) {
+        pane.keys("F6");
+        ASSERT_TRUE(pane.waitForText("Запись буфера")) << pane.screen();
+        pane.keys("-l " + name);
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.waitFor([&](const std::string&) { return fs::exists(folder_ / name); }))
+            << pane.screen();
+    }
+    void repeat(TmuxPane& pane, const std::string& key, int times) {
+        for (int i = 0; i < times; ++i) pane.keys(key);
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(RegsEndToEnd, IdentifyByHandIntoAFileThenSavedAndExecutedAgain) {
+    const std::string identify = identifyOfDefaultDrive();
+    ASSERT_EQ(identify.size(), 512u) << identify;
+    {
+        TmuxPane pane(folder_, "");
+        openRegisterWindow(pane);
+        // The focus is on "Послать"; Shift-Tab leads back to the command field, then
+        // device/head.
+        pane.keys("BTab");
+        pane.keys("-l ec");
+        pane.keys("BTab");
+        pane.keys("-l a0");
+        repeat(pane, "Tab", 4);  // command, "Послать", "Прочитать", "Авто"
+        pane.keys("Space");
+        ASSERT_TRUE(pane.waitForText("[X] Авто")) << pane.screen();
+        pane.keys("g");  // send, wait for the drive, read back
+        pane.keys("r");  // receive what IDENTIFY offers into buffer 0
+        ASSERT_TRUE(pane.waitFor([](const std::string& s) { return lengthShows(s, "512"); }))
+            << pane.screen();
+        saveBuffer(pane, "ident.bin");
+        ASSERT_TRUE(pane.waitFor(
+            [&](const std::string&) { return fileContent(folder_ / "ident.bin").size() == 512; }));
+        EXPECT_EQ(fileContent(folder_ / "ident.bin"), identify);
+
+        // Back to "Послать", then Shift-Tab past the eight entry fields and the buttons on the
+        // right to the description.
+        repeat(pane, "BTab", 2);
+        repeat(pane, "BTab", 12);
+        pane.keys("-l Identify");
+        pane.keys("Tab");    // "Сохранить"
+        pane.keys("Space");  // press it
+        ASSERT_TRUE(pane.waitForText(" Identify")) << pane.screen();
+        ASSERT_TRUE(pane.waitFor([&](const std::string&) {
+            return fileContent(folder_ / "default.ini") ==
+                   "Identify= 0000 0000 0000 0000 0000 0000 a0 ec\r\n";
+        })) << fileContent(folder_ / "default.ini");
+        pane.keys("M-x");
+        EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+    }
+    {
+        TmuxPane pane(folder_, "");
+        openRegisterWindow(pane);
+        ASSERT_TRUE(pane.waitForText(" Identify")) << pane.screen();
+        repeat(pane, "BTab", 15);  // to the list of saved commands
+        pane.keys("Tab");          // "Загрузить"
+        pane.keys("Space");        // the entry into the fields
+        pane.keys("x");            // and to the drive
+        pane.keys("r");
+        ASSERT_TRUE(pane.waitFor([](const std::string& s) { return lengthShows(s, "512"); }))
+            << pane.screen();
+        saveBuffer(pane, "again.bin");
+        ASSERT_TRUE(pane.waitFor(
+            [&](const std::string&) { return fileContent(folder_ / "again.bin").size() == 512; }));
+        EXPECT_EQ(fileContent(folder_ / "again.bin"), identify);
+        pane.keys("M-x");
+        EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+    }
+}
+
+}  // namespace
