@@ -1,5 +1,6 @@
-// A headless application for the control tests: controls go into a gray dialog on the desktop,
-// events are handed to the dialog as the event loop would, and the screen is read back as cells.
+// The control tests on the framework's headless application (tv_fixture.h): controls go into a
+// gray dialog on the desktop, events are handed to the dialog as the event loop would, and the
+// screen is read back as cells.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,8 @@
 #include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
-#include "tv/headless_backend.h"
 #include "tv/keys.h"
-#include "tv/program.h"
-#include "tv/screen.h"
+#include "tv/tv_fixture.h"
 
 // Attributes of the standard colour set for the controls of a gray dialog.
 namespace grayDialog {
@@ -45,17 +44,11 @@ class BroadcastRecorder : public TView {
     std::vector<std::pair<ushort, void*>> seen;
 };
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public TvAppTest {
   protected:
     void SetUp() override {
-        auto backend = std::make_unique<tv::HeadlessBackend>();
-        backend_ = backend.get();
-        TScreen::setBackend(std::move(backend));
-        app_ = new TApplication();
-    }
-    void TearDown() override {
-        TObject::destroy(app_);
-        TScreen::shutdown();
+        TvAppTest::SetUp();
+        backend_ = &input();
     }
 
     // A dialog inserted into the desktop (not run), which the controls go into.
@@ -65,12 +58,6 @@ class ControlsTest : public ::testing::Test {
         return d;
     }
 
-    // Screen cells.
-    static TScreenCell cellAt(int x, int y) {
-        return TScreen::screenBuffer[y * TScreen::screenWidth + x];
-    }
-    static uchar charAt(int x, int y) { return static_cast<uchar>(cellAt(x, y) & 0xFF); }
-    static uchar attrAt(int x, int y) { return static_cast<uchar>(cellAt(x, y) >> 8); }
     // The characters of a row of a view, from its local column x on.
     static std::string rowOf(TView* v, int y, int x = 0, int width = -1) {
         TPoint at = v->makeGlobal(TPoint{x, y});
@@ -141,5 +128,4 @@ class ControlsTest : public ::testing::Test {
     }
 
     tv::HeadlessBackend* backend_ = nullptr;
-    TApplication* app_ = nullptr;
 };
