@@ -8,19 +8,11 @@
 #include "ata/ata_test_machine.h"
 #include "ata/channel.h"
 #include "ata/fake_ata_channel.h"
+#include "ata/fake_channel_test.h"
 
 namespace {
 
-class AtaTransferTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        channel = Channel{};
-        configRecord = defaultConfigRecord();
-        drive_.attachTo(machine_.bus());
-    }
-    AtaTestMachine machine_;
-    FakeAtaChannel drive_{0x170, 0x376};
-};
+using AtaTransferTest = FakeChannelTest;
 
 TEST_F(AtaTransferTest, ReadDataTakesWordsWhileDrqAndLowByteFirst) {
     drive_.drqWords = 3;

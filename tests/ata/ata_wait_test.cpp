@@ -6,21 +6,13 @@
 #include "ata/ata_test_machine.h"
 #include "ata/channel.h"
 #include "ata/fake_ata_channel.h"
+#include "ata/fake_channel_test.h"
 #include "ata/scripted_keys.h"
 #include "platform/pc.h"
 
 namespace {
 
-class AtaWaitTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        channel = Channel{};
-        configRecord = defaultConfigRecord();
-        drive_.attachTo(machine_.bus());
-    }
-    AtaTestMachine machine_;
-    FakeAtaChannel drive_{0x170, 0x376};
-};
+using AtaWaitTest = FakeChannelTest;
 
 TEST_F(AtaWaitTest, TicksLimitZeroDoesNotLookAtTheDrive) {
     EXPECT_EQ(ataWaitNotBusyTicks(0), 1);

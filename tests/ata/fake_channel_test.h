@@ -1,0 +1,21 @@
+// A test on the bare PC with the scripted drive on the secondary channel, the default settings
+// and the default channel (170h/376h, master).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "ata/ata_test_machine.h"
+#include "ata/channel.h"
+#include "ata/fake_ata_channel.h"
+
+class FakeChannelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        channel = Channel{};
+        configRecord = defaultConfigRecord();
+        drive_.attachTo(machine_.bus());
+    }
+    AtaTestMachine machine_;
+    FakeAtaChannel drive_{0x170, 0x376};
+};
