@@ -86,6 +86,9 @@ ushort getAltCode(char c) {
     if (key == '0') return kbAlt0;
     if (key == '-') return kbAltMinus;
     if (key == '=') return kbAltEqual;
+    // Letters; punctuation keys only for the Russian letters that sit on them (Х on '[').
+    const bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+    if (!letter && static_cast<uchar>(c) < 0x80) return 0;
     uchar scan = scanCodeOfChar(static_cast<uchar>(key));
     return static_cast<ushort>(scan << 8);
 }

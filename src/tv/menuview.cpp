@@ -235,9 +235,15 @@ ushort TMenuView::execute() {
                 break;
             }
             case evCommand:
-                // A command from elsewhere (the status line) closes the menus and goes on.
-                if (e.message.command != cmMenu) putEvent(e);
-                action = leave;
+                if (e.message.command == cmMenu) {
+                    // F10: the bar stays with no menu open; a box goes back to the bar.
+                    autoSelect = false;
+                    if (!isBar) action = leave;
+                } else {
+                    // A command from elsewhere (the status line) closes the menus and goes on.
+                    putEvent(e);
+                    action = leave;
+                }
                 break;
             default:
                 break;
