@@ -152,9 +152,7 @@ struct Outcome {
     std::string output;
 };
 
-Outcome runMorv(const std::string& arguments, const fs::path& folder) {
-    const std::string command =
-        "cd '" + folder.string() + "' && " + MORV_BINARY + " " + arguments + " 2>&1";
+Outcome runShell(const std::string& command) {
     Outcome outcome{-1, ""};
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -166,6 +164,10 @@ Outcome runMorv(const std::string& arguments, const fs::path& folder) {
         outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return outcome;
+}
+
+Outcome runMorv(const std::string& arguments, const fs::path& folder) {
+    return runShell("cd '" + folder.string() + "' && " + MORV_BINARY + " " + arguments + " 2>&1");
 }
 
 TEST_F(MorvEndToEnd, VersionHelpAndBadOptions) {
@@ -189,6 +191,19 @@ TEST_F(MorvEndToEnd, BadProfileNamesItsLine) {
     EXPECT_EQ(outcome.code, 2);
     EXPECT_NE(outcome.output.find("line 3"), std::string::npos) << outcome.output;
     EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));
+}
+
+// --direct needs root: as an ordinary user MORV says so and touches nothing.
+TEST_F(MorvEndToEnd, DirectWithoutRootIsRefused) {
+    const std::string canRun =
+        "runuser -u nobody -- test -x " + std::string(MORV_BINARY) + " >/dev/null 2>&1";
+    if (::getuid() != 0 || std::system(canRun.c_str()) != 0) {
+        GTEST_SKIP() << "needs root, runuser, and a build an ordinary user can run";
+    }
+    const Outcome outcome =
+        runShell("cd / && runuser -u nobody -- " + std::string(MORV_BINARY) + " --direct 2>&1");
+    EXPECT_EQ(outcome.code, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find("root"), std::string::npos) << outcome.output;
 }
 
 }  // namespace
