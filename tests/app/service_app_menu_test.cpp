@@ -194,3 +194,17 @@ TEST(ComIndicatorPlaceTest, LastEighteenColumnsOfTheTopRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServiceAppTest, F10OpensTheMenuBar) {
+    backend_->injectKey(kbF10);
+    answerNextWait({kbEnter});  // the bar is open on "Файл": Enter drops its box
+    answerNextWait({kbEsc, kbEsc, kbAltX});
+    app_->run();
+    ASSERT_GE(screens_.size(), 2u);
+    EXPECT_NE(words(screens_[1]).find("Выбрать файл ATA-команд F3"), std::string::npos)
+        << screens_[1];
+}
+
+}  // namespace
