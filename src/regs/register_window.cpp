@@ -111,12 +111,12 @@ void TRegisterWindow::buildBufferControls(bool bufferAvailable) {
     insert(lengthField);
     insert(new TStaticText(TRect(26, 16, 30, 17), cp866("байт")));
     if (bufferAvailable) {
-        struct ButtonSpec {
+        struct BufferButton {
             TRect bounds;
             const char* title;
             ushort command;
         };
-        const ButtonSpec buttons[] = {
+        const BufferButton buttons[] = {
             {TRect(2, 18, 14, 20), "Получить", cmReceiveBuffer},
             {TRect(2, 20, 14, 22), "Отправить", cmSendBuffer},
             {TRect(15, 18, 28, 20), "Загрузить", cmLoadBuffer},
@@ -124,7 +124,7 @@ void TRegisterWindow::buildBufferControls(bool bufferAvailable) {
             {TRect(29, 18, 41, 20), "Создать", cmCreateBuffer},
             {TRect(29, 20, 41, 22), "Просмотр", cmViewBuffer},
         };
-        for (const ButtonSpec& b : buttons) {
+        for (const BufferButton& b : buttons) {
             insert(new TButton(b.bounds, cp866(b.title), b.command, bfNormal));
         }
         swapBox = new TCheckBoxes(TRect(31, 16, 40, 17), new TSItem("<-->", nullptr));
