@@ -4,6 +4,7 @@
 // waits for input, and a presenter thread, throttled, for drawing done outside the loop.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -40,7 +41,10 @@ class ScreenBackend {
     virtual void resume() {}
 };
 
+// The terminal of the program (standard input and output, TERM); 0 when there is none.
 std::unique_ptr<ScreenBackend> makeTerminalBackend();
+// A terminal of the given type on other streams (measurements write to /dev/null).
+std::unique_ptr<ScreenBackend> makeTerminalBackend(FILE* out, FILE* in, const char* termType);
 
 }  // namespace tv
 

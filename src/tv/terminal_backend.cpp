@@ -43,7 +43,7 @@ bool localeIsUtf8() {
 class TerminalBackend final : public ScreenBackend {
   public:
     ~TerminalBackend() override;
-    bool start();
+    bool start(FILE* out, FILE* in, const char* termType);
 
     TPoint size() const override { return kScreenSize; }
     void present(const TScreenCell* cells, TPoint cursor, CursorShape shape) override;
@@ -99,20 +99,21 @@ void TerminalBackend::writeRaw(const char* s) {
     std::fflush(out_);
 }
 
-bool TerminalBackend::start() {
-    if (std::getenv("TERM") == nullptr) return false;
+bool TerminalBackend::start(FILE* out, FILE* in, const char* termType) {
+    if (termType == nullptr && std::getenv("TERM") == nullptr) return false;
     // Wide characters need a UTF-8 character type; numbers and messages keep the C locale.
     std::setlocale(LC_CTYPE, "");
     if (!localeIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
     utf8_ = localeIsUtf8();
-    out_ = stdout;
-    in_ = stdin;
-    if (!isatty(fileno(in_))) return false;
+    out_ = out;
+    in_ = in;
+    const bool isTerminal = isatty(fileno(in_));
+    if (termType == nullptr && !isTerminal) return false;
     // The bytes that undo our screen, for the emergency ways out.
     std::string reset = kMouseOff;
     reset += "\033[0m\033[?25h\033[?1049l\r\n";
-    armTerminalRestore(fileno(in_), reset.c_str());
-    screen_ = newterm(nullptr, out_, in_);
+    if (isTerminal) armTerminalRestore(fileno(in_), reset.c_str());
+    screen_ = newterm(termType, out_, in_);
     if (screen_ == nullptr) {
         disarmTerminalRestore();
         return false;
@@ -374,7 +375,13 @@ void TerminalBackend::resume() {
 
 std::unique_ptr<ScreenBackend> makeTerminalBackend() {
     auto backend = std::make_unique<TerminalBackend>();
-    if (!backend->start()) return nullptr;
+    if (!backend->start(stdout, stdin, nullptr)) return nullptr;
+    return backend;
+}
+
+std::unique_ptr<ScreenBackend> makeTerminalBackend(FILE* out, FILE* in, const char* termType) {
+    auto backend = std::make_unique<TerminalBackend>();
+    if (!backend->start(out, in, termType)) return nullptr;
     return backend;
 }
 
