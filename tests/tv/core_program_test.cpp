@@ -108,32 +108,41 @@ TEST_F(Program, RunEndsOnQuitAndCallsIdleWhileWaiting) {
 TEST_F(Program, AnIdleLoopWaitsQuietlyAndWakeUpEndsTheWaitAtOnce) {
     allowInputToRunOut();
     input().setStarvedHandler(nullptr);
-    std::atomic<bool> stop{false};
-    std::thread other([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        // Data arrived: the loop must see it now, not after its time-out.
-        stop = true;
-        TProgram::wakeUp();
-    });
     runUntilIdle();  // the first idle has news to draw (the command set changed)
     const unsigned long presentsBefore = TScreen::presentCount();
     const int idlesBefore = counting().idles;
-    const auto start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration sawStop{};
-    for (;;) {
+    // Another thread (a serial receiver) wakes the loop five times; each time the loop must go
+    // on at once, not after its time-out.
+    using Clock = std::chrono::steady_clock;
+    std::atomic<int> wakes{0};
+    std::atomic<Clock::rep> wokenAt{0};
+    std::thread other([&] {
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60 + 7 * i));
+            wokenAt = Clock::now().time_since_epoch().count();
+            ++wakes;
+            TProgram::wakeUp();
+        }
+    });
+    Clock::duration worst{};
+    int seen = 0;
+    const auto start = Clock::now();
+    while (seen < 5 && Clock::now() - start < std::chrono::seconds(5)) {
         TEvent e;
         app().getEvent(e);
-        if (stop) {
-            sawStop = std::chrono::steady_clock::now() - start;
-            break;
+        if (wakes > seen) {
+            ++seen;
+            worst = std::max(worst, Clock::now() - Clock::time_point(Clock::duration(wokenAt)));
         }
     }
     other.join();
-    // The wake-up came 200 ms in; the loop waits at most eventWaitMs, but should not need to.
-    EXPECT_LT(sawStop, std::chrono::milliseconds(200 + eventWaitMs / 2));
-    // Idle ran a few times while waiting, but nothing changed, so nothing was presented.
-    EXPECT_GE(counting().idles - idlesBefore, 2);
-    EXPECT_LE(counting().idles - idlesBefore, 200 / eventWaitMs + 3);
+    EXPECT_EQ(seen, 5);
+    EXPECT_LT(worst, std::chrono::milliseconds(eventWaitMs / 2));
+    // Idle ran while waiting, a few times, not in a busy loop; nothing changed, nothing was
+    // presented.
+    const int idles = counting().idles - idlesBefore;
+    EXPECT_GE(idles, 5);
+    EXPECT_LE(idles, 400 / eventWaitMs + 15);
     EXPECT_EQ(TScreen::presentCount(), presentsBefore);
 }
 
