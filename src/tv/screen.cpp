@@ -50,6 +50,9 @@ void presentNow() {
     tv::CursorShape shape;
     {
         std::lock_guard<std::mutex> lock(s.bufferMutex);
+        // The presenter thread and an explicit flush can both have seen the change; whoever
+        // comes second finds it already shown.
+        if (!s.dirty) return;
         s.dirty = false;
         s.snapshot = s.cells;
         cursor = s.cursor;
@@ -183,7 +186,9 @@ void TScreen::noteChanged() {
 }
 
 void TScreen::flush() {
-    if (st().dirty) presentNow();
+    // Always through presentNow: it waits for a presentation the presenter thread has begun,
+    // so what was drawn before the flush is on the terminal when it returns.
+    presentNow();
 }
 
 void TScreen::invalidate() {

@@ -67,9 +67,11 @@ TEST_F(Screen, NothingIsPresentedWhileNothingChanges) {
     }
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(input().presentCount(), before);
-    TProgram::deskTop->redraw();  // the same cells again still count as a change
+    // The same cells drawn again still count as a change. The presenter thread may show a
+    // part of the redraw before the flush shows the rest, so at least one presentation.
+    TProgram::deskTop->redraw();
     TScreen::flush();
-    EXPECT_EQ(input().presentCount(), before + 1);
+    EXPECT_GT(input().presentCount(), before);
 }
 
 TEST_F(Screen, CursorOfTheFocusedViewIsShown) {
