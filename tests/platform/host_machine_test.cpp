@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -92,13 +93,42 @@ class FakeHardware final : public platform::PortHardware {
     void revoke(uint16_t first, uint32_t count) override {
         for (uint32_t i = 0; i < count; ++i) granted.erase(static_cast<uint16_t>(first + i));
     }
+    // Each access is one CPU instruction of its width, as on the real ports.
     uint8_t in8(uint16_t port) override {
-        touched.push_back(port);
+        touch(port, 1);
         return 0x50;
     }
-    void out8(uint16_t port, uint8_t) override { touched.push_back(port); }
+    void out8(uint16_t port, uint8_t) override { touch(port, 1); }
+    uint16_t in16(uint16_t port) override {
+        touch(port, 2);
+        return 0x5050;
+    }
+    void out16(uint16_t port, uint16_t) override { touch(port, 2); }
+    uint32_t in32(uint16_t port) override {
+        touch(port, 4);
+        return 0x50505050u;
+    }
+    void out32(uint16_t port, uint32_t) override { touch(port, 4); }
+    void ins16(uint16_t port, uint16_t* dst, size_t count) override {
+        touch(port, 2);
+        std::fill(dst, dst + count, uint16_t{0x5050});
+    }
+    void outs16(uint16_t port, const uint16_t*, size_t) override { touch(port, 2); }
+    void ins32(uint16_t port, uint32_t* dst, size_t count) override {
+        touch(port, 4);
+        std::fill(dst, dst + count, 0x50505050u);
+    }
+    void outs32(uint16_t port, const uint32_t*, size_t) override { touch(port, 4); }
+
+    void touch(uint16_t port, unsigned width) {
+        touched.push_back(port);
+        for (unsigned i = 0; i < width; ++i) {
+            if (!granted.count(static_cast<uint16_t>(port + i))) ungranted.push_back(port + i);
+        }
+    }
     std::set<uint16_t> granted;
     std::vector<uint16_t> touched;
+    std::vector<uint32_t> ungranted;  // bytes an access covered without permission
     bool refuse = false;
 };
 
@@ -138,6 +168,43 @@ TEST_F(Host, FreeChannelReachesTheHardwareAndNothingElseDoes) {
         outportb(port, 0);
     }
     EXPECT_EQ(hardware_->touched, (std::vector<uint16_t>{0x177, 0x176, 0x376}));
+    EXPECT_TRUE(hardware_->ungranted.empty());
+}
+
+TEST_F(Host, WideAccessesReachTheHardwareOnlyWhenEveryByteIsInTheChannel) {
+    ASSERT_EQ(machine_->openAtaChannel(0x170, 0x376), "");
+    // The data port, 16 and 32 bits wide, single and string forms: all inside 170h-177h.
+    uint16_t words[4] = {};
+    uint32_t dwords[4] = {};
+    EXPECT_EQ(inport(0x170), 0x5050);
+    EXPECT_EQ(inportd(0x170), 0x50505050u);
+    insw(0x170, words, 4);
+    insd(0x170, dwords, 4);
+    outsw(0x170, words, 4);
+    outsd(0x170, dwords, 4);
+    EXPECT_EQ(words[3], 0x5050);
+    EXPECT_EQ(dwords[3], 0x50505050u);
+    EXPECT_EQ(inportd(0x174), 0x50505050u);  // 174h-177h, the last four
+    EXPECT_EQ(hardware_->touched.size(), 7u);
+    hardware_->touched.clear();
+
+    // Accesses that run past the channel: control port 376h is one byte (377h is the floppy
+    // controller's), and 32 bits at 176h would cover 178h and 179h.
+    EXPECT_EQ(inport(0x376), 0xFFFF);
+    outport(0x376, 0x0202);
+    EXPECT_EQ(inportd(0x376), 0xFFFFFFFFu);
+    EXPECT_EQ(inportd(0x176), 0xFFFFFFFFu);
+    outportd(0x175, 0);
+    EXPECT_EQ(inport(0x177), 0xFFFF);
+    insw(0x177, words, 4);
+    EXPECT_EQ(words[0], 0xFFFF);
+    EXPECT_EQ(words[3], 0xFFFF);
+    insd(0x176, dwords, 4);
+    EXPECT_EQ(dwords[3], 0xFFFFFFFFu);
+    outsd(0x176, dwords, 4);
+    EXPECT_TRUE(hardware_->touched.empty());
+    EXPECT_TRUE(hardware_->ungranted.empty());
+    EXPECT_EQ(inportb(0x376), 0x50);  // the byte itself is the channel's
 }
 
 TEST_F(Host, ChannelOwnedByADriverIsRefusedWithTheDriverTheRangeAndTheWayOut) {
@@ -187,12 +254,20 @@ TEST_F(Host, SwitchingChannelsDetachesThePreviousOne) {
 }
 
 TEST_F(Host, PortsThatAreModelsAreNeverAChannel) {
-    for (auto [base, control] : std::vector<std::pair<uint16_t, uint16_t>>{
-             {0x3F8, 0x3F6}, {0x1F0, 0x21}, {0xCF8, 0x376}, {0x3C, 0x376}, {0x100, 0x71}}) {
+    for (auto [base, control] : std::vector<std::pair<uint16_t, uint16_t>>{{0x3F8, 0x3F6},
+                                                                           {0x1F0, 0x21},
+                                                                           {0xCF8, 0x376},
+                                                                           {0x3C, 0x376},
+                                                                           {0x100, 0x71},
+                                                                           {0xCF2, 0x376},
+                                                                           {0x8C, 0x376},
+                                                                           {0x100, 0x92},
+                                                                           {0x100, 0x61}}) {
         const std::string message = machine_->openAtaChannel(base, control);
         EXPECT_NE(message, "") << std::hex << base << "/" << control;
     }
     EXPECT_TRUE(hardware_->granted.empty());
+    EXPECT_TRUE(hardware_->touched.empty());
     EXPECT_NE(machine_->openAtaChannel(0xFFFC, 0x376), "");  // runs past FFFFh
 }
 

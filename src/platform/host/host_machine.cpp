@@ -18,6 +18,8 @@ namespace platform {
 
 namespace {
 
+constexpr uint32_t kFirstChannelPort = 0x100;
+
 std::string hexRange(uint32_t first, uint32_t last) {
     char text[32];
     if (first == last) {
@@ -54,6 +56,7 @@ HostMachine::HostMachine(const HostOptions& options, std::unique_ptr<PortHardwar
     : Machine(std::make_unique<ScaledClock>(1.0)),
       options_(options),
       hardware_(std::move(hardware)),
+      channel_(*hardware_),
       pciSource_(options.pciSysfsRoot),
       com1Line_(options.com1Device),
       com2Line_(options.com2Device) {
@@ -79,17 +82,24 @@ uint64_t HostMachine::readTsc() {
 }
 
 void HostMachine::closeChannel() {
-    for (const PortRange& range : channel_) {
+    for (const PortRange& range : channel_.ranges()) {
         bus().detach(range.first, range.count);
         hardware_->revoke(range.first, range.count);
     }
-    channel_.clear();
+    channel_.setRanges({});
 }
 
 std::string HostMachine::modelledPortMessage(const std::vector<PortRange>& ranges) {
     for (const PortRange& range : ranges) {
         for (uint32_t i = 0; i < range.count; ++i) {
             const uint16_t port = static_cast<uint16_t>(range.first + i);
+            // Below 100h sit the board's own chips, and the kernel lists only some of them in
+            // /proc/ioports: port 92h resets the machine on a write with bit 0 set.
+            if (port < kFirstChannelPort) {
+                return "Порт " + hexRange(port, port) +
+                       " принадлежит системной плате (порты ниже 0100h: DMA, клавиатура, "
+                       "сброс системы); он не может быть портом канала ATA";
+            }
             if (bus().decoded(port)) {
                 return "Порт " + hexRange(port, port) +
                        " принадлежит таймеру, контроллеру прерываний, часам, PCI или "
@@ -161,15 +171,18 @@ std::string HostMachine::openAtaChannel(uint16_t base, uint16_t control) {
     if (refusal.empty()) refusal = ownerMessage(base, control, ranges);
     if (!refusal.empty()) return refusal;
 
+    std::vector<PortRange> granted;
     for (const PortRange& range : ranges) {
         const std::string denied = hardware_->grant(range.first, range.count);
         if (!denied.empty()) {
+            channel_.setRanges(granted);
             closeChannel();
             return denied;
         }
-        channel_.push_back(range);
-        bus().attach(range.first, range.count, hardware_.get());
+        granted.push_back(range);
     }
+    channel_.setRanges(granted);
+    for (const PortRange& range : granted) bus().attach(range.first, range.count, &channel_);
     return "";
 }
 

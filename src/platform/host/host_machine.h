@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/channel_window.h"
 #include "platform/host/port_hardware.h"
 #include "platform/host/sysfs_pci_source.h"
 #include "platform/host/termios_line.h"
@@ -42,11 +43,6 @@ class HostMachine final : public Machine {
     TermiosLine& com2Line() { return com2Line_; }
 
   private:
-    struct PortRange {
-        uint16_t first;
-        uint32_t count;
-    };
-
     void closeChannel();
     std::string modelledPortMessage(const std::vector<PortRange>& ranges);
     std::string ownerMessage(uint16_t base, uint16_t control,
@@ -54,10 +50,10 @@ class HostMachine final : public Machine {
 
     HostOptions options_;
     std::unique_ptr<PortHardware> hardware_;
+    ChannelWindow channel_;  // the ports routed to the hardware now
     SysfsPciSource pciSource_;
     TermiosLine com1Line_;
     TermiosLine com2Line_;
-    std::vector<PortRange> channel_;  // the ports routed to the hardware now
 };
 
 }  // namespace platform
