@@ -1,5 +1,6 @@
 #include "sim/paced_sender.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace sim {
@@ -51,10 +52,14 @@ void PacedSender::loop() {
         uint8_t byte = queue_.front();
         queue_.pop_front();
         sending_ = true;
-        uint32_t baud = baud_;
-        lock.unlock();
-        clock_.sleepNs(10000000000ull / baud);
-        lock.lock();
+        // The character time passes on this thread's own condition, so that stopping does not
+        // wait for it (with machine time nearly frozen it may be hours of host time).
+        const uint64_t due = clock_.nowNs() + 10000000000ull / baud_;
+        for (uint64_t now = clock_.nowNs(); now < due && !stopping_; now = clock_.nowNs()) {
+            // A step of at most 10 ms sees a change of the time scale soon enough.
+            const uint64_t hostNs = std::min<uint64_t>(clock_.hostNsFor(due - now), 10'000'000);
+            changed_.wait_for(lock, std::chrono::nanoseconds(hostNs));
+        }
         if (uart_ && !stopping_) {
             platform::Uart16550* uart = uart_;
             lock.unlock();

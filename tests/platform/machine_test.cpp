@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <future>
+#include <thread>
 
 #include "platform/keyboard.h"
 #include "platform/pc.h"
@@ -120,6 +123,21 @@ TEST(ScaledClock, MachineTimeRunsAtTheSpeedupAndStaysContinuous) {
     const uint64_t hostBefore = platform::hostSteadyNs();
     clock.sleepNs(1'000'000);
     EXPECT_GE(platform::hostSteadyNs() - hostBefore, 1'000'000u);
+}
+
+// A sleeper that started while machine time nearly stood still (a second of it would be eleven
+// days of host time) ends soon after the time is sped up, with the second passed in machine time.
+TEST(ScaledClock, ANewSpeedupWakesASleeperThatSleepsTheRestAtTheNewSpeed) {
+    platform::ScaledClock clock(1e-6);
+    const uint64_t start = clock.nowNs();
+    auto slept = std::async(std::launch::async, [&clock] { clock.sleepNs(1'000'000'000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(slept.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    clock.setSpeedup(1e6);
+    ASSERT_EQ(slept.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the sleeper kept the old speed";
+    EXPECT_GE(clock.nowNs() - start, 1'000'000'000u);
+    EXPECT_EQ(clock.hostNsFor(2'000'000), 2u);  // 2 ms of machine time at a million times
 }
 
 }  // namespace
