@@ -2,66 +2,56 @@
 // reads back, and reports a write that the drive rejects.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
-#include "ident_tmux.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 struct SectorEditorEndToEnd : ::testing::Test {
-    IdentTmux morv;
+    TmuxSession morv{MORV_BINARY};
     void SetUp() override {
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
         ASSERT_TRUE(morv.started());
-        ASSERT_TRUE(morv.waitFor(" 170h M")) << morv.screen();
-    }
-    // Polls until the screen no longer shows `utf8`.
-    bool gone(const std::string& utf8) {
-        for (int i = 0; i < 100; ++i) {
-            if (morv.screen().find(utf8) == std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        ASSERT_TRUE(morv.waitForText(" 170h M")) << morv.capture();
     }
     void openSector(const std::string& lba) {
-        morv.keys("M-w");
-        ASSERT_TRUE(morv.waitFor("LBA сектора:")) << morv.screen();
-        morv.text(lba);
-        morv.keys("Enter");
+        morv.sendKey("M-w");
+        ASSERT_TRUE(morv.waitForText("LBA сектора:")) << morv.capture();
+        morv.sendText(lba);
+        morv.sendKey("Enter");
     }
 };
 
 TEST_F(SectorEditorEndToEnd, ChangedBytesWrittenWithF2AreThereWhenReopened) {
     openSector("100");
-    ASSERT_TRUE(morv.waitFor("* Сектор 00100  (00064h) *")) << morv.screen();
-    ASSERT_TRUE(morv.waitFor("00000: 64 00 00 00")) << morv.screen();  // the LBA, as stored
-    morv.text("abcd");
-    ASSERT_TRUE(morv.waitFor("00000: ab cd 00 00")) << morv.screen();
-    morv.keys("F2");
-    ASSERT_TRUE(morv.waitFor("Записать изменения на диск?")) << morv.screen();
-    morv.keys("Enter");  // "Да"
-    ASSERT_TRUE(morv.waitFor("F5-новый LBA")) << morv.screen();
-    morv.keys("Escape");  // written: leaves without asking
-    ASSERT_TRUE(gone("F5-новый LBA")) << morv.screen();
+    ASSERT_TRUE(morv.waitForText("* Сектор 00100  (00064h) *")) << morv.capture();
+    ASSERT_TRUE(morv.waitForText("00000: 64 00 00 00")) << morv.capture();  // the LBA, as stored
+    morv.sendText("abcd");
+    ASSERT_TRUE(morv.waitForText("00000: ab cd 00 00")) << morv.capture();
+    morv.sendKey("F2");
+    ASSERT_TRUE(morv.waitForText("Записать изменения на диск?")) << morv.capture();
+    morv.sendKey("Enter");  // "Да"
+    ASSERT_TRUE(morv.waitForText("F5-новый LBA")) << morv.capture();
+    morv.sendKey("Escape");  // written: leaves without asking
+    ASSERT_TRUE(morv.waitForTextGone("F5-новый LBA")) << morv.capture();
 
     openSector("64h");
-    ASSERT_TRUE(morv.waitFor("* Сектор 00100  (00064h) *")) << morv.screen();
-    EXPECT_TRUE(morv.waitFor("00000: ab cd 00 00")) << morv.screen();
+    ASSERT_TRUE(morv.waitForText("* Сектор 00100  (00064h) *")) << morv.capture();
+    EXPECT_TRUE(morv.waitForText("00000: ab cd 00 00")) << morv.capture();
 }
 
 TEST_F(SectorEditorEndToEnd, RejectedWriteShowsTheError) {
     // The first sector of the host protected area of the 500 GB drive: the drive refuses it.
     openSector("976771055");
-    ASSERT_TRUE(morv.waitFor("Ошибка чтения сектора 976771055")) << morv.screen();
-    morv.keys("Enter");
-    ASSERT_TRUE(morv.waitFor("* Сектор 976771055")) << morv.screen();
-    morv.text("12");
-    morv.keys("F2");
-    ASSERT_TRUE(morv.waitFor("Записать изменения на диск?")) << morv.screen();
-    morv.keys("Enter");
-    EXPECT_TRUE(morv.waitFor("Ошибка записи сектора")) << morv.screen();
+    ASSERT_TRUE(morv.waitForText("Ошибка чтения сектора 976771055")) << morv.capture();
+    morv.sendKey("Enter");
+    ASSERT_TRUE(morv.waitForText("* Сектор 976771055")) << morv.capture();
+    morv.sendText("12");
+    morv.sendKey("F2");
+    ASSERT_TRUE(morv.waitForText("Записать изменения на диск?")) << morv.capture();
+    morv.sendKey("Enter");
+    EXPECT_TRUE(morv.waitForText("Ошибка записи сектора")) << morv.capture();
 }
 
 }  // namespace

@@ -2,57 +2,57 @@
 // channel, the controller search reaching the drive behind the add-in card, the calculator.
 #include <gtest/gtest.h>
 
-#include "ident_tmux.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 struct IdentityEndToEnd : ::testing::Test {
-    IdentTmux morv;
+    TmuxSession morv{MORV_BINARY};
     void SetUp() override {
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
         ASSERT_TRUE(morv.started());
         // The register status line shows the channel once the program is up.
-        ASSERT_TRUE(morv.waitFor(" 170h M")) << morv.screen();
+        ASSERT_TRUE(morv.waitForText(" 170h M")) << morv.capture();
     }
 };
 
 TEST_F(IdentityEndToEnd, AltPShowsTheDefaultChannelsDriveAndAltLChangesIt) {
-    morv.keys("M-p");
-    ASSERT_TRUE(morv.waitFor("Паспорт винта")) << morv.screen();
-    EXPECT_TRUE(morv.waitFor("VPC HD500S SATA DISK")) << morv.screen();
-    EXPECT_TRUE(morv.waitFor("976771055  (465.8 Gb)")) << morv.screen();
-    EXPECT_TRUE(morv.waitFor("Intel ICH5 - 82801EB/ER")) << morv.screen();
+    morv.sendKey("M-p");
+    ASSERT_TRUE(morv.waitForText("Паспорт винта")) << morv.capture();
+    EXPECT_TRUE(morv.waitForText("VPC HD500S SATA DISK")) << morv.capture();
+    EXPECT_TRUE(morv.waitForText("976771055  (465.8 Gb)")) << morv.capture();
+    EXPECT_TRUE(morv.waitForText("Intel ICH5 - 82801EB/ER")) << morv.capture();
     // Primary is one entry above the preselected Secondary.
-    morv.keys("M-l");
-    ASSERT_TRUE(morv.waitFor("Выбор порта")) << morv.screen();
-    morv.keys("Up Enter");
-    EXPECT_TRUE(morv.waitFor(" 1f0h M")) << morv.screen();
-    EXPECT_TRUE(morv.waitFor("VPC HD040A ATA-6 DISK")) << morv.screen();
-    EXPECT_EQ(morv.screen().find("VPC HD500S"), std::string::npos) << morv.screen();
+    morv.sendKey("M-l");
+    ASSERT_TRUE(morv.waitForText("Выбор порта")) << morv.capture();
+    morv.sendKeys({"Up", "Enter"});
+    EXPECT_TRUE(morv.waitForText(" 1f0h M")) << morv.capture();
+    EXPECT_TRUE(morv.waitForText("VPC HD040A ATA-6 DISK")) << morv.capture();
+    EXPECT_EQ(morv.capture().find("VPC HD500S"), std::string::npos) << morv.capture();
 }
 
 TEST_F(IdentityEndToEnd, TheSearchListsTheAddInControllerAndReachesItsDrive) {
-    morv.keys("M-l");
-    ASSERT_TRUE(morv.waitFor("Выбор порта")) << morv.screen();
+    morv.sendKey("M-l");
+    ASSERT_TRUE(morv.waitForText("Выбор порта")) << morv.capture();
     // Shift-Tab from the channel list is "Поиск внешних контроллеров"; Space presses it.
-    morv.keys("BTab Space");
-    ASSERT_TRUE(morv.waitFor("SiliconImage Inc     0680    02   RAID   d000   d402"))
-        << morv.screen();
-    morv.keys("Enter");  // the first channel, focused
-    ASSERT_TRUE(morv.waitFor("Внешний:    d000   d402")) << morv.screen();
-    morv.keys("Enter");
-    ASSERT_TRUE(morv.waitFor(" d000h")) << morv.screen();
-    morv.keys("M-p");
-    EXPECT_TRUE(morv.waitFor("VPC HD080S SATA DISK")) << morv.screen();
+    morv.sendKeys({"BTab", "Space"});
+    ASSERT_TRUE(morv.waitForText("SiliconImage Inc     0680    02   RAID   d000   d402"))
+        << morv.capture();
+    morv.sendKey("Enter");  // the first channel, focused
+    ASSERT_TRUE(morv.waitForText("Внешний:    d000   d402")) << morv.capture();
+    morv.sendKey("Enter");
+    ASSERT_TRUE(morv.waitForText(" d000h")) << morv.capture();
+    morv.sendKey("M-p");
+    EXPECT_TRUE(morv.waitForText("VPC HD080S SATA DISK")) << morv.capture();
 }
 
 TEST_F(IdentityEndToEnd, CtrlF6Evaluates1f4h) {
-    morv.keys("C-F6");
-    ASSERT_TRUE(morv.waitFor("Калькулятор")) << morv.screen();
-    morv.text("1f4h");
-    EXPECT_TRUE(morv.waitFor("HEX:     1f4h")) << morv.screen();
-    EXPECT_TRUE(morv.waitFor("DEC(s):  500")) << morv.screen();
-    EXPECT_TRUE(morv.waitFor("DEC(u):  500")) << morv.screen();
+    morv.sendKey("C-F6");
+    ASSERT_TRUE(morv.waitForText("Калькулятор")) << morv.capture();
+    morv.sendText("1f4h");
+    EXPECT_TRUE(morv.waitForText("HEX:     1f4h")) << morv.capture();
+    EXPECT_TRUE(morv.waitForText("DEC(s):  500")) << morv.capture();
+    EXPECT_TRUE(morv.waitForText("DEC(u):  500")) << morv.capture();
 }
 
 }  // namespace

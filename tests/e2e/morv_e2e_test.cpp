@@ -12,7 +12,7 @@
 
 #include "app/config.h"
 #include "app/default_config_bytes.h"
-#include "e2e/tmux_pane.h"
+#include "support/tmux_session.h"
 
 namespace {
 
@@ -66,21 +66,35 @@ class MorvEndToEnd : public ::testing::Test {
         record.bsyTimeout = 1;
         ASSERT_TRUE(writeConfigFile((folder_ / kConfigFileName).string(), record));
     }
+    static std::string morvCommand(const std::string& arguments = "") {
+        return std::string(MORV_BINARY) + " " + arguments;
+    }
+    // A session that starts in the test's folder.
+    TmuxSession::Options inTestFolder() const {
+        TmuxSession::Options options;
+        options.folder = folder_.string();
+        return options;
+    }
     // The menu "Bинт" (its hot letter is a Latin B), down to "Остановка шпинделя".
-    static void chooseSpindleStop(TmuxPane& pane) {
-        pane.keys("M-b");
+    static void chooseSpindleStop(TmuxSession& pane) {
+        pane.sendKey("M-b");
         ASSERT_TRUE(pane.waitForText("Остановка шпинделя"));
-        pane.keys("Down Down Down Down Down Enter");
+        pane.sendKeys({"Down", "Down", "Down", "Down", "Down", "Enter"});
+    }
+    // MORV has ended with `code`, and the pane has shown all it wrote.
+    static void expectExit(TmuxSession& pane, int code) {
+        ASSERT_TRUE(pane.waitForExit()) << pane.capture();
+        EXPECT_EQ(pane.exitCode(), code) << pane.capture();
     }
     fs::path folder_;
 };
 
 TEST_F(MorvEndToEnd, FirstStartThenAltXSavesTheDefaults) {
     {
-        TmuxPane pane(folder_, "");
-        ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.screen();
-        pane.keys("M-x");
-        EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+        TmuxSession pane(morvCommand(), inTestFolder());
+        ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.capture();
+        pane.sendKey("M-x");
+        expectExit(pane, 0);
     }
     EXPECT_EQ(fileBytes(folder_ / "morv.cfg"), expectedDefaultConfigBytes());
     EXPECT_TRUE(fs::exists(folder_ / "default.ini"));
@@ -88,35 +102,35 @@ TEST_F(MorvEndToEnd, FirstStartThenAltXSavesTheDefaults) {
 }
 
 TEST_F(MorvEndToEnd, SoftResetThenSpindleStop) {
-    TmuxPane pane(folder_, "");
-    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.screen();
-    pane.keys("M-r");
+    TmuxSession pane(morvCommand(), inTestFolder());
+    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.capture();
+    pane.sendKey("M-r");
     chooseSpindleStop(pane);
-    EXPECT_TRUE(pane.waitForText("Шпиндель остановлен")) << pane.screen();
-    pane.keys("Enter");
+    EXPECT_TRUE(pane.waitForText("Шпиндель остановлен")) << pane.capture();
+    pane.sendKey("Enter");
     EXPECT_TRUE(pane.waitFor([](const std::string& s) {
         return s.find("Шпиндель остановлен") == std::string::npos;
-    })) << pane.screen();
-    pane.keys("M-x");
-    EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+    })) << pane.capture();
+    pane.sendKey("M-x");
+    expectExit(pane, 0);
 }
 
 TEST_F(MorvEndToEnd, DriveThatStaysBusyBringsUpTheBsyDialog) {
     prepareBusyDrive();
-    TmuxPane pane(folder_, "--sim=busy.profile");
-    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.screen();
+    TmuxSession pane(morvCommand("--sim=busy.profile"), inTestFolder());
+    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.capture();
     chooseSpindleStop(pane);
-    ASSERT_TRUE(pane.waitForText("Ожидание BSY")) << pane.screen();
-    const std::string dialog = pane.screen();
+    ASSERT_TRUE(pane.waitForText("Ожидание BSY")) << pane.capture();
+    const std::string dialog = pane.capture();
     for (const char* text : {"Винт не освободился за 1 секунд", "Продолжить ожидание",
                              "Прервать выполнение команды", "Аварийный выход из программы"}) {
         EXPECT_NE(dialog.find(text), std::string::npos) << text << "\n" << dialog;
     }
-    pane.keys("Enter");  // "Прервать выполнение команды" is preset
-    EXPECT_TRUE(pane.waitForText("Ошибка остановки шпинделя")) << pane.screen();
-    pane.keys("Enter");
-    pane.keys("M-x");
-    EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+    pane.sendKey("Enter");  // "Прервать выполнение команды" is preset
+    EXPECT_TRUE(pane.waitForText("Ошибка остановки шпинделя")) << pane.capture();
+    pane.sendKey("Enter");
+    pane.sendKey("M-x");
+    expectExit(pane, 0);
 }
 
 TEST_F(MorvEndToEnd, EmergencyExitEndsWithCodeEightAndAUsableTerminal) {
@@ -126,17 +140,17 @@ TEST_F(MorvEndToEnd, EmergencyExitEndsWithCodeEightAndAUsableTerminal) {
     fs::last_write_time(settings, longAgo);
     const std::vector<uint8_t> before = fileBytes(settings);
 
-    TmuxPane pane(folder_, "--sim=busy.profile");
-    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.screen();
+    TmuxSession pane(morvCommand("--sim=busy.profile"), inTestFolder());
+    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.capture();
     chooseSpindleStop(pane);
-    ASSERT_TRUE(pane.waitForText("Аварийный выход из программы")) << pane.screen();
-    pane.keys("Down Enter");
-    EXPECT_EQ(pane.exitCode(), 8) << pane.screen();
+    ASSERT_TRUE(pane.waitForText("Аварийный выход из программы")) << pane.capture();
+    pane.sendKeys({"Down", "Enter"});
+    expectExit(pane, 8);
 
     // Back in the shell on the normal screen, the line discipline as it was.
-    const std::string screen = pane.screen();
+    const std::string screen = pane.capture();
     EXPECT_EQ(screen.find("Ожидание BSY"), std::string::npos) << screen;
-    std::string stty = " " + pane.sttyAfter() + " ";
+    std::string stty = " " + pane.sttyAfterExit() + " ";
     for (char& c : stty) c = c == '\n' ? ' ' : c;
     for (const char* flag : {" icanon ", " echo ", " isig "}) {
         EXPECT_NE(stty.find(flag), std::string::npos) << flag << "\n" << stty;

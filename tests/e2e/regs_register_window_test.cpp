@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/tmux_pane.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "sim/virtual_pc.h"
+#include "support/tmux_session.h"
 
 namespace {
 
@@ -68,22 +68,28 @@ class RegsEndToEnd : public ::testing::Test {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
-    void openRegisterWindow(TmuxPane& pane) {
-        ASSERT_TRUE(pane.waitForText("Kонфигурация")) << pane.screen();
-        pane.keys("F9");
-        ASSERT_TRUE(pane.waitForText("Регистры винта")) << pane.screen();
+    // MORV started in the test's folder.
+    TmuxSession::Options inTestFolder() const {
+        TmuxSession::Options options;
+        options.folder = folder_.string();
+        return options;
+    }
+    void openRegisterWindow(TmuxSession& pane) {
+        ASSERT_TRUE(pane.waitForText("Kонфигурация")) << pane.capture();
+        pane.sendKey("F9");
+        ASSERT_TRUE(pane.waitForText("Регистры винта")) << pane.capture();
     }
     // "Сохранить" of the buffer: F6, then the name into the file dialog.
-    void saveBuffer(TmuxPane& pane, const std::string& name) {
-        pane.keys("F6");
-        ASSERT_TRUE(pane.waitForText("Запись буфера")) << pane.screen();
-        pane.keys("-l " + name);
-        pane.keys("Enter");
+    void saveBuffer(TmuxSession& pane, const std::string& name) {
+        pane.sendKey("F6");
+        ASSERT_TRUE(pane.waitForText("Запись буфера")) << pane.capture();
+        pane.sendText(name);
+        pane.sendKey("Enter");
         ASSERT_TRUE(pane.waitFor([&](const std::string&) { return fs::exists(folder_ / name); }))
-            << pane.screen();
+            << pane.capture();
     }
-    void repeat(TmuxPane& pane, const std::string& key, int times) {
-        for (int i = 0; i < times; ++i) pane.keys(key);
+    void repeat(TmuxSession& pane, const std::string& key, int times) {
+        for (int i = 0; i < times; ++i) pane.sendKey(key);
     }
 
     fs::path folder_;
@@ -93,21 +99,21 @@ TEST_F(RegsEndToEnd, IdentifyByHandIntoAFileThenSavedAndExecutedAgain) {
     const std::string identify = identifyOfDefaultDrive();
     ASSERT_EQ(identify.size(), 512u) << identify;
     {
-        TmuxPane pane(folder_, "");
+        TmuxSession pane(MORV_BINARY, inTestFolder());
         openRegisterWindow(pane);
         // The focus is on "Послать"; Shift-Tab leads back to the command field, then
         // device/head.
-        pane.keys("BTab");
-        pane.keys("-l ec");
-        pane.keys("BTab");
-        pane.keys("-l a0");
+        pane.sendKey("BTab");
+        pane.sendText("ec");
+        pane.sendKey("BTab");
+        pane.sendText("a0");
         repeat(pane, "Tab", 4);  // command, "Послать", "Прочитать", "Авто"
-        pane.keys("Space");
-        ASSERT_TRUE(pane.waitForText("[X] Авто")) << pane.screen();
-        pane.keys("g");  // send, wait for the drive, read back
-        pane.keys("r");  // receive what IDENTIFY offers into buffer 0
+        pane.sendKey("Space");
+        ASSERT_TRUE(pane.waitForText("[X] Авто")) << pane.capture();
+        pane.sendKey("g");  // send, wait for the drive, read back
+        pane.sendKey("r");  // receive what IDENTIFY offers into buffer 0
         ASSERT_TRUE(pane.waitFor([](const std::string& s) { return lengthShows(s, "512"); }))
-            << pane.screen();
+            << pane.capture();
         saveBuffer(pane, "ident.bin");
         ASSERT_TRUE(pane.waitFor(
             [&](const std::string&) { return fileContent(folder_ / "ident.bin").size() == 512; }));
@@ -117,34 +123,36 @@ TEST_F(RegsEndToEnd, IdentifyByHandIntoAFileThenSavedAndExecutedAgain) {
         // right to the description.
         repeat(pane, "BTab", 2);
         repeat(pane, "BTab", 12);
-        pane.keys("-l Identify");
-        pane.keys("Tab");    // "Сохранить"
-        pane.keys("Space");  // press it
-        ASSERT_TRUE(pane.waitForText(" Identify")) << pane.screen();
+        pane.sendText("Identify");
+        pane.sendKey("Tab");    // "Сохранить"
+        pane.sendKey("Space");  // press it
+        ASSERT_TRUE(pane.waitForText(" Identify")) << pane.capture();
         ASSERT_TRUE(pane.waitFor([&](const std::string&) {
             return fileContent(folder_ / "default.ini") ==
                    "Identify= 0000 0000 0000 0000 0000 0000 a0 ec\r\n";
         })) << fileContent(folder_ / "default.ini");
-        pane.keys("M-x");
-        EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+        pane.sendKey("M-x");
+        ASSERT_TRUE(pane.waitForExit()) << pane.capture();
+        EXPECT_EQ(pane.exitCode(), 0) << pane.capture();
     }
     {
-        TmuxPane pane(folder_, "");
+        TmuxSession pane(MORV_BINARY, inTestFolder());
         openRegisterWindow(pane);
-        ASSERT_TRUE(pane.waitForText(" Identify")) << pane.screen();
+        ASSERT_TRUE(pane.waitForText(" Identify")) << pane.capture();
         repeat(pane, "BTab", 15);  // to the list of saved commands
-        pane.keys("Tab");          // "Загрузить"
-        pane.keys("Space");        // the entry into the fields
-        pane.keys("x");            // and to the drive
-        pane.keys("r");
+        pane.sendKey("Tab");       // "Загрузить"
+        pane.sendKey("Space");     // the entry into the fields
+        pane.sendKey("x");         // and to the drive
+        pane.sendKey("r");
         ASSERT_TRUE(pane.waitFor([](const std::string& s) { return lengthShows(s, "512"); }))
-            << pane.screen();
+            << pane.capture();
         saveBuffer(pane, "again.bin");
         ASSERT_TRUE(pane.waitFor(
             [&](const std::string&) { return fileContent(folder_ / "again.bin").size() == 512; }));
         EXPECT_EQ(fileContent(folder_ / "again.bin"), identify);
-        pane.keys("M-x");
-        EXPECT_EQ(pane.exitCode(), 0) << pane.screen();
+        pane.sendKey("M-x");
+        ASSERT_TRUE(pane.waitForExit()) << pane.capture();
+        EXPECT_EQ(pane.exitCode(), 0) << pane.capture();
     }
 }
 

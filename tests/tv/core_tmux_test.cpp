@@ -4,14 +4,13 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
 
 #include "support/tmux_session.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kDeadline = 5s;
+constexpr auto kDeadline = TmuxSession::kDeadline;
 
 class Terminal : public ::testing::Test {
   protected:
