@@ -285,37 +285,29 @@ void Drive::stayBusy() {
     busyForever_ = true;
 }
 
-void Drive::sendBlock(size_t bytes, Step taken) {
+bool Drive::startDataPhase(Direction dir, size_t bytes, Step done) {
     if (noDrq_) {
         // The data phase never starts: the drive reports ready without DRQ.
         noDrq_ = false;
         complete();
-        return;
+        return false;
     }
     busy_ = false;
     pending_ = nullptr;
     status_ = static_cast<uint8_t>((status_ & ~status::kErr) | status::kDrq);
-    dir_ = Direction::In;
+    dir_ = dir;
     dataLen_ = std::min(bytes, buffer_.size());
     dataPos_ = 0;
-    dataDone_ = taken;
-    intrq_ = true;
+    dataDone_ = done;
+    return true;
+}
+
+void Drive::sendBlock(size_t bytes, Step taken) {
+    if (startDataPhase(Direction::In, bytes, taken)) intrq_ = true;
 }
 
 void Drive::receiveBlock(size_t bytes, Step received, bool interrupt) {
-    if (noDrq_) {
-        noDrq_ = false;
-        complete();
-        return;
-    }
-    busy_ = false;
-    pending_ = nullptr;
-    status_ = static_cast<uint8_t>((status_ & ~status::kErr) | status::kDrq);
-    dir_ = Direction::Out;
-    dataLen_ = std::min(bytes, buffer_.size());
-    dataPos_ = 0;
-    dataDone_ = received;
-    if (interrupt) intrq_ = true;
+    if (startDataPhase(Direction::Out, bytes, received) && interrupt) intrq_ = true;
 }
 
 void Drive::endDataPhase() {

@@ -194,6 +194,9 @@ class Drive {
     void startReset();
     static void finishReset(Drive& d);
     void setSignature();
+    enum class Direction { None, In, Out };
+    // DRQ for one block in `dir`; false when the drive's fault keeps DRQ from ever rising.
+    bool startDataPhase(Direction dir, size_t bytes, Step done);
     void endDataPhase();
     void logCommand();
     void logFailure();
@@ -217,7 +220,6 @@ class Drive {
     uint64_t eventNs_ = 0;
     uint64_t powerOnNs_ = 0;
 
-    enum class Direction { None, In, Out };
     Direction dir_ = Direction::None;
     size_t dataLen_ = 0, dataPos_ = 0;
     Step dataDone_ = nullptr;
