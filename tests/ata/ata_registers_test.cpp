@@ -80,7 +80,10 @@ TEST_P(AtaRegistersTest, Verify48IsReadVerifyExt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MasterAndSlave, AtaRegistersTest,
-                         ::testing::Values(ata_device::kMaster, ata_device::kSlave));
+                         ::testing::Values(ata_device::kMaster, ata_device::kSlave),
+                         [](const ::testing::TestParamInfo<uint16_t>& info) {
+                             return info.param == ata_device::kMaster ? "Master" : "Slave";
+                         });
 
 TEST(AtaSoftResetTest, HoldsSrstForTheGivenTimeThenReleasesIt) {
     AtaTestMachine machine(1.0);

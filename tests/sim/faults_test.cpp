@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sim_fixture.h"
+#include "support/case_name.h"
 
 namespace simtest {
 namespace {
@@ -50,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DefectKindsTest,
                                            DefectCase{"pending 700", 0x40, true, true},
                                            DefectCase{"format 700", 0x40, false, true},
                                            DefectCase{"idnf 700", 0x10, false, false},
-                                           DefectCase{"slow 700 ms 5", 0, true, true}));
+                                           DefectCase{"slow 700 ms 5", 0, true, true}),
+                         [](const ::testing::TestParamInfo<DefectCase>& info) {
+                             return caseName(info.param.defect);
+                         });
 
 TEST_F(FaultsTest, AReadStopsAtTheDefectAfterTheBlocksBeforeIt) {
     boot(quickDrive("defect unc 103"));

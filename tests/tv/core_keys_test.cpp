@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <ncurses.h>
 
+#include "support/case_name.h"
 #include "tv/cp866.h"
 #include "tv/key_translate.h"
 #include "tv/keys.h"
@@ -30,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Letters, AltCodes,
                                            AltCase{"Ф", kbAltA}, AltCase{"ф", kbAltA},
                                            AltCase{"Ч", kbAltX}, AltCase{"в", kbAltD},
                                            AltCase{"Й", kbAltQ}, AltCase{"ь", kbAltM},
-                                           AltCase{"П", kbAltG}, AltCase{"я", kbAltZ}));
+                                           AltCase{"П", kbAltG}, AltCase{"я", kbAltZ}),
+                         [](const ::testing::TestParamInfo<AltCase>& info) {
+                             return characterName(info.param.utf8Letter);
+                         });
 
 TEST(Keys, AltCharIsTheLatinLetterOfTheKey) {
     EXPECT_EQ(getAltChar(kbAltF), 'F');
@@ -107,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"ё", false, 0x29F1},
                       // Alt with letters, digits and Russian letters.
                       TypedCase{"x", true, kbAltX}, TypedCase{"3", true, kbAlt3},
-                      TypedCase{"ч", true, kbAltX}, TypedCase{"\x7f", true, kbAltBack}));
+                      TypedCase{"ч", true, kbAltX}, TypedCase{"\x7f", true, kbAltBack}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) {
+        return characterName(info.param.utf8) + (info.param.alt ? "_alt" : "");
+    });
 
 TEST(Keys, CharactersWithoutAKeyAreDropped) {
     TEvent e{};
@@ -158,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CursesCase{kExtended, "kRIT3", false, kbAltRight, kbAltShift},
                       CursesCase{kExtended, "kHOM5", false, kbCtrlHome, kbCtrlShift},
                       CursesCase{kExtended, "kNXT5", false, kbCtrlPgDn, kbCtrlShift},
-                      CursesCase{kExtended, "kDN2", false, kbDown, kbLeftShift}));
+                      CursesCase{kExtended, "kDN2", false, kbDown, kbLeftShift}),
+    [](const ::testing::TestParamInfo<CursesCase>& info) {
+        return caseName(info.param.name) + (info.param.alt ? "_alt" : "");
+    });
 
 TEST(Keys, UnknownTerminalKeysAreDropped) {
     TEvent e{};

@@ -2,6 +2,7 @@
 // shortcut keys, Esc, arrows and the mouse.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "tv/key_translate.h"
 #include "tv/tv.h"
 #include "tv/tv_fixture.h"
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
             "sub-menu of a box", {key(kbAltL), key(kbDown), key(kbEnter), key(kbEnter)}, {cmDeep}},
         MenuKeys{"esc closes the box, esc the bar",
                  {key(kbAltF), key(kbEsc), key(kbEsc), key(kbF2)},
-                 {cmSaveIt}}));
+                 {cmSaveIt}}),
+    [](const ::testing::TestParamInfo<MenuKeys>& info) { return caseName(info.param.name); });
 
 TEST_F(Menu, ClickOnTheBarAndOnAnItem) {
     input().injectMouse(evMouseDown, TPoint{2, 0}, mbLeftButton);

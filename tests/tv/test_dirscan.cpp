@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "tv/cp866.h"
 #include "tv/dirscan.h"
 #include "tv/hostpath.h"
@@ -34,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExpandPath,
                                            ExpandCase{".", "/home/u/", "/home/u/"},
                                            ExpandCase{"a//b/./c/", "/", "/a/b/c/"},
                                            ExpandCase{"sub/../f", "/d/", "/d/f"},
-                                           ExpandCase{"", "/d/", "/d/"}));
+                                           ExpandCase{"", "/d/", "/d/"}),
+                         [](const ::testing::TestParamInfo<ExpandCase>& info) {
+                             return caseName(info.param.path) + "_in_" + caseName(info.param.base);
+                         });
 
 TEST(HostPath, SplitsDirectoryAndName) {
     EXPECT_EQ(directoryOf("/a/b/c.ini"), "/a/b/");

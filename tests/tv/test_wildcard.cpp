@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "tv/cp866.h"
 #include "tv/wildcard.h"
 
@@ -30,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
         WildcardCase{"log?.txt", "log.txt", false}, WildcardCase{"log?.txt", "log12.txt", false},
         WildcardCase{"a*b*c", "aXbYbZc", true}, WildcardCase{"a*b*c", "aXbYbZ", false},
         WildcardCase{"*.ЛОГ", "отчёт.лог", true}, WildcardCase{"ОТЧЁТ.*", "отчёт", true},
-        WildcardCase{"", "", true}, WildcardCase{"", "x", false}));
+        WildcardCase{"", "", true}, WildcardCase{"", "x", false}),
+    [](const ::testing::TestParamInfo<WildcardCase>& info) {
+        return caseName(info.param.pattern) + "_vs_" + caseName(info.param.name);
+    });
 
 TEST(Wildcard, IsWildFindsStarAndQuestionMark) {
     EXPECT_TRUE(isWild("*.ini"));
