@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-uint32_t parseNumber(char* text) {
+uint64_t parseLargeNumber(char* text) {
     bool hexadecimal = false;
     for (char* c = text; *c; ++c) {
         if (*c == 'h') {
@@ -13,7 +13,12 @@ uint32_t parseNumber(char* text) {
             hexadecimal = true;
         }
     }
-    // strtoul rather than the formatted input: it is defined for values that do not fit.
-    const unsigned long long value = std::strtoull(text, nullptr, hexadecimal ? 16 : 10);
+    // strtoull rather than the formatted input: it is defined for values that do not fit (it
+    // saturates at its largest value).
+    return std::strtoull(text, nullptr, hexadecimal ? 16 : 10);
+}
+
+uint32_t parseNumber(char* text) {
+    const uint64_t value = parseLargeNumber(text);
     return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }

@@ -8,3 +8,7 @@
 // blanks are skipped and reading stops at the first character that does not fit; no digit at
 // all gives 0, and a value beyond 32 bits gives FFFFFFFFh.
 uint32_t parseNumber(char* text);
+
+// The same reading for numbers that need more than 32 bits, such as the LBA of a 48-bit drive:
+// a value beyond 64 bits gives FFFFFFFFFFFFFFFFh.
+uint64_t parseLargeNumber(char* text);

@@ -107,9 +107,9 @@ void TSectorEditView::askNewLba() {
     dialog->insert(new TStaticText(TRect(4, 2, 10, 3), "LBA: "));
     dialog->insert(new TButton(TRect(15, 4, 25, 6), cp866("Отмена"), cmCancel, bfNormal));
     dialog->insert(new TButton(TRect(4, 4, 14, 6), "OK", cmOK, bfDefault));
-    dialog->insert(new TInputLine(TRect(11, 2, 23, 3), 10));
-    char text[10] = "0";  // 9 characters
-    if (runDialog(dialog, text) != cmCancel) moveToSector(parseNumber(text));
+    dialog->insert(new TInputLine(TRect(11, 2, 23, 3), kLbaTextSize));
+    char text[kLbaTextSize] = "0";
+    if (runDialog(dialog, text) != cmCancel) moveToSector(parseLargeNumber(text));
 }
 
 bool TSectorEditView::handleKey(const TEvent& event) {

@@ -10,6 +10,10 @@
 #include "editors/hex_edit_cursor.h"
 #include "tv/tv.h"
 
+// The LBA lines of the editor's dialogs hold any 48-bit LBA: 15 decimal digits (a 9-character
+// line would stop short of the sectors of a 1 TB drive in decimal and of a 2 TB one in hex).
+constexpr int kLbaTextSize = 16;
+
 enum class SectorWriteResult {
     kUnchanged,  // nothing typed since the last read or write: nothing asked, nothing written
     kDeclined,   // "Hет" to "Записать изменения на диск?"

@@ -50,11 +50,11 @@ void openSectorEditor() {
     dialog->insert(new TStaticText(TRect(6, 2, 19, 3), cp866("LBA сектора: ")));
     dialog->insert(new TButton(TRect(17, 4, 27, 6), cp866("Отмена"), cmCancel, bfNormal));
     dialog->insert(new TButton(TRect(6, 4, 16, 6), "OK", cmOK, bfDefault));
-    dialog->insert(new TInputLine(TRect(20, 2, 32, 3), 10));
-    char text[10] = "0";  // 9 characters
+    dialog->insert(new TInputLine(TRect(20, 2, 32, 3), kLbaTextSize));
+    char text[kLbaTextSize] = "0";
     if (runDialog(dialog, text) == cmCancel) return;
     auto* window = new TSectorEditWindow(TRect(0, 0, 80, 23), cp866("Редактирование секторв"), 6,
-                                         parseNumber(text));
+                                         parseLargeNumber(text));
     TProgram::deskTop->execView(window);
     TObject::destroy(window);
 }

@@ -36,4 +36,26 @@ TEST(ParseNumberTest, MarkersDecimalAndLeftovers) {
     }
 }
 
+TEST(ParseNumberTest, LargeNumbersKeepTheirBitsAbove32) {
+    struct LargeCase {
+        const char* text;
+        uint64_t value;
+    };
+    const LargeCase cases[] = {
+        {"1f4h", 500},
+        {"4294967296", 0x100000000ull},
+        {"12a05f200h", 5000000000ull},
+        {"0xffffffffffff", 0xFFFFFFFFFFFFull},
+        {"1F4H", 1},
+        {"", 0},
+        {"99999999999999999999999", ~0ull},  // beyond 64 bits: saturates
+    };
+    for (const LargeCase& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(parseLargeNumber(text.data()), c.value) << c.text;
+    }
+    std::string text = "12a05f200h";
+    EXPECT_EQ(parseNumber(text.data()), 0xFFFFFFFFu);  // the 32-bit reading saturates
+}
+
 }  // namespace

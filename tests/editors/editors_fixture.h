@@ -23,7 +23,7 @@ class EditorsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        pc_ = sim::makeVirtualPc("", &error);
+        pc_ = sim::makeVirtualPc(profilePath(), &error);
         ASSERT_TRUE(pc_) << error;
         pc_->setTimeScale(1000.0);
         platform::setMachine(pc_.get());
@@ -63,6 +63,9 @@ class EditorsTest : public ::testing::Test {
         TScreen::shutdown();
         platform::setMachine(nullptr);
     }
+
+    // The machine profile file; empty for the built-in machine.
+    virtual std::string profilePath() const { return {}; }
 
     sim::Drive& drive() { return *pc_->drive(0x1F0, 0); }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
+#include "app/temp_folder.h"
 #include "editors/edit_line_layout.h"
 #include "editors/editors_fixture.h"
 #include "editors/sector_edit_view.h"
@@ -227,6 +229,41 @@ TEST_F(SectorEditorTest, LbaTypedInHexOrDecimalOpensTheSameSector) {
         ASSERT_FALSE(starvedScreens_.empty()) << typed;
         EXPECT_TRUE(shows(starvedScreens_.back(), "* Сектор 00500  (001f4h) *")) << typed;
     }
+}
+
+// A drive of more than 2^32 sectors on the primary channel: its last sectors have LBAs of ten
+// decimal digits (nine hexadecimal ones and the marker).
+class LargeDriveSectorEditorTest : public SectorEditorTest {
+  protected:
+    std::string profilePath() const override {
+        const std::string path = folder_.path() + "/large.profile";
+        std::ofstream(path) << "[channel primary]\nbase 1F0\ncontrol 3F6\n"
+                               "[drive primary master]\nsectors 6000000000\nlba48 yes\n";
+        return path;
+    }
+    TempFolder folder_;
+};
+
+TEST_F(LargeDriveSectorEditorTest, LbaAbove32BitsIsTypedWhole) {
+    ASSERT_GT(drive().address().sectors, 5000000000u);
+    for (const char* typed : {"5000000000", "12a05f200h"}) {
+        queueText(typed);
+        queueKey(kbEnter);
+        openSectorEditor();
+        ASSERT_FALSE(starvedScreens_.empty()) << typed;
+        EXPECT_TRUE(shows(starvedScreens_.back(), "* Сектор 5000000000  (12a05f200h) *")) << typed;
+        EXPECT_FALSE(shows(starvedScreens_.back(), "Ошибка чтения сектора")) << typed;
+    }
+}
+
+TEST_F(LargeDriveSectorEditorTest, F5ReadsASectorAbove32Bits) {
+    open(0);
+    queueText("5999999999");
+    queueKey(kbEnter);
+    key(kbF5);
+    EXPECT_EQ(view_->lba, 5999999999u);
+    EXPECT_EQ(reference(), onDisk(5999999999u));
+    EXPECT_TRUE(starvedScreens_.empty());  // read without an error box
 }
 
 }  // namespace
