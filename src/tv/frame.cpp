@@ -1,6 +1,7 @@
 #include "tv/frame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "tv/palettes.h"
 #include "tv/window.h"
@@ -61,10 +62,22 @@ void TFrame::draw() {
     const uchar flags = window != nullptr ? window->flags : 0;
     TDrawBuffer b;
 
+    // Every row is built from line masks: the frame's own border plus a single-line box
+    // around each visible sibling with ofFramed, joined where they meet.
+    std::vector<uchar> mask(static_cast<size_t>(width));
+    auto buildRow = [&](int y) {
+        std::fill(mask.begin(), mask.end(), 0);
+        frameMask(y, width, mask.data());
+        for (int x = 0; x < width; ++x) {
+            if (mask[x] != 0)
+                b.moveChar(static_cast<ushort>(x), frameChar(mask[x], f == &kDouble), cFrame, 1);
+            else
+                b.moveChar(static_cast<ushort>(x), ' ', cFrame, 1);
+        }
+    };
+
     // Top line: corners, title in the middle, number, close and zoom icons.
-    b.moveChar(0, f->topLeft, cFrame, 1);
-    b.moveChar(1, f->horizontal, cFrame, static_cast<ushort>(std::max(0, width - 2)));
-    b.moveChar(static_cast<ushort>(width - 1), f->topRight, cFrame, 1);
+    buildRow(0);
     int room = width - 10;
     if (flags & (wfClose | wfZoom)) room -= 6;
     const char* title = window != nullptr ? window->getTitle(static_cast<short>(room)) : nullptr;
@@ -92,18 +105,70 @@ void TFrame::draw() {
     writeLine(0, 0, static_cast<short>(size.x), 1, b);
 
     // Sides, with the inside in the frame's colour.
-    b.moveChar(0, f->vertical, cFrame, 1);
-    b.moveChar(1, ' ', cFrame, static_cast<ushort>(std::max(0, width - 2)));
-    b.moveChar(static_cast<ushort>(width - 1), f->vertical, cFrame, 1);
-    if (size.y > 2) writeLine(0, 1, static_cast<short>(size.x), static_cast<short>(size.y - 2), b);
+    for (int y = 1; y < size.y - 1; ++y) {
+        buildRow(y);
+        writeLine(0, static_cast<short>(y), static_cast<short>(size.x), 1, b);
+    }
 
     // Bottom line with the resize handle.
-    b.moveChar(0, f->bottomLeft, cFrame, 1);
-    b.moveChar(1, f->horizontal, cFrame, static_cast<ushort>(std::max(0, width - 2)));
-    b.moveChar(static_cast<ushort>(width - 1), f->bottomRight, cFrame, 1);
-    if ((state & sfActive) && (flags & wfGrow))
-        b.moveCStr(static_cast<ushort>(width - 2), dragIcon, cFrame);
-    if (size.y > 1) writeLine(0, static_cast<short>(size.y - 1), static_cast<short>(size.x), 1, b);
+    if (size.y > 1) {
+        buildRow(size.y - 1);
+        if ((state & sfActive) && (flags & wfGrow))
+            b.moveCStr(static_cast<ushort>(width - 2), dragIcon, cFrame);
+        writeLine(0, static_cast<short>(size.y - 1), static_cast<short>(size.x), 1, b);
+    }
+}
+
+void TFrame::frameMask(int y, int width, uchar* mask) const {
+    // Bits: 1 up, 2 right, 4 down, 8 left; 10h marks the frame's own line.
+    auto addBox = [&](int left, int top, int right, int bottom, uchar own) {
+        if (y < top || y > bottom) return;
+        if (y == top || y == bottom) {
+            const uchar vertical = y == top ? 4 : 1;
+            for (int x = std::max(left, 0); x <= std::min(right, width - 1); ++x) {
+                uchar bits = own;
+                if (x > left) bits |= 8;
+                if (x < right) bits |= 2;
+                if ((x == left || x == right) && top != bottom) bits |= vertical;
+                mask[x] |= bits;
+            }
+        } else {
+            if (left >= 0 && left < width) mask[left] |= static_cast<uchar>(5 | own);
+            if (right >= 0 && right < width) mask[right] |= static_cast<uchar>(5 | own);
+        }
+    };
+    addBox(0, 0, width - 1, size.y - 1, 0x10);
+    if (owner == nullptr) return;
+    for (TView* v = owner->first(); v != nullptr; v = v->nextView()) {
+        if (v == this || !(v->options & ofFramed) || !(v->state & sfVisible)) continue;
+        addBox(v->origin.x - 1, v->origin.y - 1, v->origin.x + v->size.x, v->origin.y + v->size.y,
+               0);
+    }
+}
+
+char TFrame::frameChar(uchar mask, bool doubleLines) {
+    // Single-line characters by the four direction bits.
+    static constexpr char kLines[16] = {' ',    '\xB3', '\xC4', '\xC0', '\xB3', '\xB3',
+                                        '\xDA', '\xC3', '\xC4', '\xD9', '\xC4', '\xC1',
+                                        '\xBF', '\xB4', '\xC2', '\xC5'};
+    static constexpr char kDoubleLines[16] = {' ',    '\xBA', '\xCD', '\xC8', '\xBA', '\xBA',
+                                              '\xC9', '\xBA', '\xCD', '\xBC', '\xCD', '\xCD',
+                                              '\xBB', '\xBA', '\xCD', '\xCD'};
+    const uchar dirs = mask & 0x0F;
+    if (!(mask & 0x10) || !doubleLines) return kLines[dirs];
+    // The frame's own double line, with a single line of a framed view joining it.
+    switch (dirs) {
+        case 7:
+            return '\xC7';  // double vertical, single to the right
+        case 13:
+            return '\xB6';  // double vertical, single to the left
+        case 14:
+            return '\xD1';  // double horizontal, single down
+        case 11:
+            return '\xCF';  // double horizontal, single up
+        default:
+            return kDoubleLines[dirs];
+    }
 }
 
 void TFrame::dragWindow(TEvent& event, uchar mode) {

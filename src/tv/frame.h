@@ -28,4 +28,8 @@ class TFrame : public TView {
 
   private:
     void dragWindow(TEvent& event, uchar mode);
+    // The line directions of row y: the frame's border and a box around every visible sibling
+    // with ofFramed.
+    void frameMask(int y, int width, uchar* mask) const;
+    static char frameChar(uchar mask, bool doubleLines);
 };

@@ -128,3 +128,32 @@ TEST_F(Window, ClickingAWindowBehindBringsItToTheFront) {
 }
 
 }  // namespace
+
+namespace {
+
+class FramedViews : public TvAppTest {};
+
+TEST_F(FramedViews, BoxAroundEachFramedViewJoinsTheWindowBorder) {
+    auto* w = new TWindow(TRect(0, 0, 30, 10), "T", wnNoNumber);
+    auto* inside = new TView(TRect(3, 2, 10, 4));
+    inside->options |= ofFramed;
+    w->insert(inside);
+    auto* onBorder = new TView(TRect(1, 6, 8, 7));
+    onBorder->options |= ofFramed;
+    w->insert(onBorder);
+    auto* plain = new TView(TRect(15, 6, 20, 7));  // no ofFramed: no box
+    w->insert(plain);
+    TProgram::deskTop->insert(w);
+    runUntilIdle();
+    // Screen row = window row + 1 (the menu bar).
+    EXPECT_EQ(text(2, 0, 12), "║ ┌───────┐ ");
+    EXPECT_EQ(text(3, 0, 12), "║ │       │ ");
+    EXPECT_EQ(text(5, 0, 12), "║ └───────┘ ");
+    EXPECT_EQ(text(6, 0, 10), "╟───────┐ ");
+    EXPECT_EQ(text(7, 0, 10), "║       │ ");
+    EXPECT_EQ(text(8, 0, 10), "╟───────┘ ");
+    EXPECT_EQ(text(6, 14, 7), "       ");
+    EXPECT_EQ(attrAt(2, 2), attrAt(0, 2));  // boxes in the frame's colour
+}
+
+}  // namespace
