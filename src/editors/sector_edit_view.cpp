@@ -157,16 +157,11 @@ bool TSectorEditView::handleKey(const TEvent& event) {
         default:
             break;
     }
-    const uint8_t key = typedCharacter(event);
-    if (key == 0) return false;
-    typeByte(key);
-    return true;  // a character the mode does not take is swallowed all the same
+    return typeCharacterKey(event, [this](uint8_t key) { return typeByte(key); });
 }
 
 void TSectorEditView::handleEvent(TEvent& event) {
     TView::handleEvent(event);
-    if (event.what != evKeyDown || !handleKey(event)) return;
-    clearEvent(event);
-    placeCursor();
-    drawView();
+    handleEditViewKey(
+        *this, event, [this](const TEvent& e) { return handleKey(e); }, [this] { placeCursor(); });
 }
