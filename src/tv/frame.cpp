@@ -81,8 +81,10 @@ void TFrame::draw() {
     int room = width - 10;
     if (flags & (wfClose | wfZoom)) room -= 6;
     const char* title = window != nullptr ? window->getTitle(static_cast<short>(room)) : nullptr;
-    if (title != nullptr && room > 0) {
-        int l = std::clamp(static_cast<int>(std::char_traits<char>::length(title)), 0, room);
+    // The icons only narrow what getTitle is offered; the title itself may take all but ten
+    // columns, as Turbo Vision draws it.
+    if (title != nullptr && width > 10) {
+        int l = std::clamp(static_cast<int>(std::char_traits<char>::length(title)), 0, width - 10);
         int i = (width - l) / 2;
         b.putChar(static_cast<ushort>(i - 1), ' ');
         b.moveBuf(static_cast<ushort>(i), title, cTitle & 0xFF, static_cast<ushort>(l));

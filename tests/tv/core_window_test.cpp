@@ -157,3 +157,20 @@ TEST_F(FramedViews, BoxAroundEachFramedViewJoinsTheWindowBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+class WindowTitle : public TvAppTest {};
+
+TEST_F(WindowTitle, TakesAllButTenColumnsEvenWithIcons) {
+    // 37 columns: the close icon does not shorten a 23-character title (37 - 10 = 27).
+    TProgram::deskTop->insert(new TDialog(TRect(0, 0, 37, 7), "Very long title of 23ch"));
+    runUntilIdle();
+    EXPECT_NE(text(1, 0, 37).find(" Very long title of 23ch "), std::string::npos);
+    // 20 columns: cut to 10 characters, centred, with the close icon drawn over its left blank.
+    TProgram::deskTop->insert(new TDialog(TRect(40, 0, 60, 7), "Very long title of 23ch"));
+    runUntilIdle();
+    EXPECT_EQ(text(1, 40, 20), "╔═[■]Very long  ═══╗");
+}
+
+}  // namespace
