@@ -22,5 +22,6 @@ void tscStart();
 double tscElapsedMs();
 
 // 1 when `limitMs` passed while BSY stayed set, 0 once BSY is clear; the time is tested first.
-// No refresh of the register status line, no keyboard.
+// No refresh of the register status line, no keyboard. Limits longer than the 32-bit window
+// run out too. The stopwatch is started anew.
 int ataWaitNotBusyMs(double limitMs);

@@ -104,4 +104,34 @@ TEST_F(WaitTest, ABusyDriveAcrossTheWrapStillTimesOut) {
     EXPECT_NEAR(waitedMs, 50.0, 0.5);
 }
 
+// Busy for a given number of status reads, then ready: a wait that misses its limit ends with 0
+// instead of spinning for ever.
+class BusyForReads final : public platform::IoDevice {
+  public:
+    explicit BusyForReads(int busyReads) : busyReads_(busyReads) {}
+    uint8_t in8(uint16_t) override { return ++reads <= busyReads_ ? 0x80 : 0x50; }
+    void out8(uint16_t, uint8_t) override {}
+    int reads = 0;
+
+  private:
+    int busyReads_;
+};
+
+TEST_F(WaitTest, ALimitLongerThanTheWindowStillRunsOut) {
+    // At 3 GHz the 32-bit window of the shifted counter spans about 22.9 s.
+    const double windowMs = 4294967296.0 * 16 / 3e6;
+    ASSERT_LT(windowMs, 30000.0);
+    pc.bus().detach(0x1F7, 1);
+    BusyForReads drive(10'000);  // busy for 100 s of polls
+    pc.bus().attach(0x1F7, 1, &drive);
+    pc.nsPerTscRead = 10 * kMs;  // each poll takes 10 ms
+    const uint64_t before = pc.manualClock().nowNs();
+    EXPECT_EQ(ataWaitNotBusyMs(30000.0), 1);
+    const double waitedMs = double(pc.manualClock().nowNs() - before) / kMs;
+    EXPECT_NEAR(waitedMs, 30000.0, 20.0);
+    EXPECT_LT(drive.reads, 10'000);
+    pc.bus().detach(0x1F7, 1);
+    pc.bus().attach(0x1F7, 1, &status);  // for TearDown
+}
+
 }  // namespace
