@@ -2,6 +2,8 @@
 // curable only by FORMAT TRACK, slow, IDNF) with the SMART counters that follow them, and faults
 // of whole commands (stays busy, never raises DRQ, never drops it, slow).
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include "sim_fixture.h"
 #include "support/case_name.h"
@@ -183,12 +185,44 @@ TEST_F(FaultsTest, FaultsAddedWhileRunning) {
     EXPECT_EQ(lba28(), 55u);
 }
 
+// The machine time a command takes, bounded from both sides by what the host saw: at least from
+// just after it was written to the last look that still found BSY, at most from just before it
+// was written to the first look that found it done. However late the host thread runs (and at a
+// time scale of ten, a millisecond of host time is ten of machine time), the drive's own duration
+// stays inside the bounds; only their width grows.
+struct CommandDuration {
+    uint64_t atLeast = 0;
+    uint64_t atMost = UINT64_MAX;
+    uint64_t width() const { return atMost - atLeast; }
+};
+
 TEST_F(FaultsTest, TimeScaleShortensDurationsWithoutReorderingEvents) {
     // The same sequence at two speeds: the outcomes are the same, and so are the durations in
-    // machine time, while the host waits ten times less. Each duration is the shortest of three
-    // runs, as the host's scheduling only ever adds to what the drive takes.
+    // machine time, while the host waits ten times less. Of three runs, each command's narrowest
+    // bounds count.
+    auto timed = [&](uint32_t lba, uint8_t& outcome) {
+        const uint64_t before = pc().clock().nowNs();
+        issue28(0x1F0, 0x40, lba, 200);
+        const uint64_t after = pc().clock().nowNs();
+        CommandDuration d;
+        uint64_t lastBusy = after;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            const uint64_t looked = pc().clock().nowNs();
+            outcome = status();
+            if (!(outcome & 0x80)) break;
+            lastBusy = looked;
+            if (std::chrono::steady_clock::now() > giveUp) {
+                ADD_FAILURE() << "drive still busy at LBA " << lba;
+                return d;
+            }
+        }
+        d.atLeast = lastBusy - after;
+        d.atMost = pc().clock().nowNs() - before;
+        return d;
+    };
     auto run = [&](double scale) {
-        std::vector<uint64_t> durations(4, UINT64_MAX);
+        std::vector<CommandDuration> durations(4);
         std::vector<uint8_t> outcomes;
         for (int attempt = 0; attempt < 3; ++attempt) {
             boot(quickDrive(
@@ -197,10 +231,10 @@ TEST_F(FaultsTest, TimeScaleShortensDurationsWithoutReorderingEvents) {
             outcomes.clear();
             int i = 0;
             for (uint32_t lba : {0u, 1900u, 3900u, 100000u}) {
-                uint64_t t0 = pc().clock().nowNs();
-                issue28(0x1F0, 0x40, lba, 200);
-                outcomes.push_back(waitReady(0x1F0, 20000));
-                durations[i] = std::min(durations[i], pc().clock().nowNs() - t0);
+                uint8_t outcome = 0;
+                const CommandDuration d = timed(lba, outcome);
+                outcomes.push_back(outcome);
+                if (d.width() < durations[i].width()) durations[i] = d;
                 ++i;
             }
             platform::setMachine(nullptr);
@@ -211,12 +245,18 @@ TEST_F(FaultsTest, TimeScaleShortensDurationsWithoutReorderingEvents) {
     auto slow = run(1.0), fast = run(10.0);
     EXPECT_EQ(slow.second, fast.second);
     EXPECT_EQ(fast.second[2], 0x51);
-    for (size_t i = 0; i < slow.first.size(); ++i)
-        EXPECT_NEAR(double(fast.first[i]), double(slow.first[i]),
-                    0.25 * double(slow.first[i]) + 10e6)
-            << i;
+    // The bounds at the two speeds overlap, give or take a quarter and 10 ms.
+    const auto slack = [](const CommandDuration& d) { return 0.25 * double(d.atMost) + 10e6; };
+    for (size_t i = 0; i < slow.first.size(); ++i) {
+        const CommandDuration& s = slow.first[i];
+        const CommandDuration& f = fast.first[i];
+        EXPECT_LE(double(f.atLeast), double(s.atMost) + slack(s))
+            << i << ": at ten times the speed the command took longer in machine time";
+        EXPECT_LE(double(s.atLeast), double(f.atMost) + slack(f))
+            << i << ": at ten times the speed the command took less machine time";
+    }
     // 200 sectors at 5 MB/s take 20 ms; the range with the slow sector 300 ms more.
-    EXPECT_GT(slow.first[1], slow.first[0] + 250000000);
+    EXPECT_GT(slow.first[1].atLeast, slow.first[0].atMost + 250000000);
 }
 
 }  // namespace
