@@ -1,5 +1,8 @@
 // A bare PC for the drive-access tests: the platform's own chips, a fast clock, and whatever
 // device a test attaches to the ATA ports. It is the current machine while it lives.
+// Ten times the host's speed keeps the waits that must time out short (a one-second BSY limit
+// is 0.1 s), while the default ten-second limit still gives a wait that must succeed a whole
+// second of host time, which no busy host takes for a few status reads.
 #pragma once
 
 #include <memory>
@@ -10,7 +13,7 @@
 
 class AtaTestMachine final : public platform::Machine {
   public:
-    explicit AtaTestMachine(double speedup = 1000.0)
+    explicit AtaTestMachine(double speedup = 10.0)
         : platform::Machine(std::make_unique<platform::ScaledClock>(speedup)) {
         platform::setMachine(this);
     }
