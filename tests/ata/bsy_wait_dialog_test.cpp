@@ -1,6 +1,8 @@
 // The "Ожидание BSY" dialog and its three ways on, with a drive that stays busy.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -101,11 +103,19 @@ using BsyWaitDeathTest = BsyWaitTest;
 
 TEST_F(BsyWaitDeathTest, EmergencyExitEndsWithCodeEightWithoutSaving) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child runs the test again from the start: the folder must not depend on the process.
-    const std::filesystem::path folder = std::filesystem::path(MORV_TEST_BINARY_DIR) / "bsy-exit";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string folderText = folder.string();
+    // The child runs the test again from the start: it takes the folder its parent made, whose
+    // name it inherits in the environment. A folder of its own per run keeps runs of this test
+    // side by side apart.
+    constexpr const char* kFolderVariable = "MORV_BSY_EXIT_FOLDER";
+    std::string folderText;
+    if (const char* inherited = std::getenv(kFolderVariable)) {
+        folderText = inherited;
+    } else {
+        folderText = (std::filesystem::temp_directory_path() / "morv-bsy-exit-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(folderText.data()), nullptr);
+        ::setenv(kFolderVariable, folderText.c_str(), 1);
+    }
+    const std::filesystem::path folder = folderText;
     gTraceFolder = folderText.c_str();
 
     EXPECT_EXIT(
@@ -118,6 +128,7 @@ TEST_F(BsyWaitDeathTest, EmergencyExitEndsWithCodeEightWithoutSaving) {
         ::testing::ExitedWithCode(8), "");
     EXPECT_TRUE(std::filesystem::exists(folder / "terminal-closed"));
     EXPECT_FALSE(std::filesystem::exists(folder / "morv.cfg"));
+    ::unsetenv(kFolderVariable);
     std::filesystem::remove_all(folder);
 }
 
