@@ -60,11 +60,19 @@ void PacedSender::loop() {
             const uint64_t hostNs = std::min<uint64_t>(clock_.hostNsFor(due - now), 10'000'000);
             changed_.wait_for(lock, std::chrono::nanoseconds(hostNs));
         }
-        if (uart_ && !stopping_) {
+        // A full receive FIFO holds the byte back, as the host's line does: only the host's
+        // scheduling of a polling reader, never the wire, could leave it full for a character
+        // time, and a byte handed over then would be lost to an overrun.
+        while (uart_ && !stopping_) {
             platform::Uart16550* uart = uart_;
             lock.unlock();
-            uart->receive(byte);
+            const bool room = uart->receiveRoom() > 0;
+            if (room) uart->receive(byte);
             lock.lock();
+            if (room) break;
+            const uint64_t charHostNs = clock_.hostNsFor(10000000000ull / std::max(baud_, 1u));
+            changed_.wait_for(lock, std::chrono::nanoseconds(
+                                        std::clamp<uint64_t>(charHostNs, 100'000, 10'000'000)));
         }
         sending_ = false;
         changed_.notify_all();

@@ -35,8 +35,8 @@ class ConsoleTest : public SimFixture {
   protected:
     void SetUp() override {
         bootDefault();
-        // 2400 baud, 8N1: a byte every 4 ms, so that the 16-byte receive FIFO gives a polling
-        // test 60 ms of slack.
+        // 2400 baud, 8N1: a byte every 4 ms. The console holds its bytes back while the 16-byte
+        // receive FIFO is full, so a polling test that the host leaves waiting loses none.
         outportb(0x3FB, 0x80);
         outportb(0x3F8, 0x30);
         outportb(0x3F9, 0x00);
@@ -54,17 +54,20 @@ class ConsoleTest : public SimFixture {
     // prompt ends it (or 10 s of host time pass).
     std::string receive() {
         std::string got;
+        bool overrun = false;
         const std::string prompt = sim::DriveConsole::kPrompt;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
-            if (inportb(0x3FD) & 0x01) {
+            const uint8_t lineStatus = inportb(0x3FD);  // reading it clears the overrun bit
+            overrun = overrun || (lineStatus & 0x02) != 0;
+            if (lineStatus & 0x01) {
                 got.push_back(static_cast<char>(inportb(0x3F8)));
                 if (got.size() >= prompt.size() &&
                     got.compare(got.size() - prompt.size(), prompt.size(), prompt) == 0)
                     break;
             }
         }
-        EXPECT_EQ(inportb(0x3FD) & 0x02, 0) << "receiver overrun";
+        EXPECT_FALSE(overrun || (inportb(0x3FD) & 0x02) != 0) << "receiver overrun";
         return got;
     }
 };
