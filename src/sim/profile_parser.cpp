@@ -149,7 +149,7 @@ bool Parser::run(const std::string& text) {
         if (!splitWords(raw, &line_.words)) return fail("unterminated quote");
         if (line_.words.empty()) continue;
         bool ok;
-        if (line_.words[0].front() == '[') {
+        if (!key().empty() && key().front() == '[') {  // a quoted "" key is an empty word
             ok = section();
         } else {
             switch (kind_) {

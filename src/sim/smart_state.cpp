@@ -68,8 +68,10 @@ bool SmartState::init(const DriveProfile& p, uint64_t sectors, std::string* erro
     unsigned extended = p.extendedTestMinutes;
     if (extended == 0) {
         double mbps = std::max(1.0, p.timing.zonesMBps.empty() ? 60.0 : p.timing.zonesMBps.back());
-        extended =
-            static_cast<unsigned>(static_cast<double>(sectors) * 512 / (mbps * 1e6) / 60) + 1;
+        const double minutes = static_cast<double>(sectors) * 512 / (mbps * 1e6) / 60;
+        // The data sector holds at most FFFFh minutes; capping first also keeps a capacity
+        // from a hostile IDENTIFY dump within what the conversion can represent.
+        extended = static_cast<unsigned>(std::min(minutes, 65534.0)) + 1;
     }
     uint16_t offlineSeconds = static_cast<uint16_t>(std::min<unsigned>(extended * 60, 0xFFFF));
     data_[smart_offset::kOfflineSeconds] = static_cast<uint8_t>(offlineSeconds);

@@ -144,6 +144,10 @@ const BadCase kBadProfiles[] = {
      "line 6: two devices at a master"},
     {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\nrpm\n",
      "line 6: 'rpm' needs a value"},
+    // An empty quoted word as the key is a key like any other, not a section header.
+    {"\"\" 5\n", "line 1: '' outside of a section"},
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\n\"\" yes\n",
+     "line 6: unknown key '' in a drive section"},
 };
 
 TEST_F(ProfileTest, BadProfilesNameTheLineAndTheProblem) {

@@ -185,5 +185,17 @@ TEST_F(SmartTest, AutosaveAndAutoOffline) {
     EXPECT_EQ(smartSector(0xD0)[362] & 0x80, 0x00);
 }
 
+// A drive whose IDENTIFY claims the largest 64-bit capacity has no extended self-test time of its
+// own: the figure derived from the capacity saturates at what the data sector can hold.
+TEST_F(SmartTest, DerivedTestTimeSaturatesForAHugeIdentifyCapacity) {
+    boot(quickDrive(
+        "lba48 yes\nidentify-word 100 FFFF\nidentify-word 101 FFFF\nidentify-word 102 FFFF\n"
+        "identify-word 103 FFFF"));
+    const std::vector<uint8_t> data = smartSector(0xD0);
+    EXPECT_EQ(data[373], 0xFF);  // the byte says "see the word"
+    EXPECT_EQ(data[375] | data[376] << 8, 0xFFFF);
+    EXPECT_EQ(data[364] | data[365] << 8, 0xFFFF);  // off-line collection seconds
+}
+
 }  // namespace
 }  // namespace simtest
