@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "app/parse_number.h"
 
@@ -30,55 +31,79 @@ uint32_t combine(uint32_t accumulator, Op op, uint32_t v) {
     return accumulator;
 }
 
-// A "(" without a closing parenthesis after it makes this level's value 0 (a group inside a
-// group spoils only that group).
-uint32_t evaluate(std::string_view text) {
+// One level of the expression: the whole text, or the text of a group.
+struct Level {
+    std::string_view text;
+    size_t i = 0;
     uint32_t accumulator = 0;
     Op op = Op::kNone;
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
+};
+
+enum class Stop { kEnd, kGroup, kUnclosed };
+
+// Runs a level from where it stands to its end or to its next group, which it then stands after.
+// A "(" without a closing parenthesis after it makes the level's value 0 (a group inside a group
+// spoils only that group).
+Stop run(Level& level, std::string_view& group) {
+    const std::string_view text = level.text;
+    while (level.i < text.size()) {
+        const char c = text[level.i];
         if (isNumberChar(c)) {
-            size_t end = i;
+            size_t end = level.i;
             while (end < text.size() && isNumberChar(text[end])) ++end;
-            std::string number(text.substr(i, end - i));
-            accumulator = combine(accumulator, op, parseNumber(number.data()));
-            i = end;
+            std::string number(text.substr(level.i, end - level.i));
+            level.accumulator = combine(level.accumulator, level.op, parseNumber(number.data()));
+            level.i = end;
             continue;
         }
         switch (c) {
             case '+':
-                op = Op::kAdd;
+                level.op = Op::kAdd;
                 break;
             case '-':
-                op = Op::kSubtract;
+                level.op = Op::kSubtract;
                 break;
             case '*':
-                op = Op::kMultiply;
+                level.op = Op::kMultiply;
                 break;
             case '/':
-                op = Op::kDivide;
+                level.op = Op::kDivide;
                 break;
             case '(': {
                 // The group closes at the last ")" of the rest, searched down to the rest's
                 // second character.
-                const std::string_view rest = text.substr(i + 1);
+                const std::string_view rest = text.substr(level.i + 1);
                 const size_t close = rest.rfind(')');
-                if (close == std::string_view::npos || close < 1) return 0;
-                accumulator = combine(accumulator, op, evaluate(rest.substr(0, close)));
-                i += 1 + close + 1;
-                continue;
+                if (close == std::string_view::npos || close < 1) return Stop::kUnclosed;
+                group = rest.substr(0, close);
+                level.i += 1 + close + 1;
+                return Stop::kGroup;
             }
             default:
                 break;  // blanks, ")" outside a group and any other character
         }
-        ++i;
+        ++level.i;
     }
-    return accumulator;
+    return Stop::kEnd;
 }
 
 }  // namespace
 
 uint32_t evaluateExpression(std::string_view text) {
-    return evaluate(text);
+    // The open groups are kept here rather than on the call stack, so that nesting as deep as
+    // the text allows cannot overflow it.
+    std::vector<Level> levels{Level{text}};
+    for (;;) {
+        std::string_view group;
+        const Stop stop = run(levels.back(), group);
+        if (stop == Stop::kGroup) {
+            levels.push_back(Level{group});
+            continue;
+        }
+        const uint32_t value = stop == Stop::kEnd ? levels.back().accumulator : 0;
+        levels.pop_back();
+        if (levels.empty()) return value;
+        Level& outer = levels.back();
+        outer.accumulator = combine(outer.accumulator, outer.op, value);
+    }
 }

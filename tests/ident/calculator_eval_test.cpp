@@ -47,4 +47,16 @@ TEST(EvaluateExpression, DeepNestingAndLongTextStayWithinTheText) {
     EXPECT_EQ(evaluateExpression(std::string(500, '(')), 0u);
 }
 
+// Far deeper than any dialog line holds: the groups must not take a call-stack frame each.
+TEST(EvaluateExpression, MillionNestedGroupsNeedNoDeepStack) {
+    constexpr size_t kDepth = 1000000;
+    const std::string text = std::string(kDepth, '(') + "6*7" + std::string(kDepth, ')');
+    EXPECT_EQ(evaluateExpression(text), 42u);
+    EXPECT_EQ(evaluateExpression("2+" + text), 44u);
+    // An unclosed group at the bottom is 0; the level it stands in goes on ("5+((1+2)" is 5).
+    EXPECT_EQ(
+        evaluateExpression("5+" + std::string(kDepth, '(') + "(1+2" + std::string(kDepth, ')')),
+        5u);
+}
+
 }  // namespace
