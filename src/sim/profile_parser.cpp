@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,8 +73,13 @@ bool parseNumber(const std::string& s, bool hex, uint64_t* out) {
 bool parseDouble(const std::string& s, double* out) {
     char* end = nullptr;
     *out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && *out >= 0;
+    return !s.empty() && end && *end == '\0' && std::isfinite(*out) && *out >= 0;
 }
+
+// The bounds of what the timing model turns into nanoseconds: a time of at most an hour (as the
+// `ms` of a defect or fault), a speed of at least a thousandth of a MB/s (half a second a sector).
+constexpr double kMaxMilliseconds = 3600000;
+constexpr double kMinMBps = 0.001;
 
 class Parser {
   public:
@@ -121,6 +127,7 @@ class Parser {
     bool milliseconds(size_t index, double* out) {
         if (!parseDouble(line_.words[index], out))
             return fail("'" + line_.words[index] + "' is not a time in ms");
+        if (*out > kMaxMilliseconds) return fail(line_.words[index] + " ms is more than an hour");
         return true;
     }
 
@@ -336,6 +343,7 @@ bool Parser::timingKey(TimingParams& t, bool* handled) {
             double v;
             if (!parseDouble(line_.words[i], &v) || v <= 0)
                 return fail("'" + line_.words[i] + "' is not a speed in MB/s");
+            if (v < kMinMBps) return fail(line_.words[i] + " MB/s is below 0.001 MB/s");
             t.zonesMBps.push_back(v);
         }
         return true;

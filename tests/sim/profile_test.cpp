@@ -148,6 +148,15 @@ const BadCase kBadProfiles[] = {
     {"\"\" 5\n", "line 1: '' outside of a section"},
     {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\n\"\" yes\n",
      "line 6: unknown key '' in a drive section"},
+    // Times and speeds the drive's timing could not hold in nanoseconds.
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\noverhead 1e300\n",
+     "line 6: 1e300 ms is more than an hour"},
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\nseek 1 inf 20\n",
+     "line 6: 'inf' is not a time in ms"},
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\nzones 80 1e-300\n",
+     "line 6: 1e-300 MB/s is below 0.001 MB/s"},
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\nzones nan\n",
+     "line 6: 'nan' is not a speed in MB/s"},
 };
 
 TEST_F(ProfileTest, BadProfilesNameTheLineAndTheProblem) {
