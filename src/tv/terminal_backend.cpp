@@ -191,7 +191,10 @@ void TerminalBackend::drawTooSmallMessage() {
 
 void TerminalBackend::present(const TScreenCell* cells, TPoint cursor, CursorShape shape) {
     std::lock_guard<std::mutex> lock(cursesMutex_);
-    if (screen_ == nullptr || suspended_) return;
+    // The presenter thread draws while a crash or a signal may be giving the terminal back on
+    // another thread: the gate keeps a frame from landing on the restored screen.
+    const TerminalOutput output;
+    if (screen_ == nullptr || suspended_ || !output.open()) return;
     if (tooSmall()) {
         drawTooSmallMessage();
         return;
@@ -352,7 +355,8 @@ void TerminalBackend::suspend() {
     // The screen is left to others (the graphics screen draws in the terminal); input goes on, so
     // that the keyboard poll still answers.
     std::lock_guard<std::mutex> lock(cursesMutex_);
-    if (screen_ == nullptr || suspended_) return;
+    const TerminalOutput output;
+    if (screen_ == nullptr || suspended_ || !output.open()) return;
     suspended_ = true;
     attrset(A_NORMAL);
     bkgdset(' ');
@@ -364,7 +368,8 @@ void TerminalBackend::suspend() {
 
 void TerminalBackend::resume() {
     std::lock_guard<std::mutex> lock(cursesMutex_);
-    if (screen_ == nullptr || !suspended_) return;
+    const TerminalOutput output;
+    if (screen_ == nullptr || !suspended_ || !output.open()) return;
     suspended_ = false;
     clearok(curscr, TRUE);
     repaintAll_ = true;

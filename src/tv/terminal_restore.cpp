@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace {
 // Everything a signal handler needs, prepared beforehand (a handler may not allocate).
 struct RestoreState {
     std::atomic<bool> armed{false};
+    std::atomic<bool> givenBack{false};  // no more output once the terminal is restored
+    std::atomic<int> writers{0};         // threads inside a TerminalOutput
     int fd = -1;
     termios modes{};
     char reset[256] = {};
@@ -28,6 +31,13 @@ constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 struct sigaction previousActions[sizeof(kSignals) / sizeof(kSignals[0])];
 bool handlersInstalled = false;
 
+// Waits, a bounded time, for output other threads have under way. The bound matters when the
+// signal arrived on the thread that is writing: that thread cannot finish until we return.
+void waitForWritersToLeave() {
+    const timespec step{0, 1000000};  // 1 ms
+    for (int i = 0; i < 200 && restoreState.writers.load() > 0; ++i) nanosleep(&step, nullptr);
+}
+
 void onFatalSignal(int sig) {
     restoreTerminalNow();
     // Die of the same signal, as the program would have without us.
@@ -37,8 +47,21 @@ void onFatalSignal(int sig) {
 
 }  // namespace
 
+TerminalOutput::TerminalOutput() {
+    RestoreState& s = restoreState;
+    // Counted before looking, as the restore closes before counting: one of the two always sees
+    // the other.
+    ++s.writers;
+    open_ = !s.givenBack.load();
+}
+
+TerminalOutput::~TerminalOutput() {
+    --restoreState.writers;
+}
+
 void armTerminalRestore(int ttyFd, const char* resetSequence) {
     RestoreState& s = restoreState;
+    s.givenBack = false;
     s.fd = ttyFd;
     if (tcgetattr(ttyFd, &s.modes) != 0) s.fd = -1;
     s.resetLength = std::min(std::strlen(resetSequence), sizeof(s.reset) - 1);
@@ -59,6 +82,8 @@ void armTerminalRestore(int ttyFd, const char* resetSequence) {
 void restoreTerminalNow() {
     RestoreState& s = restoreState;
     if (!s.armed.exchange(false)) return;
+    s.givenBack = true;
+    waitForWritersToLeave();
     if (s.fd >= 0) {
         ssize_t ignored = write(s.fd, s.reset, s.resetLength);
         (void)ignored;

@@ -13,4 +13,19 @@ void restoreTerminalNow();
 // The normal end has restored the terminal: nothing is left to undo.
 void disarmTerminalRestore();
 
+// Output to the terminal, from any thread, happens inside this gate, so that a way out on
+// another thread can wait for output under way to end and keep later output from landing on the
+// screen it gave back. Opening fails once the terminal has been given back.
+class TerminalOutput {
+  public:
+    TerminalOutput();
+    ~TerminalOutput();
+    TerminalOutput(const TerminalOutput&) = delete;
+    TerminalOutput& operator=(const TerminalOutput&) = delete;
+    bool open() const { return open_; }
+
+  private:
+    bool open_;
+};
+
 }  // namespace tv
