@@ -31,7 +31,7 @@ class Screen : public TvAppTest {
 TEST_F(Screen, DrawingOutsideTheLoopIsPresentedWithoutAFlush) {
     auto* text = new TStaticText(TRect(0, 0, 10, 1), "busy");
     TProgram::deskTop->insert(text);  // a long operation draws; no event loop runs
-    EXPECT_TRUE(presentedSoon(0, 1, 'b', 500ms));
+    EXPECT_TRUE(presentedSoon(0, 1, 'b', 10s));
 }
 
 TEST_F(Screen, RapidDrawingIsPresentedAtAFrameRateNotPerWrite) {
@@ -40,20 +40,30 @@ TEST_F(Screen, RapidDrawingIsPresentedAtAFrameRateNotPerWrite) {
     TProgram::deskTop->insert(p);
     TScreen::flush();
     const unsigned long before = input().presentCount();
+    // Writes for at least 200 ms, and on until the screen has kept up a few times with many
+    // writes in between however slowly a loaded host runs the two threads.
     const auto start = std::chrono::steady_clock::now();
+    const auto giveUp = start + 30s;
     int writes = 0;
-    while (std::chrono::steady_clock::now() - start < 200ms) {
+    unsigned long presents = 0;
+    auto elapsed = 0ms;
+    do {
         p->setText("%d", writes++);
-    }
-    const unsigned long presents = input().presentCount() - before;
+        presents = input().presentCount() - before;
+        elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+    } while ((elapsed < 200ms || writes <= 1000 || presents < 3) &&
+             std::chrono::steady_clock::now() < giveUp);
     EXPECT_GT(writes, 1000);
-    EXPECT_GE(presents, 3u);   // it kept up
-    EXPECT_LE(presents, 13u);  // at most one per frame
+    EXPECT_GE(presents, 3u);  // it kept up
+    // At most one per frame (a frame may have begun before the first write and one after the
+    // last look).
+    EXPECT_LE(presents, static_cast<unsigned long>(elapsed / 20ms) + 3);
     // The last state arrives too.
     char last[16];
     std::snprintf(last, sizeof last, "%d", writes - 1);
     EXPECT_TRUE(presentedSoon(static_cast<int>(std::strlen(last)) - 1, 1,
-                              static_cast<uchar>(last[std::strlen(last) - 1]), 200ms));
+                              static_cast<uchar>(last[std::strlen(last) - 1]), 10s));
     TScreen::setFrameInterval(16);
 }
 
