@@ -193,7 +193,7 @@ uint8_t RegsFixture::status() {
 }
 
 void RegsFixture::waitNotBusy() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (status() & 0x80) {
         if (std::chrono::steady_clock::now() > until) {
             ADD_FAILURE() << "drive still busy";

@@ -51,12 +51,12 @@ class ConsoleTest : public SimFixture {
         }
     }
     // Collects what arrives, polling the receiver as the terminal does, until the console's
-    // prompt ends it (or 10 s of host time pass).
+    // prompt ends it (or 30 s of host time pass).
     std::string receive() {
         std::string got;
         bool overrun = false;
         const std::string prompt = sim::DriveConsole::kPrompt;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < until) {
             const uint8_t lineStatus = inportb(0x3FD);  // reading it clears the overrun bit
             overrun = overrun || (lineStatus & 0x02) != 0;

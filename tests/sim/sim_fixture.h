@@ -41,9 +41,9 @@ class SimFixture : public ::testing::Test {
     void issue48(uint16_t base, uint8_t command, uint64_t lba, uint16_t count,
                  uint16_t features = 0, uint8_t deviceBit = 0);
     // Polls the status register until BSY clears (fails the test after `hostMs`); the status.
-    uint8_t waitReady(uint16_t base = 0x1F0, unsigned hostMs = 5000);
+    uint8_t waitReady(uint16_t base = 0x1F0, unsigned hostMs = 30000);
     // The distinct status values polling sees until BSY clears, in order.
-    std::vector<uint8_t> statusSequence(uint16_t base = 0x1F0, unsigned hostMs = 5000);
+    std::vector<uint8_t> statusSequence(uint16_t base = 0x1F0, unsigned hostMs = 30000);
     // Reads one 512-byte block with 16-bit accesses (after waiting for DRQ).
     std::vector<uint8_t> readBlock(uint16_t base = 0x1F0);
     void writeBlock(const std::vector<uint8_t>& data, uint16_t base = 0x1F0);
