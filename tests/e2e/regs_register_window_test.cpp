@@ -57,6 +57,21 @@ bool lengthShows(const std::string& screen, const std::string& number) {
     return false;
 }
 
+// The status register as the read column's last row ("1x7:") shows it.
+bool statusShows(const std::string& screen, const std::string& value) {
+    std::istringstream lines(screen);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t label = line.find("1x7:");
+        if (label == std::string::npos) continue;
+        std::istringstream fields(line.substr(label + 4));
+        std::string shown;
+        fields >> shown;
+        return shown == value;
+    }
+    return false;
+}
+
 class RegsEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -87,6 +102,16 @@ class RegsEndToEnd : public ::testing::Test {
         pane.sendKey("Enter");
         ASSERT_TRUE(pane.waitFor([&](const std::string&) { return fs::exists(folder_ / name); }))
             << pane.capture();
+    }
+    // "Прочитать" (L) until the drive offers its data (DRDY, DSC and DRQ: 58h), as a technician
+    // looks before receiving: a command goes on after its keys, and "Получить" takes only what
+    // the drive offers when it is pressed.
+    void readUntilDataOffered(TmuxSession& pane) {
+        ASSERT_TRUE(pane.waitFor([&](const std::string& screen) {
+            if (statusShows(screen, "58")) return true;
+            pane.sendKey("l");
+            return false;
+        })) << pane.capture();
     }
     void repeat(TmuxSession& pane, const std::string& key, int times) {
         for (int i = 0; i < times; ++i) pane.sendKey(key);
@@ -143,6 +168,7 @@ TEST_F(RegsEndToEnd, IdentifyByHandIntoAFileThenSavedAndExecutedAgain) {
         pane.sendKey("Tab");       // "Загрузить"
         pane.sendKey("Space");     // the entry into the fields
         pane.sendKey("x");         // and to the drive
+        readUntilDataOffered(pane);
         pane.sendKey("r");
         ASSERT_TRUE(pane.waitFor([](const std::string& s) { return lengthShows(s, "512"); }))
             << pane.capture();
