@@ -326,19 +326,7 @@ void Drive::readData(uint8_t* dst, size_t bytes) {
     std::memcpy(dst, buffer_.data() + dataPos_, take);
     dataPos_ += take;
     if (take < bytes) std::memset(dst + take, 0xFF, bytes - take);
-    if (dataPos_ == dataLen_) {
-        // The block is gone: BSY while the drive prepares the next one, or the end.
-        Step done = dataDone_;
-        endDataPhase();
-        busy_ = true;
-        // The host's access is the event: what follows is timed from it.
-        eventNs_ = timing_.zeroLatency() ? std::max(eventNs_, knownNowNs_) : nowNs();
-        if (done) {
-            done(*this);
-        } else {
-            complete();
-        }
-    }
+    if (dataPos_ == dataLen_) finishDataBlock();
 }
 
 void Drive::writeData(const uint8_t* src, size_t bytes) {
@@ -347,17 +335,20 @@ void Drive::writeData(const uint8_t* src, size_t bytes) {
     size_t take = std::min(bytes, dataLen_ - dataPos_);
     std::memcpy(buffer_.data() + dataPos_, src, take);
     dataPos_ += take;
-    if (dataPos_ == dataLen_) {
-        Step done = dataDone_;
-        endDataPhase();
-        busy_ = true;
-        // The host's access is the event: what follows is timed from it.
-        eventNs_ = timing_.zeroLatency() ? std::max(eventNs_, knownNowNs_) : nowNs();
-        if (done) {
-            done(*this);
-        } else {
-            complete();
-        }
+    if (dataPos_ == dataLen_) finishDataBlock();
+}
+
+void Drive::finishDataBlock() {
+    // The block is gone: BSY while the drive prepares the next one, or the end.
+    Step done = dataDone_;
+    endDataPhase();
+    busy_ = true;
+    // The host's access is the event: what follows is timed from it.
+    eventNs_ = timing_.zeroLatency() ? std::max(eventNs_, knownNowNs_) : nowNs();
+    if (done) {
+        done(*this);
+    } else {
+        complete();
     }
 }
 

@@ -198,6 +198,8 @@ class Drive {
     // DRQ for one block in `dir`; false when the drive's fault keeps DRQ from ever rising.
     bool startDataPhase(Direction dir, size_t bytes, Step done);
     void endDataPhase();
+    // The host has moved the whole DRQ block: busy again, then the command's next step.
+    void finishDataBlock();
     void logCommand();
     void logFailure();
     static void runHandler(Drive& d);
