@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/calculator_eval.h"
-#include "app/parse_number.h"
+#include "services/calculator_eval.h"
+#include "services/parse_number.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

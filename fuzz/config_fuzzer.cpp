@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "memory_file.h"
 
 namespace {

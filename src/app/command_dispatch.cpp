@@ -1,9 +1,9 @@
 #include "app/command_dispatch.h"
 
 #include "app/about_box.h"
-#include "app/calculator_dialog.h"
-#include "app/commands.h"
-#include "app/select_command_file.h"
+#include "services/calculator_dialog.h"
+#include "services/commands.h"
+#include "services/select_command_file.h"
 #include "app/service_app.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"

@@ -1,11 +1,11 @@
 #include "app/service_app.h"
 
 #include "app/command_dispatch.h"
-#include "app/register_status_view.h"
-#include "app/status_refresh.h"
-#include "app/terminal_link.h"
+#include "ata/register_status_view.h"
+#include "ata/status_refresh.h"
+#include "services/terminal_link.h"
 #include "ata/tsc_stopwatch.h"
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 #include "tv/palettes.h"
 
 namespace {

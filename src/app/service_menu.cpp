@@ -1,7 +1,7 @@
 // The menu bar and the hot-key status line of the application object. The texts keep their
 // Latin look-alike letters ("Hастройки", "Teр~м~инал", "~B~инт", "~T~есты", "~K~онфигурация")
 // as the program has always shown them.
-#include "app/commands.h"
+#include "services/commands.h"
 #include "app/service_app.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"

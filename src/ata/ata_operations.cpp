@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ata/command_block.h"
+#include "services/command_block.h"
 
 // ORs the channel's device bit into byte 5 of `block` (the caller's copy changes), then writes
 // bytes 0..6 to base+1..base+7; the command register last starts the command.

@@ -1,8 +1,8 @@
 #include "ata/ata_wait.h"
 
-#include "app/config.h"
-#include "app/program_exit.h"
-#include "app/status_refresh.h"
+#include "services/config.h"
+#include "services/program_exit.h"
+#include "ata/status_refresh.h"
 #include "ata/bsy_wait_dialog.h"
 #include "ata/channel.h"
 #include "platform/bios_clock.h"

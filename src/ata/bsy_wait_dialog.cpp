@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 #include "tv/button.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"

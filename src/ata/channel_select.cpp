@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/config.h"
-#include "app/dialog_run.h"
-#include "app/notify_clusters.h"
-#include "app/register_status_view.h"
+#include "services/config.h"
+#include "services/dialog_run.h"
+#include "services/notify_clusters.h"
+#include "ata/register_status_view.h"
 #include "ata/channel.h"
 #include "ata/pci_controller_list.h"
 #include "platform/machine.h"

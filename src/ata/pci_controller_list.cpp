@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "ata/pci_controller_scan.h"
 #include "tv/button.h"
 #include "tv/commands.h"

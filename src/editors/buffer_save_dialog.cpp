@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 #include "editors/buffer_viewer.h"
 #include "editors/dump_file.h"
 #include "editors/hex_text.h"

@@ -1,6 +1,6 @@
 #include "editors/buffer_viewer.h"
 
-#include "app/calculator_dialog.h"
+#include "services/calculator_dialog.h"
 #include "editors/buffer_edit_window.h"
 #include "editors/buffer_save_dialog.h"
 #include "editors/draw_row.h"

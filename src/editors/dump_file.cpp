@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "regs/atomic_file_write.h"
+#include "services/atomic_file_write.h"
 #include "tv/cp866.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "editors/exit_dialog.h"
 
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 #include "tv/tv.h"
 
 ushort askExitWithChanges() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 #include "editors/buffer_viewer.h"
 #include "editors/external_handler_run.h"
 #include "tv/filedialog.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/program_runner.h"
-#include "regs/exchange_buffer_file.h"
+#include "services/exchange_buffer_file.h"
 #include "xms/xms_block.h"
 
 namespace {

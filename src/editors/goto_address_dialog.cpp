@@ -1,6 +1,6 @@
 #include "editors/goto_address_dialog.h"
 
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 #include "editors/buffer_viewer.h"
 #include "tv/checkboxes.h"
 #include "tv/inputline.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/dialog_run.h"
-#include "app/parse_number.h"
+#include "services/dialog_run.h"
+#include "services/parse_number.h"
 #include "ata/ata_operations.h"
 #include "editors/draw_row.h"
 #include "editors/edit_keys.h"

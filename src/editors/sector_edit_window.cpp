@@ -1,8 +1,8 @@
 #include "editors/sector_edit_window.h"
 #include "editors/edit_keys.h"
 
-#include "app/dialog_run.h"
-#include "app/parse_number.h"
+#include "services/dialog_run.h"
+#include "services/parse_number.h"
 #include "editors/exit_dialog.h"
 #include "editors/sector_edit_view.h"
 #include "tv/inputline.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/commands.h"
-#include "app/config.h"
-#include "app/dialog_run.h"
-#include "app/notify_clusters.h"
+#include "services/commands.h"
+#include "services/config.h"
+#include "services/dialog_run.h"
+#include "services/notify_clusters.h"
 #include "regs/batch_window_send.h"
 #include "regs/hex_fields.h"
 #include "tv/checkboxes.h"

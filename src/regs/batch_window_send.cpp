@@ -1,6 +1,6 @@
 #include "regs/batch_window_send.h"
 
-#include "app/config.h"
+#include "services/config.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
 #include "ata/channel.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
-#include "regs/exchange_buffer.h"
-#include "regs/exchange_buffer_file.h"
+#include "services/exchange_buffer.h"
+#include "services/exchange_buffer_file.h"
 #include "regs/exchange_buffer_transfer.h"
 #include "regs/exchange_buffer_view.h"
 #include "regs/register_window.h"

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/dialog_run.h"
-#include "app/parse_number.h"
-#include "regs/exchange_buffer.h"
+#include "services/dialog_run.h"
+#include "services/parse_number.h"
+#include "services/exchange_buffer.h"
 #include "regs/exchange_buffer_commands.h"
 #include "regs/exchange_buffer_fill.h"
 #include "regs/register_window.h"

@@ -3,7 +3,7 @@
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 #include "xms/xms_block.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/commands.h"
+#include "services/commands.h"
 #include "tv/drawbuffer.h"
 #include "tv/event.h"
 #include "tv/keys.h"

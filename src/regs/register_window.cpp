@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/notify_clusters.h"
-#include "app/register_send_values.h"
-#include "regs/exchange_buffer.h"
+#include "services/config.h"
+#include "services/notify_clusters.h"
+#include "services/register_send_values.h"
+#include "services/exchange_buffer.h"
 #include "regs/hex_fields.h"
 #include "regs/register_window_commands.h"
 #include "regs/register_window_state.h"

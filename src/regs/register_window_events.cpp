@@ -3,17 +3,17 @@
 // others have no effect.
 #include <cctype>
 
-#include "app/calculator_dialog.h"
-#include "app/commands.h"
-#include "app/config.h"
-#include "app/select_command_file.h"
-#include "app/terminal_link.h"
+#include "services/calculator_dialog.h"
+#include "services/commands.h"
+#include "services/config.h"
+#include "services/select_command_file.h"
+#include "services/terminal_link.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
 #include "ata/channel_select.h"
 #include "ata/passport_window.h"
 #include "regs/batch_window.h"
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 #include "regs/exchange_buffer_commands.h"
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"

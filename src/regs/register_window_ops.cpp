@@ -1,8 +1,8 @@
 // Opening the register window and its register operations.
-#include "app/config.h"
-#include "app/register_send_values.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
 #include "ata/ata_wait.h"
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
 #include "regs/register_window_state.h"

@@ -1,6 +1,6 @@
 #include "regs/saved_command.h"
 
-#include "regs/atomic_file_write.h"
+#include "services/atomic_file_write.h"
 
 TSavedCommandCollection::~TSavedCommandCollection() {
     freeAll();

@@ -1,7 +1,7 @@
 #include "regs/saved_command_commands.h"
 
-#include "app/config.h"
-#include "app/register_send_values.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
 #include "regs/register_window_state.h"

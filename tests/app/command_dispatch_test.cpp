@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
+#include "services/commands.h"
 #include "app/service_app_fixture.h"
 #include "tv/commands.h"
 

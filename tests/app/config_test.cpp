@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "services/config.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/default_config_bytes.h"
-#include "app/register_send_values.h"
+#include "services/register_send_values.h"
 #include "app/temp_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 
 #include <gtest/gtest.h>
 

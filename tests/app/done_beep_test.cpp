@@ -1,8 +1,8 @@
-#include "app/done_beep.h"
+#include "services/done_beep.h"
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "ata/ata_test_machine.h"
 
 namespace {

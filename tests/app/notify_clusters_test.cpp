@@ -1,8 +1,8 @@
-#include "app/notify_clusters.h"
+#include "services/notify_clusters.h"
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
+#include "services/commands.h"
 #include "app/service_app_fixture.h"
 #include "tv/dialog.h"
 #include "tv/keys.h"

@@ -1,4 +1,4 @@
-#include "app/parse_number.h"
+#include "services/parse_number.h"
 
 #include <gtest/gtest.h>
 

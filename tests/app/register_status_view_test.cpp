@@ -1,4 +1,4 @@
-#include "app/register_status_view.h"
+#include "ata/register_status_view.h"
 
 #include <gtest/gtest.h>
 

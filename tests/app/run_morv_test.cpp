@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/config.h"
-#include "app/register_send_values.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
 #include "app/temp_folder.h"
 #include "ata/channel.h"
 #include "xms/xms_block.h"

@@ -1,11 +1,11 @@
-#include "app/select_command_file.h"
+#include "services/select_command_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/commands.h"
+#include "services/commands.h"
 #include "app/service_app_fixture.h"
 #include "app/temp_folder.h"
 #include "tv/keys.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "app/service_app.h"
-#include "app/status_refresh.h"
+#include "ata/status_refresh.h"
 #include "ata/ata_test_machine.h"
 #include "ata/channel.h"
 #include "ata/fake_ata_channel.h"
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/headless_backend.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "services/commands.h"
 #include "app/service_app_fixture.h"
 #include "tv/commands.h"
 #include "tv/keys.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/service_app_fixture.h"
-#include "app/terminal_link.h"
+#include "services/terminal_link.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_wait.h"
 #include "tv/keys.h"

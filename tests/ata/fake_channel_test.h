@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "ata/ata_test_machine.h"
 #include "ata/channel.h"
 #include "ata/fake_ata_channel.h"

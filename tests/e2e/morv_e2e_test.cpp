@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "app/default_config_bytes.h"
 #include "support/tmux_session.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "ata/channel.h"
 #include "platform/machine.h"
 #include "sim/virtual_pc.h"

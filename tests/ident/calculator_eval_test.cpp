@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/calculator_eval.h"
+#include "services/calculator_eval.h"
 
 namespace {
 

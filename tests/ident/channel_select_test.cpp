@@ -2,7 +2,7 @@
 // what the choice changes and saves.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "app/temp_folder.h"
 #include "ata/channel.h"
 #include "ata/channel_select.h"

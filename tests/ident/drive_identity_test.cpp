@@ -1,7 +1,7 @@
 // IDENTIFY, the native maximum, the PCI search and the stopwatch against the virtual PC.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
 #include "ata/identify_read.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/commands.h"
+#include "services/commands.h"
 #include "regs/hex_fields.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"

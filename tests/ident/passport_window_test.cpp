@@ -2,7 +2,7 @@
 // stops answering while it is open.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "app/temp_folder.h"
 #include "ata/channel_select.h"
 #include "ata/passport_window.h"

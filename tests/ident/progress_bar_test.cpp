@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "app/progress_bar.h"
+#include "services/progress_bar.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/streams.h"

@@ -1,5 +1,5 @@
 // A file holding the user's work is replaced whole or not at all.
-#include "regs/atomic_file_write.h"
+#include "services/atomic_file_write.h"
 
 #include <gtest/gtest.h>
 

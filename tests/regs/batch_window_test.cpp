@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
 #include "regs/hex_fields.h"

@@ -1,10 +1,10 @@
 // The exchange buffer on the virtual PC: receiving and sending through the data register,
 // bounded by the buffer and by the BSY wait, files of odd sizes, and both fills.
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "platform/pc.h"
 #include "regs/exchange_buffer_fill.h"
 #include "regs/register_window.h"

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
-#include "app/config.h"
-#include "app/register_send_values.h"
+#include "services/commands.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
 #include "app/service_app.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 #include "regs/hex_fields.h"
 #include "regs/register_window_commands.h"
 #include "regs/register_window_state.h"

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/config.h"
-#include "app/register_send_values.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
 #include "app/service_app.h"
-#include "app/status_refresh.h"
+#include "ata/status_refresh.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
 #include "regs/batch_window.h"
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 #include "regs/register_window.h"
 #include "regs/register_window_state.h"
 #include "sim/profile.h"

@@ -1,9 +1,9 @@
 // The saved commands of the register window: save, load, execute, delete and another file.
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
-#include "app/config.h"
-#include "app/register_send_values.h"
+#include "services/commands.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"
 #include "regs/saved_command.h"

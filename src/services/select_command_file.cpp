@@ -1,8 +1,8 @@
-#include "app/select_command_file.h"
+#include "services/select_command_file.h"
 
 #include <cstdio>
 
-#include "app/config.h"
+#include "services/config.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"

@@ -1,4 +1,4 @@
-#include "app/progress_bar.h"
+#include "services/progress_bar.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "app/register_status_view.h"
+#include "ata/register_status_view.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/status_refresh.h"
+#include "ata/status_refresh.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
 

@@ -1,11 +1,11 @@
-#include "app/config.h"
+#include "services/config.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "app/register_send_values.h"
-#include "regs/atomic_file_write.h"
+#include "services/register_send_values.h"
+#include "services/atomic_file_write.h"
 
 ConfigRecord configRecord{};
 std::string commandFilePath = "default.ini";

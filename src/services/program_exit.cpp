@@ -1,9 +1,9 @@
-#include "app/program_exit.h"
+#include "services/program_exit.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/terminal_link.h"
+#include "services/terminal_link.h"
 #include "tv/screen.h"
 #include "xms/xms_block.h"
 

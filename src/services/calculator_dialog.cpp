@@ -1,10 +1,10 @@
-#include "app/calculator_dialog.h"
+#include "services/calculator_dialog.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/calculator_eval.h"
-#include "app/commands.h"
+#include "services/calculator_eval.h"
+#include "services/commands.h"
 #include "tv/button.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"

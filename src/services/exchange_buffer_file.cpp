@@ -1,10 +1,10 @@
-#include "regs/exchange_buffer_file.h"
+#include "services/exchange_buffer_file.h"
 
 #include <cstdio>
 #include <string>
 
-#include "regs/atomic_file_write.h"
-#include "regs/exchange_buffer.h"
+#include "services/atomic_file_write.h"
+#include "services/exchange_buffer.h"
 #include "xms/xms_block.h"
 
 BufferLoadResult loadBufferFromFile(XmsBlock& block, const char* path) {

@@ -1,4 +1,4 @@
-#include "app/terminal_link.h"
+#include "services/terminal_link.h"
 
 namespace {
 TerminalStep closeStep = nullptr;

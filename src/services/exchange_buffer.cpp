@@ -1,4 +1,4 @@
-#include "regs/exchange_buffer.h"
+#include "services/exchange_buffer.h"
 
 #include "xms/xms_block.h"
 

@@ -1,4 +1,4 @@
-#include "app/dialog_run.h"
+#include "services/dialog_run.h"
 
 #include "tv/commands.h"
 #include "tv/desktop.h"

@@ -1,6 +1,6 @@
-#include "app/done_beep.h"
+#include "services/done_beep.h"
 
-#include "app/config.h"
+#include "services/config.h"
 #include "platform/pc.h"
 
 void doneBeep() {

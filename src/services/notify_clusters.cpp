@@ -1,6 +1,6 @@
-#include "app/notify_clusters.h"
+#include "services/notify_clusters.h"
 
-#include "app/commands.h"
+#include "services/commands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "regs/atomic_file_write.h"
+#include "services/atomic_file_write.h"
 
 #include <cstdio>
 #include <string>

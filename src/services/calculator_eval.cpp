@@ -1,10 +1,10 @@
-#include "app/calculator_eval.h"
+#include "services/calculator_eval.h"
 
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "app/parse_number.h"
+#include "services/parse_number.h"
 
 namespace {
 
