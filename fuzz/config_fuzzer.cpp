@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "services/config.h"
 #include "memory_file.h"
+#include "services/config.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
 #include "app/command_dispatch.h"
 
 #include "app/about_box.h"
-#include "services/calculator_dialog.h"
-#include "services/commands.h"
-#include "services/select_command_file.h"
 #include "app/service_app.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
-#include "ata/channel_select.h"
+#include "ata/channel_select_dialog.h"
 #include "ata/passport_window.h"
+#include "ata/spindle_stop_window.h"
 #include "editors/sector_edit_window.h"
 #include "regs/register_window.h"
+#include "services/calculator_dialog.h"
+#include "services/commands.h"
+#include "services/select_command_file.h"
 
 namespace {
 

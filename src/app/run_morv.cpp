@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "services/config.h"
-#include "services/register_send_values.h"
 #include "app/service_app.h"
-#include "services/terminal_link.h"
 #include "ata/channel.h"
 #include "platform/machine.h"
+#include "services/config.h"
 #include "services/exchange_buffer.h"
+#include "services/register_send_values.h"
+#include "services/terminal_link.h"
 #include "tv/cp866.h"
 #include "tv/msgbox.h"
 #include "tv/screen.h"

@@ -1,11 +1,12 @@
 #include "app/service_app.h"
 
 #include "app/command_dispatch.h"
+#include "app/program_ui.h"
 #include "ata/register_status_view.h"
 #include "ata/status_refresh.h"
-#include "services/terminal_link.h"
 #include "ata/tsc_stopwatch.h"
 #include "services/exchange_buffer.h"
+#include "services/terminal_link.h"
 #include "tv/palettes.h"
 
 namespace {
@@ -33,6 +34,7 @@ TServiceApp::TServiceApp()
     insert(statusView);
     registerStatusView = statusView;
     statusFreeze = 0;
+    installProgramUi();
     // The serial-port indicator of the terminal goes here, on comIndicatorBounds(getExtent()).
     createExchangeBuffer();
     tscCalibrate();  // half a second
@@ -45,6 +47,7 @@ TRect TServiceApp::comIndicatorBounds(const TRect& extent) {
 
 TServiceApp::~TServiceApp() {
     if (registerStatusView == statusView) registerStatusView = nullptr;
+    removeProgramUi();
 }
 
 TPalette& TServiceApp::getPalette() const {

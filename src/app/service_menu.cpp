@@ -1,8 +1,8 @@
 // The menu bar and the hot-key status line of the application object. The texts keep their
 // Latin look-alike letters ("Hастройки", "Teр~м~инал", "~B~инт", "~T~есты", "~K~онфигурация")
 // as the program has always shown them.
-#include "services/commands.h"
 #include "app/service_app.h"
+#include "services/commands.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"
 #include "tv/keys.h"

@@ -2,16 +2,13 @@
 
 #include <cstring>
 
-#include "services/dialog_run.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
+#include "services/report.h"
 #include "tv/cp866.h"
-#include "tv/dialog.h"
-#include "tv/msgbox.h"
-#include "tv/statictext.h"
 
 namespace {
 
@@ -48,15 +45,6 @@ void issueSectorCommand(uint64_t lba, unsigned count, const CommandBlock& patter
     ataOutBlock(block);
 }
 
-// The window that shows while the drive spins down; it is only shown, not run.
-TDialog* showSpindleStopWindow() {
-    auto* window = new TDialog(TRect(20, 7, 60, 15), cp866("Стоп шпинделя"));
-    window->insert(
-        new TStaticText(TRect(1, 3, 38, 4), cp866("\x03Производится остановка шпинделя...")));
-    showNotice(window);
-    return window;
-}
-
 }  // namespace
 
 int ataDrivePresent() {
@@ -68,7 +56,7 @@ int ataDrivePresent() {
                         registerKeeps(ata_port::kLbaLow, 0x55) &&
                         registerKeeps(ata_port::kLbaLow, 0xAA);
     if (echoes) return 1;
-    messageBox(cp866("На выбранном контроллере винт не обнаружен"), mfError | mfOKButton);
+    reportError(cp866("На выбранном контроллере винт не обнаружен"));
     return 0;
 }
 
@@ -89,18 +77,10 @@ int ataWriteSector(uint64_t lba, const uint8_t* source) {
     return finishedWithoutError() ? 1 : 0;
 }
 
-void ataSpindleStop() {
+int ataStandbyImmediate() {
     CommandBlock block = kStandbyImmediateTemplate;
     block[CommandBlock::kDeviceHead] |= 0xE0;
     ataOutBlock(block);
-
-    TDialog* window = showSpindleStopWindow();
-    const bool ready = ataWaitNotBusy() != 0;
-    TObject::destroy(window);
-
-    if (!ready || errorSet()) {
-        messageBox(cp866("Ошибка остановки шпинделя"), mfError | mfOKButton);
-    } else {
-        messageBox(cp866("Шпиндель остановлен"), mfInformation | mfOKButton);
-    }
+    // A drive still busy (the wait abandoned) has not stopped.
+    return finishedWithoutError() ? 1 : 0;
 }

@@ -16,10 +16,9 @@ int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count);
 // WRITE SECTORS of one sector (512 bytes), WRITE SECTORS EXT from LBA 2^28 on. 1 on success.
 int ataWriteSector(uint64_t lba, const uint8_t* source);
 
-// STANDBY IMMEDIATE while the window "Стоп шпинделя" shows, then the outcome in a message box:
-// "Шпиндель остановлен", or "Ошибка остановки шпинделя" when the drive reported ERR or the
-// user abandoned the wait (a drive still busy has not stopped).
-void ataSpindleStop();
+// STANDBY IMMEDIATE, waited for: 1 when the drive finished it without ERR, 0 on ERR or an
+// abandoned wait.
+int ataStandbyImmediate();
 
 // The largest sector count of one ataReadSectors.
 constexpr unsigned kMaxReadSectors = 127;

@@ -1,12 +1,12 @@
 #include "ata/ata_wait.h"
 
-#include "services/config.h"
-#include "services/program_exit.h"
-#include "ata/status_refresh.h"
-#include "ata/bsy_wait_dialog.h"
+#include "ata/bsy_wait_prompt.h"
 #include "ata/channel.h"
+#include "ata/status_refresh.h"
 #include "platform/bios_clock.h"
 #include "platform/pc.h"
+#include "services/config.h"
+#include "services/program_exit.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int pollUntilEsc(ReadyTest ready) {
 // The wait every drive operation relies on: bounded by the BSY limit, then up to the user.
 int waitBounded(ReadyTest ready) {
     if (pollTicks(ready, ataBsyLimitTicks()) == 0) return 1;
-    switch (askBsyWait(configRecord.bsyTimeout)) {
+    switch (promptBsyWait(configRecord.bsyTimeout)) {
         case BsyWaitChoice::kWaitOn:
             return pollUntilEsc(ready) == 0 ? 1 : 0;
         case BsyWaitChoice::kAbandon:

@@ -4,15 +4,7 @@
 
 #include <cstdint>
 
-namespace ata_port {
-constexpr uint16_t kData = 0, kError = 1, kFeatures = 1, kSectorCount = 2, kLbaLow = 3, kLbaMid = 4,
-                   kLbaHigh = 5, kDeviceHead = 6, kStatus = 7, kCommand = 7;
-}  // namespace ata_port
-
-namespace ata_status {
-constexpr uint8_t kErr = 0x01, kInx = 0x02, kCor = 0x04, kDrq = 0x08, kDsc = 0x10, kDwf = 0x20,
-                  kRdy = 0x40, kBsy = 0x80;
-}  // namespace ata_status
+#include "services/ata_codes.h"
 
 namespace ata_device {
 constexpr uint16_t kMaster = 0x00, kSlave = 0x10;

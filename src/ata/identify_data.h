@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "services/ata_codes.h"
+
 struct IdentifyData {
     uint16_t word[256] = {};
 
@@ -18,34 +20,6 @@ struct IdentifyData {
     uint64_t qword(int w) const { return dword(w) | uint64_t{dword(w + 2)} << 32; }
 };
 static_assert(sizeof(IdentifyData) == 512);
-
-// Words that the program reads.
-namespace idw {
-constexpr int kSerial = 10, kSerialWords = 10;
-constexpr int kFirmware = 23, kFirmwareWords = 4;
-constexpr int kModel = 27, kModelWords = 20;
-constexpr int kValidity = 53;  // bit 1: words 64-70 valid
-constexpr int kCurCylinders = 54, kCurHeads = 55, kCurSectors = 56;
-constexpr int kCurCapacity = 57;   // 57-58
-constexpr int kLba28Sectors = 60;  // 60-61
-constexpr int kMultiwordDma = 63;
-constexpr int kAdvancedPio = 64;
-constexpr int kMajorVersion = 80;
-constexpr int kSupported82 = 82, kSupported83 = 83;
-constexpr int kEnabled85 = 85;
-constexpr int kUltraDma = 88;
-constexpr int kAcoustic = 94;
-constexpr int kLba48Sectors = 100;  // 100-103
-constexpr int kSecurityStatus = 128;
-}  // namespace idw
-
-// Bits of words 82, 83 and 85.
-namespace idbit {
-constexpr int kSecurity = 1;        // 82 supported, 85 enabled
-constexpr int kProtectedArea = 10;  // 82 supported, 85 enabled
-constexpr int kAcoustic = 9;        // 83
-constexpr int kLba48 = 10;          // 83
-}  // namespace idbit
 
 // IDENTIFY text is stored two characters to a word with the first in the high byte, so read
 // byte-wise from memory every pair comes out reversed. From the start, while neither character

@@ -1,15 +1,15 @@
 #include "ata/identify_queries.h"
 
 #include "ata/identify_read.h"
+#include "services/report.h"
 #include "tv/cp866.h"
-#include "tv/msgbox.h"
 
 namespace {
 
 // Reads IDENTIFY into `id`; tells the user when it cannot.
 bool readForQuery(IdentifyData& id) {
     if (readIdentify(id) == 1) return true;
-    messageBox(cp866(" Ошибка чтения паспорта"), mfError | mfOKButton);
+    reportError(cp866(" Ошибка чтения паспорта"));
     return false;
 }
 

@@ -6,8 +6,8 @@
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
-#include "services/command_block.h"
 #include "platform/pc.h"
+#include "services/command_block.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/dialog_run.h"
 #include "editors/buffer_viewer.h"
 #include "editors/dump_file.h"
 #include "editors/hex_text.h"
+#include "services/dialog_run.h"
 #include "tv/checkboxes.h"
 #include "tv/filedialog.h"
 #include "tv/inputline.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "services/dialog_run.h"
 #include "editors/buffer_viewer.h"
 #include "editors/external_handler_run.h"
+#include "services/dialog_run.h"
 #include "tv/filedialog.h"
 #include "tv/tv.h"
 

@@ -1,7 +1,7 @@
 #include "editors/goto_address_dialog.h"
 
-#include "services/dialog_run.h"
 #include "editors/buffer_viewer.h"
+#include "services/dialog_run.h"
 #include "tv/checkboxes.h"
 #include "tv/inputline.h"
 #include "tv/sitem.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/dialog_run.h"
-#include "services/parse_number.h"
 #include "ata/ata_operations.h"
 #include "editors/draw_row.h"
 #include "editors/edit_keys.h"
 #include "editors/edit_line_layout.h"
+#include "services/dialog_run.h"
+#include "services/parse_number.h"
 #include "tv/inputline.h"
 
 namespace {

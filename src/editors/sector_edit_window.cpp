@@ -1,10 +1,10 @@
 #include "editors/sector_edit_window.h"
 #include "editors/edit_keys.h"
 
-#include "services/dialog_run.h"
-#include "services/parse_number.h"
 #include "editors/exit_dialog.h"
 #include "editors/sector_edit_view.h"
+#include "services/dialog_run.h"
+#include "services/parse_number.h"
 #include "tv/inputline.h"
 
 TSectorEditWindow::TSectorEditWindow(const TRect& bounds, const char* title, short number,

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "regs/batch_window_send.h"
+#include "regs/hex_fields.h"
 #include "services/commands.h"
 #include "services/config.h"
 #include "services/dialog_run.h"
 #include "services/notify_clusters.h"
-#include "regs/batch_window_send.h"
-#include "regs/hex_fields.h"
 #include "tv/checkboxes.h"
 #include "tv/filedialog.h"
 #include "tv/inputline.h"

@@ -1,10 +1,10 @@
 #include "regs/batch_window_send.h"
 
-#include "services/config.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
+#include "services/config.h"
 
 BatchSendResult sendBatchPacket(const uint8_t packet[16], uint16_t packetLength) {
     CommandBlock block = configRecord.packetCommand;

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "services/dialog_run.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
-#include "services/exchange_buffer.h"
-#include "services/exchange_buffer_file.h"
 #include "regs/exchange_buffer_transfer.h"
 #include "regs/exchange_buffer_view.h"
 #include "regs/register_window.h"
 #include "regs/register_window_state.h"
+#include "services/dialog_run.h"
+#include "services/exchange_buffer.h"
+#include "services/exchange_buffer_file.h"
 #include "tv/checkboxes.h"
 #include "tv/filedialog.h"
 #include "tv/inputline.h"

@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "services/dialog_run.h"
-#include "services/parse_number.h"
-#include "services/exchange_buffer.h"
 #include "regs/exchange_buffer_commands.h"
 #include "regs/exchange_buffer_fill.h"
 #include "regs/register_window.h"
 #include "regs/register_window_state.h"
+#include "services/dialog_run.h"
+#include "services/exchange_buffer.h"
+#include "services/parse_number.h"
 #include "tv/checkboxes.h"
 #include "tv/filedialog.h"
 #include "tv/inputline.h"

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/config.h"
-#include "services/notify_clusters.h"
-#include "services/register_send_values.h"
-#include "services/exchange_buffer.h"
 #include "regs/hex_fields.h"
 #include "regs/register_window_commands.h"
 #include "regs/register_window_state.h"
 #include "regs/saved_command.h"
 #include "regs/saved_command_list.h"
+#include "services/config.h"
+#include "services/exchange_buffer.h"
+#include "services/notify_clusters.h"
+#include "services/register_send_values.h"
 #include "tv/checkboxes.h"
 #include "tv/filedialog.h"
 #include "tv/inputline.h"

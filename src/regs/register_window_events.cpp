@@ -3,21 +3,22 @@
 // others have no effect.
 #include <cctype>
 
-#include "services/calculator_dialog.h"
-#include "services/commands.h"
-#include "services/config.h"
-#include "services/select_command_file.h"
-#include "services/terminal_link.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
-#include "ata/channel_select.h"
+#include "ata/channel_select_dialog.h"
 #include "ata/passport_window.h"
+#include "ata/spindle_stop_window.h"
 #include "regs/batch_window.h"
-#include "services/exchange_buffer.h"
 #include "regs/exchange_buffer_commands.h"
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"
 #include "regs/saved_command_commands.h"
+#include "services/calculator_dialog.h"
+#include "services/commands.h"
+#include "services/config.h"
+#include "services/exchange_buffer.h"
+#include "services/select_command_file.h"
+#include "services/terminal_link.h"
 #include "tv/tv.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Opening the register window and its register operations.
-#include "services/config.h"
-#include "services/register_send_values.h"
 #include "ata/ata_wait.h"
-#include "services/exchange_buffer.h"
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
 #include "regs/register_window_state.h"
 #include "regs/saved_command.h"
 #include "regs/saved_command_commands.h"
 #include "regs/saved_command_list.h"
+#include "services/config.h"
+#include "services/exchange_buffer.h"
+#include "services/register_send_values.h"
 #include "tv/tv.h"
 
 void openRegisterWindow() {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "services/register_send_values.h"
 #include "services/atomic_file_write.h"
+#include "services/register_send_values.h"
 
 ConfigRecord configRecord{};
 std::string commandFilePath = "default.ini";

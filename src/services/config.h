@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "services/little_endian.h"
 #include "services/command_block.h"
+#include "services/little_endian.h"
 
 // Every member has alignment 1, so the fields follow each other without gaps, as in the file.
 struct ConfigRecord {

@@ -1,7 +1,7 @@
 #include "services/done_beep.h"
 
-#include "services/config.h"
 #include "platform/pc.h"
+#include "services/config.h"
 
 void doneBeep() {
     if (!configRecord.beepEnabled) return;

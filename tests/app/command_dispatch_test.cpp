@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/commands.h"
 #include "app/service_app_fixture.h"
+#include "services/commands.h"
 #include "tv/commands.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/default_config_bytes.h"
-#include "services/register_send_values.h"
 #include "app/temp_folder.h"
+#include "services/register_send_values.h"
 
 namespace {
 

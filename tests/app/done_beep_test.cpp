@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/config.h"
 #include "ata/ata_test_machine.h"
+#include "services/config.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "services/config.h"
-#include "services/register_send_values.h"
 #include "app/temp_folder.h"
 #include "ata/channel.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
 #include "xms/xms_block.h"
 
 namespace {

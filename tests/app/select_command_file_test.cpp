@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "services/commands.h"
 #include "app/service_app_fixture.h"
 #include "app/temp_folder.h"
+#include "services/commands.h"
 #include "tv/keys.h"
 
 namespace {

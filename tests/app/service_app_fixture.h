@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "services/config.h"
 #include "app/service_app.h"
-#include "ata/status_refresh.h"
 #include "ata/ata_test_machine.h"
 #include "ata/channel.h"
 #include "ata/fake_ata_channel.h"
+#include "ata/status_refresh.h"
+#include "services/config.h"
 #include "services/exchange_buffer.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "services/commands.h"
 #include "app/service_app_fixture.h"
+#include "services/commands.h"
 #include "tv/commands.h"
 #include "tv/keys.h"
 #include "tv/menus.h"

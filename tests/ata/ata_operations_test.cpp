@@ -1,6 +1,7 @@
 // The shared drive operations on the virtual PC's built-in machine: the secondary master is a
 // 48-bit drive of 976771055 sectors with defects, the primary master a healthy 28-bit drive.
 #include "ata/ata_operations.h"
+#include "ata/spindle_stop_window.h"
 
 #include <gtest/gtest.h>
 

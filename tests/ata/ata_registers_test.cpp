@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "services/config.h"
 #include "ata/ata_test_machine.h"
 #include "ata/channel.h"
 #include "ata/fake_ata_channel.h"
+#include "services/config.h"
 
 namespace {
 

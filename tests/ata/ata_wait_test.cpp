@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "services/config.h"
 #include "ata/ata_test_machine.h"
 #include "ata/channel.h"
 #include "ata/fake_ata_channel.h"
 #include "ata/fake_channel_test.h"
 #include "ata/scripted_keys.h"
 #include "platform/pc.h"
+#include "services/config.h"
 
 namespace {
 

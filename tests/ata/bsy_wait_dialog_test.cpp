@@ -7,9 +7,10 @@
 #include <fstream>
 
 #include "app/service_app_fixture.h"
-#include "services/terminal_link.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_wait.h"
+#include "ata/spindle_stop_window.h"
+#include "services/terminal_link.h"
 #include "tv/keys.h"
 
 namespace {

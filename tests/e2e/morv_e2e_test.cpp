@@ -10,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "services/config.h"
 #include "app/default_config_bytes.h"
+#include "services/config.h"
 #include "support/tmux_session.h"
 
 namespace {

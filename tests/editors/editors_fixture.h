@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "services/config.h"
 #include "ata/channel.h"
 #include "platform/machine.h"
+#include "services/config.h"
 #include "sim/virtual_pc.h"
 #include "tv/headless_backend.h"
 #include "tv/tv.h"

@@ -2,11 +2,11 @@
 // what the choice changes and saves.
 #include <gtest/gtest.h>
 
-#include "services/config.h"
 #include "app/temp_folder.h"
 #include "ata/channel.h"
-#include "ata/channel_select.h"
+#include "ata/channel_select_dialog.h"
 #include "fake_pc.h"
+#include "services/config.h"
 #include "tv/cp866.h"
 #include "ui_fixture.h"
 

@@ -1,7 +1,6 @@
 // IDENTIFY, the native maximum, the PCI search and the stopwatch against the virtual PC.
 #include <gtest/gtest.h>
 
-#include "services/config.h"
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
 #include "ata/identify_read.h"
@@ -11,6 +10,7 @@
 #include "ata/pci_intel_ide.h"
 #include "ata/tsc_stopwatch.h"
 #include "platform/pc.h"
+#include "services/config.h"
 #include "tv/cp866.h"
 #include "virtual_pc_fixture.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "services/commands.h"
 #include "regs/hex_fields.h"
+#include "services/commands.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "ui_fixture.h"

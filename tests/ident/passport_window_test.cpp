@@ -2,10 +2,10 @@
 // stops answering while it is open.
 #include <gtest/gtest.h>
 
-#include "services/config.h"
 #include "app/temp_folder.h"
-#include "ata/channel_select.h"
+#include "ata/channel_select_dialog.h"
 #include "ata/passport_window.h"
+#include "services/config.h"
 #include "tv/desktop.h"
 #include "ui_fixture.h"
 #include "virtual_pc_fixture.h"

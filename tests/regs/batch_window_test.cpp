@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "services/config.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
 #include "regs/hex_fields.h"
 #include "regs/register_window_commands.h"
 #include "regs_fixture.h"
+#include "services/config.h"
 #include "tv/desktop.h"
 #include "tv/program.h"
 #include "tv/radiobuttons.h"

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "services/config.h"
 #include "platform/pc.h"
 #include "regs/exchange_buffer_fill.h"
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"
 #include "regs/register_window_state.h"
 #include "regs_fixture.h"
+#include "services/config.h"
 #include "tv/checkboxes.h"
 #include "tv/keys.h"
 #include "tv/radiobuttons.h"

@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "services/commands.h"
-#include "services/config.h"
-#include "services/register_send_values.h"
 #include "app/service_app.h"
 #include "ata/channel.h"
 #include "platform/pc.h"
-#include "services/exchange_buffer.h"
 #include "regs/hex_fields.h"
 #include "regs/register_window_commands.h"
 #include "regs/register_window_state.h"
 #include "regs_fixture.h"
+#include "services/commands.h"
+#include "services/config.h"
+#include "services/exchange_buffer.h"
+#include "services/register_send_values.h"
 #include "tv/checkboxes.h"
 #include "tv/commands.h"
 #include "tv/desktop.h"

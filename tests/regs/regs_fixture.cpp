@@ -4,16 +4,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "services/config.h"
-#include "services/register_send_values.h"
 #include "app/service_app.h"
-#include "ata/status_refresh.h"
 #include "ata/channel.h"
+#include "ata/status_refresh.h"
 #include "platform/pc.h"
 #include "regs/batch_window.h"
-#include "services/exchange_buffer.h"
 #include "regs/register_window.h"
 #include "regs/register_window_state.h"
+#include "services/config.h"
+#include "services/exchange_buffer.h"
+#include "services/register_send_values.h"
 #include "sim/profile.h"
 #include "tv/cp866.h"
 #include "tv/screen.h"

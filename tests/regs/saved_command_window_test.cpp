@@ -1,14 +1,14 @@
 // The saved commands of the register window: save, load, execute, delete and another file.
 #include <gtest/gtest.h>
 
-#include "services/commands.h"
-#include "services/config.h"
-#include "services/register_send_values.h"
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"
 #include "regs/saved_command.h"
 #include "regs/saved_command_list.h"
 #include "regs_fixture.h"
+#include "services/commands.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
 #include "tv/program.h"

@@ -1,15 +1,15 @@
-#include "ata/channel_select.h"
+#include "ata/channel_select_dialog.h"
 
 #include <cstdio>
 
+#include "ata/channel.h"
+#include "ata/pci_controller_list_dialog.h"
+#include "ata/register_status_view.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
 #include "services/config.h"
 #include "services/dialog_run.h"
 #include "services/notify_clusters.h"
-#include "ata/register_status_view.h"
-#include "ata/channel.h"
-#include "ata/pci_controller_list.h"
-#include "platform/machine.h"
-#include "platform/pc.h"
 #include "tv/button.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"

@@ -1,10 +1,10 @@
-#include "ata/pci_controller_list.h"
+#include "ata/pci_controller_list_dialog.h"
 
 #include <cstring>
 #include <string>
 
-#include "services/config.h"
 #include "ata/pci_controller_scan.h"
+#include "services/config.h"
 #include "tv/button.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"

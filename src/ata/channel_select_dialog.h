@@ -26,8 +26,9 @@ std::string externalEntryText(uint16_t extBasePort, uint16_t extAltPort);
 // no number or one beyond FFFFh.
 bool readHexPort(const char* text, uint16_t& port);
 // Makes the choice current: the channel's ports, the device bit written to the device/head
-// register at once, the settings saved, the register status line and the desktop redrawn. False, with nothing
-// changed, when the entry has no base port ("Адреса внешнего контроллера не определены").
+// register at once, the settings saved, the register status line and the desktop redrawn. False,
+// with nothing changed, when the entry has no base port ("Адреса внешнего контроллера не
+// определены").
 bool applyChannelChoice(int channelIndex, int deviceIndex);
 // "Ввод адреса": 1 when accepted (the external ports may have changed), 0 on cancel.
 int enterExternalAddress();

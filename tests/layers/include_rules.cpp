@@ -1,0 +1,133 @@
+#include "layers/include_rules.h"
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Which folders each folder may include, itself included. Top to bottom: the shell, the
+// program's parts, the shared services, the frameworks, the platform.
+const std::map<std::string, std::set<std::string>>& allowedFolders() {
+    static const std::map<std::string, std::set<std::string>> table = [] {
+        const std::set<std::string> frameworks{"platform", "tv", "gfx", "xms"};
+        std::set<std::string> services = frameworks;
+        services.insert("services");
+        std::set<std::string> driveLayer = services;
+        driveLayer.insert("ata");
+        std::map<std::string, std::set<std::string>> t;
+        t["platform"] = {"platform"};
+        t["platform/host"] = {"platform", "platform/host"};
+        t["sim"] = {"platform", "sim"};
+        t["tv"] = {"platform", "tv"};
+        t["gfx"] = {"platform", "gfx"};
+        t["xms"] = {"platform", "xms"};
+        t["services"] = services;
+        t["ata"] = driveLayer;
+        for (const char* part : {"surface", "smart", "drivecfg", "terminal", "editors"}) {
+            std::set<std::string> own = driveLayer;
+            own.insert(part);
+            t[part] = own;
+        }
+        std::set<std::string> regs = driveLayer;
+        regs.insert({"editors", "regs"});
+        t["regs"] = regs;
+        std::set<std::string> app = regs;
+        app.insert({"surface", "smart", "drivecfg", "terminal", "app", "sim", "platform/host"});
+        t["app"] = app;
+        return t;
+    }();
+    return table;
+}
+
+// The folders whose command code must run without a screen: only files named for a window
+// (…_window, …_dialog, …_view, …_viewer, …_box, …_screen) may use the frameworks' views.
+const std::set<std::string>& windowlessParts() {
+    static const std::set<std::string> parts{"ata", "surface", "smart", "drivecfg", "terminal"};
+    return parts;
+}
+
+bool namedForAWindow(const fs::path& file) {
+    static const std::regex suffix("_(window|dialog|view|viewer|box|screen)$");
+    return std::regex_search(file.stem().string(), suffix);
+}
+
+// Framework headers that command code may use: text conversion and plain types, no views.
+bool screenFree(const std::string& included) {
+    return included == "tv/cp866.h" || included == "tv/tvtypes.h";
+}
+
+// The folder a path under src/ belongs to: its first component, platform/host kept apart.
+std::string folderOf(const std::string& relative) {
+    if (relative.rfind("platform/host/", 0) == 0) return "platform/host";
+    return relative.substr(0, relative.find('/'));
+}
+
+bool machineChoice(const std::string& relative) {
+    return relative == "app/machine_choice.cpp";
+}
+
+}  // namespace
+
+std::vector<IncludeViolation> findIncludeViolations(const fs::path& sourceRoot) {
+    std::vector<IncludeViolation> found;
+    static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot)) {
+        if (!entry.is_regular_file()) continue;
+        const auto ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        const std::string relative = fs::relative(entry.path(), sourceRoot).generic_string();
+        const std::string folder = folderOf(relative);
+        const auto allowed = allowedFolders().find(folder);
+        std::ifstream in(entry.path());
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            std::smatch match;
+            if (!std::regex_search(text, match, includeLine)) continue;
+            const std::string included = match[1];
+            if (included.find('/') == std::string::npos) continue;  // same-folder private header
+            const std::string target = folderOf(included);
+            auto violation = [&](const std::string& rule) {
+                found.push_back({relative, number, included, rule});
+            };
+            if (allowed == allowedFolders().end()) {
+                violation("src/" + folder + " is a folder the layer table does not know");
+                continue;
+            }
+            if (!allowed->second.count(target)) {
+                violation("src/" + folder + " may not include src/" + target +
+                          " (it is not below it)");
+                continue;
+            }
+            if ((target == "sim" || target == "platform/host") && folder == "app" &&
+                !machineChoice(relative)) {
+                violation("only app/machine_choice.cpp names the machines (sim, platform/host)");
+                continue;
+            }
+            if (windowlessParts().count(folder) && !namedForAWindow(entry.path()) &&
+                (target == "tv" || target == "gfx") && !screenFree(included)) {
+                violation("command code in src/" + folder +
+                          " has no windows: only files named …_window, …_dialog, …_view, "
+                          "…_viewer, …_box or …_screen use tv/ or gfx/ views");
+            }
+        }
+    }
+    return found;
+}
+
+std::string describeIncludeRules() {
+    return "Include rules (top to bottom; a folder includes only itself and folders below it):\n"
+           "  app -> the parts -> services -> tv, gfx, xms -> platform; sim and platform/host "
+           "-> platform\n"
+           "  the parts: regs -> editors -> ata; surface, smart, drivecfg, terminal -> ata\n"
+           "  only app/machine_choice.cpp includes sim/ or platform/host/\n"
+           "  in ata, surface, smart, drivecfg and terminal, files not named …_window, …_dialog,\n"
+           "  …_view, …_viewer, …_box or …_screen include no tv/ or gfx/ header except "
+           "tv/cp866.h and tv/tvtypes.h\n";
+}

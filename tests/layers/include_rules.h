@@ -1,0 +1,20 @@
+// The direction of includes between the folders of src/, as a table the test checks every
+// source file against.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct IncludeViolation {
+    std::string file;  // relative to the source root, e.g. "ata/ata_wait.cpp"
+    int line = 0;
+    std::string included;  // as written, e.g. "regs/register_window.h"
+    std::string rule;      // the rule it breaks, in words
+};
+
+// Every #include "..." under `sourceRoot` (the src folder) that breaks a rule.
+std::vector<IncludeViolation> findIncludeViolations(const std::filesystem::path& sourceRoot);
+
+// The rules in words, for a failure message.
+std::string describeIncludeRules();
