@@ -12,7 +12,7 @@
 #include "platform/pc.h"
 #include "services/config.h"
 #include "tv/cp866.h"
-#include "virtual_pc_fixture.h"
+#include "support/program/virtual_pc_boot.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "services/config.h"
 #include "tv/desktop.h"
 #include "ui_fixture.h"
-#include "virtual_pc_fixture.h"
+#include "support/program/virtual_pc_boot.h"
 
 namespace {
 

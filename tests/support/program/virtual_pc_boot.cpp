@@ -1,4 +1,4 @@
-#include "virtual_pc_fixture.h"
+#include "support/program/virtual_pc_boot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,26 @@
+#include "support/program/program_state.h"
+
+#include "app/program_ui.h"
+#include "ata/channel.h"
+#include "ata/status_refresh.h"
+#include "regs/batch_window.h"
+#include "regs/register_window_state.h"
+#include "services/config.h"
+#include "services/register_send_values.h"
+#include "xms/xms_block.h"
+
+void resetProgramState(uint16_t base, uint16_t control, uint16_t bsyTimeoutSeconds) {
+    configRecord = defaultConfigRecord();
+    configRecord.bsyTimeout = bsyTimeoutSeconds;
+    channel = Channel{};
+    channel.base = base;
+    channel.control = control;
+    channel.derivePorts();
+    commandFilePath = "default.ini";
+    registerSendValues = RegisterSendValues{};
+    registerState = RegisterWindowState{};
+    currentBatchPacket = 0;
+    statusFreeze = 0;
+    xmsInitRegistry();
+    removeProgramUi();
+}
