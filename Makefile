@@ -1,11 +1,20 @@
 # The two commands of the README:
 #   make run    builds MORV and starts it on the virtual PC (ARGS="..." passes options)
-#   make test   builds everything and runs the whole suite, then again under ASan/UBSan
-.PHONY: run test build deps bench clean
+#   make test   builds everything and runs the whole suite, then again under ASan/UBSan, then
+#               builds the Release and the static program and starts each once
+# and for developers:
+#   make static       one self-contained, statically linked build-static/morv
+#   make bench        the benchmarks
+#   make fresh-check  the two README commands in a minimal Debian 12 root (needs root)
+.PHONY: run test build deps bench clean static release fresh-check
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
+STATIC_BUILD ?= build-static
+# The test command treats warnings as errors; a plain build only shows them.
+CHECKED = -DMORV_WERROR=ON
 
 deps:
 	@scripts/install-deps.sh
@@ -20,16 +29,36 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target morv
 	$(BUILD)/morv $(ARGS)
 
-test: build
+test: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKED)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON \
-	  -DMORV_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++
+	  -DMORV_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ $(CHECKED)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure
+	$(MAKE) --no-print-directory release static CHECKED=$(CHECKED)
+	scripts/smoke-start.sh $(RELEASE_BUILD)/morv
+	scripts/smoke-start.sh $(STATIC_BUILD)/morv
+
+# The program alone, as a user's plain Release build makes it.
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF \
+	  -DMORV_BENCH=OFF $(CHECKED)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+static: deps
+	cmake -S . -B $(STATIC_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORV_STATIC=ON \
+	  -DMORV_TESTS=OFF -DMORV_BENCH=OFF $(CHECKED)
+	cmake --build $(STATIC_BUILD) -j $(JOBS)
+	@file $(STATIC_BUILD)/morv
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+fresh-check:
+	scripts/fresh-check.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(STATIC_BUILD)

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages MORV needs to build, run and test, and only those that are
-# missing. Nothing is done when everything is there.
+# missing; then proves that the tool chain works (a tiny program built and run with g++, and
+# with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer), naming what is broken.
+# Nothing is installed when everything is there.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build clang libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux pkg-config)
+# libclang-rt-dev: clang's sanitizer runtime, which clang only recommends (the sanitizer build
+# cannot link without it).
+packages=(build-essential cmake ninja-build clang libclang-rt-dev libncurses-dev libgtest-dev
+          libgmock-dev libbenchmark-dev tmux pkg-config file git)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -13,15 +17,49 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These Debian packages are missing: ${missing[*]}" >&2
+      echo "Install them as root (apt-get install ${missing[*]}), or install sudo, then run" >&2
+      echo "this command again." >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing missing packages: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+# What was installed must work: a package can be there and its compiler still unable to link
+# (a missing runtime, a broken alternative).
+probe_dir=$(mktemp -d)
+trap 'rm -rf "$probe_dir"' EXIT
+cat > "$probe_dir/probe.cpp" <<'CPP'
+#include <curses.h>
+#include <vector>
+int main() {
+    std::vector<int> v(4, 1);
+    return v[3] == 1 && curses_version() != nullptr ? 0 : 1;
+}
+CPP
+failed=()
+check() {  # check <what> <compiler and flags...>
+  local what=$1; shift
+  if ! "$@" -std=c++20 "$probe_dir/probe.cpp" -o "$probe_dir/probe" $(pkg-config --libs ncursesw) \
+       >"$probe_dir/log" 2>&1 || ! "$probe_dir/probe" >>"$probe_dir/log" 2>&1; then
+    failed+=("$what")
+    sed 's/^/    /' "$probe_dir/log" >&2
+  fi
+}
+check "g++" g++
+check "clang++" clang++
+check "clang++ with AddressSanitizer and UndefinedBehaviorSanitizer (package libclang-rt-dev)" \
+  clang++ -fsanitize=address,undefined
+if [ ${#failed[@]} -gt 0 ]; then
+  for f in "${failed[@]}"; do echo "Cannot build and run a test program with: $f" >&2; done
+  exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

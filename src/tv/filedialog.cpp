@@ -62,7 +62,9 @@ TFileDialog::TFileDialog(const char* aWildCard, const char* aTitle, const char* 
         directory = expandPath(cp866ToUtf8(given.substr(0, slash + 1)), directory);
         given.erase(0, slash + 1);
     }
-    if (given.empty()) given = "*";
+    // push_back rather than = "*": g++ 12 at -O3 sees a false overlap in the short assign
+    // (-Wrestrict, GCC bug 105329).
+    if (given.empty()) given.push_back('*');
     std::snprintf(wildCard, sizeof wildCard, "%s", given.c_str());
 
     fileName = new TFileInputLine(TRect(3, 3, 31, 4), MAXPATH);

@@ -150,7 +150,10 @@ TEST_F(MorvEndToEnd, EmergencyExitEndsWithCodeEightAndAUsableTerminal) {
     // Back in the shell on the normal screen, the line discipline as it was.
     const std::string screen = pane.capture();
     EXPECT_EQ(screen.find("Ожидание BSY"), std::string::npos) << screen;
-    std::string stty = " " + pane.sttyAfterExit() + " ";
+    // Built by appending: g++ 12 at -O3 sees a false overlap in " " + string (-Wrestrict).
+    std::string stty(1, ' ');
+    stty += pane.sttyAfterExit();
+    stty += ' ';
     for (char& c : stty) c = c == '\n' ? ' ' : c;
     for (const char* flag : {" icanon ", " echo ", " isig "}) {
         EXPECT_NE(stty.find(flag), std::string::npos) << flag << "\n" << stty;
