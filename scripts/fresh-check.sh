@@ -23,7 +23,15 @@ mounted=()
 cleanup() {
   tmux -S "$socket" kill-server 2>/dev/null || true
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
-  if [ -z "${FRESH_ROOT:-}" ]; then rm -rf "$root"; fi
+  # Never remove the root while anything is still mounted inside it: the bind mounts are this
+  # machine's own /dev, /proc and /sys.
+  if [ -z "${FRESH_ROOT:-}" ]; then
+    if grep -qF " $root/" /proc/mounts; then
+      echo "fresh-check: mounts remain under $root; it is left in place" >&2
+    else
+      rm -rf "$root"
+    fi
+  fi
 }
 trap cleanup EXIT
 
