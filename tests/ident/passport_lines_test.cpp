@@ -1,6 +1,8 @@
 // The rules of the passport rows, checked on built IDENTIFY images and on recorded real drives.
 #include <gtest/gtest.h>
 
+#include "support/shared_corpus.h"
+
 #include <map>
 
 #include "ata/passport_lines.h"
@@ -336,7 +338,7 @@ TEST(PassportController, IntelNamesAndTimingModes) {
 // What the passport of some of the recorded drives shows, worked out by hand from their words.
 TEST(PassportOfRealDrives, ShowsWhatTheirWordsSay) {
     const auto dir = identifyCorpusDir();
-    if (dir.empty()) GTEST_SKIP() << "no IDENTIFY recordings";
+    MORV_NEED_CORPUS(dir, "IDENTIFY recordings");
     struct Case {
         const char* file;
         uint64_t nativeMax;
@@ -392,7 +394,7 @@ TEST(PassportOfRealDrives, ShowsWhatTheirWordsSay) {
 // and no row falls below the window's interior.
 TEST(PassportOfRealDrives, ModelAndFirmwareMatchTheRecordings) {
     const auto dir = identifyCorpusDir();
-    if (dir.empty()) GTEST_SKIP() << "no IDENTIFY recordings";
+    MORV_NEED_CORPUS(dir, "IDENTIFY recordings");
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".hex") continue;

@@ -8,6 +8,7 @@
 
 #include "sim/default_profile_text.h"
 #include "sim_fixture.h"
+#include "support/shared_corpus.h"
 
 namespace simtest {
 namespace {
@@ -215,7 +216,7 @@ std::vector<uint16_t> hexWords(const std::string& path) {
 
 TEST_F(ProfileTest, RealDrivesReplayTheirIdentifyAndSmartDataExactly) {
     std::vector<std::string> drives = corpusDrives();
-    if (drives.empty()) GTEST_SKIP() << "no corpus of real drives";
+    MORV_NEED_CORPUS(drives.empty() ? std::string() : drives.front(), "recordings of real drives");
     std::string root = std::string(MORV_SHARED_DIR) + "/corpus-libatasmart/";
     for (const std::string& name : drives) {
         SCOPED_TRACE(name);
