@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "services/ata_codes.h"
 #include "tv/cp866.h"
 
 namespace {
@@ -13,10 +14,14 @@ struct ErrorName {
 
 // Only single bits and the time-out have names; a combination is shown by its value.
 constexpr ErrorName kErrorNames[] = {
-    {0x01, "AMNF - нет адреса сектора"},         {0x02, "T0NF - не найдена дорожка 0"},
-    {0x04, "ABRT - винт отверг команду"},        {0x08, "08 - странная ошибка"},
-    {0x10, "IDNF - нет заголовка сектора"},      {0x20, "20 - странная ошибка"},
-    {0x40, "UNC - некорректируемая ошибка"},     {0x80, "BBK - х. знает"},
+    {ata_error::kAmnf, "AMNF - нет адреса сектора"},
+    {ata_error::kTk0nf, "T0NF - не найдена дорожка 0"},
+    {ata_error::kAbrt, "ABRT - винт отверг команду"},
+    {ata_error::kMcr, "08 - странная ошибка"},
+    {ata_error::kIdnf, "IDNF - нет заголовка сектора"},
+    {ata_error::kMc, "20 - странная ошибка"},
+    {ata_error::kUnc, "UNC - некорректируемая ошибка"},
+    {ata_error::kBbk, "BBK - х. знает"},
     {kAtaTimeoutCode, "Время ожидания истекло"},
 };
 

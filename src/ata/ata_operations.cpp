@@ -48,7 +48,8 @@ void issueSectorCommand(uint64_t lba, unsigned count, const CommandBlock& patter
 }  // namespace
 
 int ataDrivePresent() {
-    const uint8_t select = static_cast<uint8_t>(0xA0 | channel.deviceSelect());
+    const uint8_t select =
+        static_cast<uint8_t>(ata_device_head::kObsolete | channel.deviceSelect());
     outportb(channel.port(ata_port::kDeviceHead), select);
     outportb(channel.port(ata_port::kDeviceHead), select);
     const bool echoes = registerKeeps(ata_port::kSectorCount, 0x55) &&
@@ -63,7 +64,7 @@ int ataDrivePresent() {
 int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {
     std::memset(destination, 0, kSectorBytes);
     if (count < 1 || count > kMaxReadSectors || lba >= kLba48Limit) return 0;
-    issueSectorCommand(lba, count, kReadSectorTemplate, 0x24);
+    issueSectorCommand(lba, count, kReadSectorTemplate, ata_cmd::kReadSectorsExt);
     if (!readyForData()) return 0;
     if (!ataReadBlocks32(destination, count * kSectorBytes)) return 0;
     return finishedWithoutError() ? 1 : 0;
@@ -71,7 +72,7 @@ int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {
 
 int ataWriteSector(uint64_t lba, const uint8_t* source) {
     if (lba >= kLba48Limit) return 0;
-    issueSectorCommand(lba, 1, kWriteSectorTemplate, 0x34);
+    issueSectorCommand(lba, 1, kWriteSectorTemplate, ata_cmd::kWriteSectorsExt);
     if (!readyForData()) return 0;
     if (!ataWriteBlocks32(source, kSectorBytes)) return 0;
     return finishedWithoutError() ? 1 : 0;
@@ -79,7 +80,7 @@ int ataWriteSector(uint64_t lba, const uint8_t* source) {
 
 int ataStandbyImmediate() {
     CommandBlock block = kStandbyImmediateTemplate;
-    block[CommandBlock::kDeviceHead] |= 0xE0;
+    block[CommandBlock::kDeviceHead] |= ata_device_head::kLbaMode;
     ataOutBlock(block);
     // A drive still busy (the wait abandoned) has not stopped.
     return finishedWithoutError() ? 1 : 0;

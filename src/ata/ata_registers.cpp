@@ -24,7 +24,7 @@ void ataIssueLba48(uint16_t features, uint16_t count, uint64_t lba, uint8_t comm
     outportb(channel.port(ata_port::kLbaMid), byteOf(8));
     outportb(channel.port(ata_port::kLbaHigh), byteOf(16));
     outportb(channel.port(ata_port::kDeviceHead),
-             static_cast<uint8_t>(0xE0 | channel.deviceSelect()));
+             static_cast<uint8_t>(ata_device_head::kLbaMode | channel.deviceSelect()));
     outportb(channel.port(ata_port::kCommand), command);
 }
 
@@ -36,7 +36,7 @@ void ataVerify28(uint32_t lba, uint8_t count) {
 }
 
 void ataVerify48(uint64_t lba, uint16_t count) {
-    ataIssueLba48(0, count, lba, 0x42);
+    ataIssueLba48(0, count, lba, ata_cmd::kReadVerifyExt);
 }
 
 int ataSetFeatures(uint8_t subcommand) {
@@ -47,7 +47,7 @@ int ataSetFeatures(uint8_t subcommand) {
 }
 
 void ataSoftReset(unsigned milliseconds) {
-    outportb(channel.control, 0x0C);  // SRST plus bit 3, which old drives expect set
+    outportb(channel.control, ata_control::kSrst | 0x08);  // bit 3: old drives expect it set
     delay(milliseconds);
     outportb(channel.control, 0x08);
 }

@@ -11,13 +11,15 @@
 
 namespace {
 
-constexpr CommandBlock kIdentifyTemplate{{0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0xEC}};
-constexpr CommandBlock kReadNativeMaxTemplate{{0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0xF8}};
-constexpr uint8_t kReadNativeMaxExt = 0x27;
-constexpr uint8_t kLbaMode = 0x40;
+constexpr CommandBlock kIdentifyTemplate{
+    {0, 0, 0, 0, 0, ata_device_head::kObsolete, ata_cmd::kIdentifyDevice}};
+constexpr CommandBlock kReadNativeMaxTemplate{
+    {0, 0, 0, 0, 0, ata_device_head::kLbaMode, ata_cmd::kReadNativeMax}};
+constexpr uint8_t kReadNativeMaxExt = ata_cmd::kReadNativeMaxExt;
+constexpr uint8_t kLbaMode = ata_device_head::kLba;
 // Device control: bit 3 as the program always writes it, bit 7 (HOB) selects the previous
 // (high-order) bytes of the LBA registers for reading.
-constexpr uint8_t kControl = 0x08, kHighOrderByte = 0x80;
+constexpr uint8_t kControl = 0x08, kHighOrderByte = ata_control::kHob;
 
 uint8_t status() {
     return inportb(channel.statusPort);

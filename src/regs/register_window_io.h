@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "regs/register_window_state.h"
+#include "services/ata_codes.h"
 
 // Device control values: bit 3 is always written set; HOB (80h) reads back the previous content
 // of registers 1..5 of a 48-bit command.
-constexpr uint8_t kDeviceControlHob = 0x88;
+constexpr uint8_t kDeviceControlHob = ata_control::kHob | 0x08;
 constexpr uint8_t kDeviceControlPlain = 0x08;
 
 // Reads registers 1..7 into the read values (with LBA48, first their HOB bytes into the high

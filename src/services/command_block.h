@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "services/ata_codes.h"
+
 // Byte n is written to port base+1+n; the command register (byte 6) goes last and starts the
 // command.
 struct CommandBlock {
@@ -30,8 +32,11 @@ struct CommandBlock {
 
 static_assert(sizeof(CommandBlock) == CommandBlock::kSize);
 
-constexpr CommandBlock kVerify28Template{{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40}};
-constexpr CommandBlock kSetFeaturesTemplate{{0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0xEF}};
-constexpr CommandBlock kStandbyImmediateTemplate{{0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0xE0}};
-constexpr CommandBlock kReadSectorTemplate{{0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20}};
-constexpr CommandBlock kWriteSectorTemplate{{0x00, 0x01, 0x00, 0x00, 0x00, 0xA0, 0x30}};
+constexpr CommandBlock kVerify28Template{{0, 0, 0, 0, 0, 0, ata_cmd::kReadVerify}};
+constexpr CommandBlock kSetFeaturesTemplate{
+    {0, 0, 0, 0, 0, ata_device_head::kObsolete, ata_cmd::kSetFeatures}};
+constexpr CommandBlock kStandbyImmediateTemplate{
+    {0, 0, 0, 0, 0, ata_device_head::kObsolete, ata_cmd::kStandbyImmediate}};
+constexpr CommandBlock kReadSectorTemplate{{0, 1, 0, 0, 0, 0, ata_cmd::kReadSectors}};
+constexpr CommandBlock kWriteSectorTemplate{
+    {0, 1, 0, 0, 0, ata_device_head::kObsolete, ata_cmd::kWriteSectors}};
