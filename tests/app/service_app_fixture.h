@@ -18,6 +18,7 @@
 #include "ata/status_refresh.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"
+#include "support/program/program_state.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/headless_backend.h"
@@ -52,10 +53,7 @@ class ScreenReader {
 class AppOnMachineTest : public ::testing::Test, public ScreenReader {
   protected:
     void startApp() {
-        configRecord = defaultConfigRecord();
-        channel = Channel{};
-        statusFreeze = 0;
-        xmsInitRegistry();
+        resetProgramState();
         auto backend = std::make_unique<tv::HeadlessBackend>();
         backend_ = backend.get();
         TScreen::setBackend(std::move(backend));

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program_ui.h"
 #include "ata/channel.h"
 #include "platform/machine.h"
 #include "services/config.h"
 #include "sim/virtual_pc.h"
+#include "support/program/program_state.h"
 #include "tv/headless_backend.h"
 #include "tv/tv.h"
 #include "xms/xms_block.h"
@@ -27,11 +29,8 @@ class EditorsTest : public ::testing::Test {
         ASSERT_TRUE(pc_) << error;
         pc_->setTimeScale(1000.0);
         platform::setMachine(pc_.get());
-        configRecord = defaultConfigRecord();  // the BSY wait's time-out among them
-        channel = Channel{};
-        channel.base = 0x1F0;
-        channel.control = 0x3F6;
-        channel.derivePorts();
+        resetProgramState(0x1F0, 0x3F6);  // the BSY wait's time-out among the defaults
+        installProgramUi();
 
         auto backend = std::make_unique<tv::HeadlessBackend>();
         backend_ = backend.get();
@@ -52,7 +51,6 @@ class EditorsTest : public ::testing::Test {
             }
         });
 
-        xmsInitRegistry();
         block_ = new XmsBlock(512);
         ASSERT_TRUE(block_->allocated);
     }

@@ -1,5 +1,7 @@
 #include "regs_fixture.h"
 
+#include "support/program/program_state.h"
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -45,18 +47,8 @@ void RegsFixture::boot(const std::string& profileText) {
 }
 
 void RegsFixture::startApp() {
-    configRecord = defaultConfigRecord();
-    configRecord.bsyTimeout = 2;
-    channel = Channel{};
-    channel.base = kBase;
-    channel.control = kControl;
-    channel.derivePorts();
+    resetProgramState(kBase, kControl, 2);
     commandFilePath = file("default.ini").string();
-    registerSendValues = RegisterSendValues{};
-    registerState = RegisterWindowState{};
-    currentBatchPacket = 0;
-    statusFreeze = 0;
-    xmsInitRegistry();
     auto backend = std::make_unique<tv::HeadlessBackend>();
     backend_ = backend.get();
     backend_->setStarvedHandler([this] { onStarved(); });
