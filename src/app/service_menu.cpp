@@ -61,10 +61,14 @@ TMenuBar* TServiceApp::initMenuBar(TRect r) {
 
 TStatusLine* TServiceApp::initStatusLine(TRect r) {
     r.a.y = r.b.y - 1;
-    // Four items without text: only their keys work.
-    return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
-                                  *new TStatusItem(nullptr, kbEsc, cmClose) +
-                                  *new TStatusItem(nullptr, kbAltF3, cmClose) +
-                                  *new TStatusItem(nullptr, kbAltX, cmQuit) +
-                                  *new TStatusItem(nullptr, kbF10, cmMenu));
+    // Items without text: only their keys work. In the register window Esc does nothing, so
+    // there only Alt-F3 closes (as it closes every window).
+    return new TStatusLine(
+        r,
+        *new TStatusDef(hcRegisterWindow, hcRegisterWindow) +
+            *new TStatusItem(nullptr, kbAltF3, cmClose) +
+            *new TStatusItem(nullptr, kbAltX, cmQuit) + *new TStatusItem(nullptr, kbF10, cmMenu) +
+            *new TStatusDef(0, 0xFFFF) + *new TStatusItem(nullptr, kbEsc, cmClose) +
+            *new TStatusItem(nullptr, kbAltF3, cmClose) +
+            *new TStatusItem(nullptr, kbAltX, cmQuit) + *new TStatusItem(nullptr, kbF10, cmMenu));
 }

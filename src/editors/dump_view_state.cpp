@@ -10,7 +10,7 @@ int dumpLineCount(const DumpViewSettings& view) {
 }
 
 uint32_t dumpLineOffset(const DumpViewSettings& view, int line) {
-    // At most 32767 lines of 101 bytes plus a 16-bit shift: far inside 32 bits.
+    // At most kMaxLines lines of 101 bytes plus a 16-bit shift: far inside 32 bits.
     return static_cast<uint32_t>(line) * static_cast<uint32_t>(view.bytesPerLine) +
            view.displayShift;
 }

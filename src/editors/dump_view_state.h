@@ -10,8 +10,10 @@ struct DumpViewSettings {
     static constexpr int kMinBytesPerLine = 2;
     static constexpr int kMaxBytesPerLine = 101;
     static constexpr uint16_t kMaxShift = 0x7FF9;  // "*" stops here
-    static constexpr int kMaxLines = 32767;        // a scroll bar counts in 16 bits
-    static constexpr int kHorizontalLimit = 232;   // bytes a line may be scrolled sideways
+    // Enough lines for every byte of the largest (512 KB) buffer at the narrowest width: the
+    // scroll bars and scrollers count in int, so no 16-bit cap hides the last lines.
+    static constexpr int kMaxLines = 512 * 1024 / kMinBytesPerLine + 1;
+    static constexpr int kHorizontalLimit = 232;  // bytes a line may be scrolled sideways
 
     uint32_t length = 0;  // the buffer's used length
     int bytesPerLine = 16;

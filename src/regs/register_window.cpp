@@ -8,6 +8,7 @@
 #include "regs/register_window_state.h"
 #include "regs/saved_command.h"
 #include "regs/saved_command_list.h"
+#include "services/commands.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"
 #include "services/notify_clusters.h"
@@ -61,6 +62,7 @@ TRegisterWindow::TRegisterWindow()
     : TWindowInit(&TDialog::initFrame),
       TDialog(TRect(0, 0, 80, 23), cp866("Регистры винта")),
       commands(new TSavedCommandCollection) {
+    helpCtx = hcRegisterWindow;
     buildRegisterColumns();
     buildBufferControls(exchangeBufferAvailable());
     buildSavedCommandControls();

@@ -38,12 +38,14 @@ void quitFromRegisterWindow() {
 
 void TRegisterWindow::handleEvent(TEvent& event) {
     if (event.what == evCommand && event.message.command == cmClose) {
-        // Only the close icon of the frame (which names the window) closes it; Esc and Alt-F3,
-        // which the status line turns into an anonymous cmClose, do nothing here.
-        if (event.message.infoPtr != this) {
+        // The close icon of the frame names the window; Alt-F3 comes from the status line
+        // unnamed (Esc makes no cmClose in this window's help context). A cmClose meant for
+        // another window is not ours.
+        if (event.message.infoPtr != this && event.message.infoPtr != nullptr) {
             clearEvent(event);
             return;
         }
+        event.message.infoPtr = this;
         TDialog::handleEvent(event);  // the window is destroyed here: touch nothing after it
         return;
     }

@@ -16,6 +16,10 @@ inline constexpr ushort cmRegisterWindow = 250, cmSelectInterface = 251, cmPassp
                         cmFastWrite = 276, cmSeekTest = 277, cmTransferMode = 278, cmSettings = 279,
                         cmTerminal = 288;
 
+// The help context of the register window: its status line takes Alt-F3, Alt-X and F10 but not
+// Esc, which does nothing there.
+inline constexpr ushort hcRegisterWindow = 1000;
+
 // A notifying cluster changed its value (sent to its dialog in place of the consumed event).
 inline constexpr ushort cmValueChanged = 280;
 

@@ -128,24 +128,37 @@ TEST_F(ServiceAppTest, TopRowShowsTheSubmenus) {
     }
 }
 
+// Two definitions of hot keys without text: the register window's (no Esc there) and the one
+// for every other context.
 TEST_F(ServiceAppTest, StatusLineIsInvisibleHotKeysOnly) {
     ASSERT_NE(TProgram::statusLine, nullptr);
+    struct Def {
+        ushort min, max;
+        std::vector<std::pair<ushort, ushort>> items;
+    };
+    const Def expected[] = {
+        {hcRegisterWindow,
+         hcRegisterWindow,
+         {{kbAltF3, cmClose}, {kbAltX, cmQuit}, {kbF10, cmMenu}}},
+        {0, 0xFFFF, {{kbEsc, cmClose}, {kbAltF3, cmClose}, {kbAltX, cmQuit}, {kbF10, cmMenu}}},
+    };
     TStatusDef* def = TProgram::statusLine->defs;
-    ASSERT_NE(def, nullptr);
-    EXPECT_EQ(def->min, 0);
-    EXPECT_EQ(def->max, 0xFFFF);
-    EXPECT_EQ(def->next, nullptr);
-    const std::pair<ushort, ushort> expected[] = {
-        {kbEsc, cmClose}, {kbAltF3, cmClose}, {kbAltX, cmQuit}, {kbF10, cmMenu}};
-    TStatusItem* item = def->items;
-    for (const auto& [key, cmd] : expected) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->text, nullptr);
-        EXPECT_EQ(item->keyCode, key);
-        EXPECT_EQ(item->command, cmd);
-        item = item->next;
+    for (const Def& want : expected) {
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(def->min, want.min);
+        EXPECT_EQ(def->max, want.max);
+        TStatusItem* item = def->items;
+        for (const auto& [key, cmd] : want.items) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text, nullptr);
+            EXPECT_EQ(item->keyCode, key);
+            EXPECT_EQ(item->command, cmd);
+            item = item->next;
+        }
+        EXPECT_EQ(item, nullptr);
+        def = def->next;
     }
-    EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(def, nullptr);
 }
 
 TEST_F(ServiceAppTest, AltXEndsTheEventLoop) {

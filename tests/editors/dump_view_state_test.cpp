@@ -10,19 +10,25 @@ DumpViewSettings viewOf(uint32_t length) {
     return view;
 }
 
-TEST(DumpViewState, LineCountFollowsTheWidthAndStopsAt32767) {
+// Every byte of the largest buffer is on a line, at every width: no 16-bit cap.
+TEST(DumpViewState, LineCountFollowsTheWidthAndCoversTheLargestBuffer) {
     struct Case {
         uint32_t length;
         int bytesPerLine;
         int lines;
     } cases[] = {
-        {1024, 16, 65},      {16, 16, 2},         {10, 16, 1},        {1024, 24, 43},
-        {524288, 16, 32767}, {524288, 101, 5191}, {524288, 2, 32767},
+        {1024, 16, 65},      {16, 16, 2},         {10, 16, 1},         {1024, 24, 43},
+        {524288, 16, 32769}, {524288, 101, 5191}, {524288, 2, 262145},
     };
     for (const Case& c : cases) {
         DumpViewSettings view = viewOf(c.length);
         view.bytesPerLine = c.bytesPerLine;
         EXPECT_EQ(dumpLineCount(view), c.lines) << c.length << " / " << c.bytesPerLine;
+        // The last byte is on a line the scroll bar reaches, and go-to lands on that line.
+        const int last = dumpLineHolding(view, c.length - 1);
+        EXPECT_LT(last, dumpLineCount(view)) << c.length << " / " << c.bytesPerLine;
+        EXPECT_LE(dumpLineOffset(view, last), c.length - 1);
+        EXPECT_GT(dumpLineOffset(view, last) + static_cast<uint32_t>(c.bytesPerLine), c.length - 1);
     }
 }
 

@@ -198,12 +198,20 @@ TEST_F(RegisterWindowTest, MenuCommandsOutsideItsTableDoNothing) {
     EXPECT_NE(registerWindow, nullptr);
 }
 
-TEST_F(RegisterWindowTest, EscDoesNothingTheCloseIconCloses) {
+TEST_F(RegisterWindowTest, EscDoesNothingTheCloseIconAndAltF3Close) {
     openWindow();
     press(kbEsc);
-    press(kbAltF3);
+    pump();
     ASSERT_NE(registerWindow, nullptr);
     backend_->injectClick(registerWindow->makeGlobal(TPoint{3, 0}));
+    pump();
+    EXPECT_EQ(registerWindow, nullptr);
+
+    openWindow();
+    press(kbEsc);
+    pump();
+    ASSERT_NE(registerWindow, nullptr);
+    press(kbAltF3);
     pump();
     EXPECT_EQ(registerWindow, nullptr);
 }
