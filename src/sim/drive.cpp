@@ -6,6 +6,7 @@
 #include "sim/atapi_unit.h"
 #include "sim/command_table.h"
 #include "sim/hex_file.h"
+#include "sim/printable_text.h"
 
 namespace sim {
 
@@ -36,7 +37,24 @@ bool Drive::init(std::string* error) {
     if (!p.image.empty() && !p.atapi) {
         auto image = ImageMedium::open(p.image, p.imageReadOnly, error);
         if (!image) return false;
-        if (p.sectors == 0 && p.identifyFile.empty()) p.sectors = image->fileSectors();
+        if (p.sectors == 0 && p.identifyFile.empty()) {
+            p.sectors = image->fileSectors();
+            // An image shorter than a sector would make a drive of no sectors, which no profile
+            // may describe ('sectors 0' is refused as well).
+            if (p.sectors == 0) {
+                if (error)
+                    *error = "image " + printableText(p.image) +
+                             " holds no whole sector: give the drive 'sectors N'";
+                return false;
+            }
+            if (p.sectors > 0x0FFFFFFF && !p.lba48) {
+                if (error)
+                    *error = "image " + printableText(p.image) + " has " +
+                             std::to_string(p.sectors) +
+                             " sectors: more than 268435455 sectors need 'lba48 yes'";
+                return false;
+            }
+        }
         medium_ = std::move(image);
     } else {
         medium_ = std::make_unique<SparseMedium>();
