@@ -3,8 +3,11 @@
 // is built into a whole virtual PC, with every dump it names read from that hex text; raw
 // images and serial peers are left out, so no run opens a host file or a pty. Each drive of
 // the machine then gets a few commands, so that the values of the profile are used as well.
+// An input that starts with ECh is a raw IDENTIFY sector instead (the 512 bytes after it, short
+// ones padded with zeros), replayed by one drive: whatever a captured drive says in its words.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -27,13 +30,15 @@ void finish(uint16_t base) {
     }
 }
 
-void command(uint16_t base, int unit, uint8_t code, uint64_t lba, uint8_t features = 0) {
+// `mode` E0h addresses by LBA, A0h by CHS (then `lba` is sector, cylinder and head).
+void command(uint16_t base, int unit, uint8_t code, uint64_t lba, uint8_t features = 0,
+             uint8_t count = 1, uint8_t mode = 0xE0) {
     const uint8_t bytes[7] = {features,
-                              1,
+                              count,
                               static_cast<uint8_t>(lba),
                               static_cast<uint8_t>(lba >> 8),
                               static_cast<uint8_t>(lba >> 16),
-                              static_cast<uint8_t>(0xE0 | unit << 4 | ((lba >> 24) & 0x0F)),
+                              static_cast<uint8_t>(mode | unit << 4 | ((lba >> 24) & 0x0F)),
                               code};
     for (int i = 0; i < 7; ++i) outportb(static_cast<uint16_t>(base + 1 + i), bytes[i]);
     finish(base);
@@ -50,20 +55,54 @@ void exercise(sim::VirtualPc& pc) {
             if (!drive) continue;
             const uint64_t last = drive->address().sectors ? drive->address().sectors - 1 : 0;
             command(base, unit, drive->isAtapi() ? 0xA1 : 0xEC, 0);
-            command(base, unit, 0x20, 0);               // READ SECTORS
-            command(base, unit, 0x20, last);            // at the end of the drive
-            command(base, unit, 0x40, last);            // READ VERIFY SECTORS
-            command(base, unit, 0xF8, 0);               // READ NATIVE MAX ADDRESS
-            command(base, unit, 0xB0, 0xC24F00, 0xD0);  // SMART READ DATA
-            command(base, unit, 0xB0, 0xC24F00, 0xD1);  // SMART READ THRESHOLDS
+            command(base, unit, 0x20, 0);                     // READ SECTORS
+            command(base, unit, 0x20, last);                  // at the end of the drive
+            command(base, unit, 0x40, last);                  // READ VERIFY SECTORS
+            command(base, unit, 0xF8, 0);                     // READ NATIVE MAX ADDRESS
+            command(base, unit, 0xB0, 0xC24F00, 0xD0);        // SMART READ DATA
+            command(base, unit, 0xB0, 0xC24F00, 0xD1);        // SMART READ THRESHOLDS
+            command(base, unit, 0x20, 0x000101, 0, 1, 0xA0);  // CHS: cylinder 0, head 0, sector 1
+            command(base, unit, 0xC4, last, 0, 2);            // READ MULTIPLE (if a count is set)
+            command(base, unit, 0xC6, 0, 0, 2);               // SET MULTIPLE MODE
+            command(base, unit, 0xC4, 0, 0, 5);
+            command(base, unit, 0xF8, 0);
+            command(base, unit, 0xF9, last / 2);  // SET MAX ADDRESS: the CHS words follow it
+            command(base, unit, 0x91, 0x0F000000, 0, 17);  // 16 heads of 17 sectors
+            command(base, unit, 0xEC, 0);
+            command(base, unit, 0x20, 0x000211, 0, 1, 0xA0);
         }
     }
     platform::setMachine(nullptr);
 }
 
+// One drive that replays `image` as its IDENTIFY data.
+void replayIdentify(const uint8_t* image, size_t size) {
+    uint8_t sector[512] = {};
+    std::memcpy(sector, image, size < sizeof sector ? size : sizeof sector);
+    std::string hexText;
+    for (unsigned i = 0; i < 256; ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%04x\n", sector[2 * i] | sector[2 * i + 1] << 8);
+        hexText += word;
+    }
+    MemoryFile hex(reinterpret_cast<const uint8_t*>(hexText.data()), hexText.size());
+    const std::string text =
+        "[machine]\ncom1 none\n[channel p]\nbase 1F0\ncontrol 3F6\n[drive p master]\n"
+        "latency none\nhpa yes\nidentify-file " +
+        hex.path() + "\n";
+    sim::Profile profile;
+    std::string error;
+    if (!sim::parseProfile(text, &profile, &error)) __builtin_trap();
+    if (auto pc = sim::VirtualPc::create(profile, &error)) exercise(*pc);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 0 && data[0] == 0xEC) {
+        replayIdentify(data + 1, size - 1);
+        return 0;
+    }
     const auto* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t textSize = nul ? static_cast<size_t>(nul - data) : size;
     const std::string text(reinterpret_cast<const char*>(data), textSize);
@@ -78,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     sim::Profile profile;
     if (!sim::parseProfile(text, &profile, &error)) {
-        if (error.rfind("line ", 0) != 0) __builtin_trap();  // a failure must say where
+        // A failure says where, unless the profile has nothing in it at all.
+        if (error.rfind("line ", 0) != 0 && error.find("no channels and no drives") != 0)
+            __builtin_trap();
         return 0;
     }
     profile.com1 = profile.com2 = sim::SerialPeer::None;

@@ -1,11 +1,15 @@
-// The medium commands: READ SECTORS (20h, 21h, 24h), WRITE SECTORS (30h, 31h, 34h), READ VERIFY
-// SECTORS (40h, 41h, 42h), SEEK (70h) and FORMAT TRACK (50h).
+// The medium commands: READ SECTORS (20h, 21h, 24h), WRITE SECTORS (30h, 31h, 34h), READ/WRITE
+// MULTIPLE (C4h, 29h, C5h, 39h), READ VERIFY SECTORS (40h, 41h, 42h), SEEK (70h) and FORMAT TRACK
+// (50h).
 //
-// A read delivers one 512-byte DRQ block per sector. Sector k is off the platter at a time that
-// the timing model gives (position, then one sector time per sector, plus the slow sectors'
-// extra); the host may read it then or later, and the drive is BSY between blocks until the next
-// sector is there. A read stops at the first defective sector with UNC (or IDNF) and that LBA in
-// the task file, after the blocks before it have been delivered.
+// A read delivers one 512-byte DRQ block per sector; READ MULTIPLE one block of the multiple count
+// (SET MULTIPLE MODE) of sectors, the last block of a command holding what is left. Sector k is off
+// the platter at a time that the timing model gives (position, then one sector time per sector,
+// plus the slow sectors' extra); the host may read it then or later, and the drive is BSY between
+// blocks until the next sector is there. A read stops at the first defective sector with UNC (or
+// IDNF) and that LBA in the task file, after the blocks before it have been delivered (READ
+// MULTIPLE: the whole blocks before the one that holds it). WRITE MULTIPLE takes a block of the
+// multiple count at a time.
 #include <algorithm>
 #include <cstring>
 
@@ -18,7 +22,12 @@ namespace {
 
 bool isExt(uint8_t opcode) {
     return opcode == op::kReadSectorsExt || opcode == op::kWriteSectorsExt ||
-           opcode == op::kReadVerifyExt;
+           opcode == op::kReadVerifyExt || opcode == op::kReadMultipleExt ||
+           opcode == op::kWriteMultipleExt;
+}
+bool isMultiple(uint8_t opcode) {
+    return opcode == op::kReadMultiple || opcode == op::kReadMultipleExt ||
+           opcode == op::kWriteMultiple || opcode == op::kWriteMultipleExt;
 }
 bool withRetries(uint8_t opcode) {
     return opcode != op::kReadSectorsNoRetry && opcode != op::kReadVerifyNoRetry;
@@ -52,7 +61,15 @@ bool beginTransfer(Drive& d, bool ext) {
     t.lba = lba;
     t.remaining = count;
     t.ext = ext;
+    if (isMultiple(d.opcode())) t.blockSectors = d.features().multipleCount;
     return true;
+}
+
+// READ/WRITE MULTIPLE without a multiple count set (SET MULTIPLE MODE) abort.
+bool multipleModeSet(Drive& d) {
+    if (!isMultiple(d.opcode()) || d.features().multipleCount != 0) return true;
+    d.abort();
+    return false;
 }
 
 uint8_t errorFor(SectorFaultKind kind) {
@@ -66,12 +83,35 @@ uint64_t slowNsAt(Drive& d, uint64_t lba) {
 
 // ---- reads ----
 
-void deliverSector(Drive& d);
+void deliverBlock(Drive& d);
 
-void sectorTaken(Drive& d) {
+// How long after sector `lba - 1` sector `lba` is off the platter (with the retries of a failing
+// one); without latency only an injected slow sector costs time.
+uint64_t nextSectorNs(Drive& d, uint64_t lba) {
     Transfer& t = d.transfer();
-    ++t.lba;
-    --t.remaining;
+    if (d.timing().zeroLatency()) return slowNsAt(d, lba);
+    uint64_t ns = d.timing().sectorNs(lba) + slowNsAt(d, lba);
+    if (t.failLba && *t.failLba == lba) ns += d.timing().errorRecoveryNs(withRetries(d.opcode()));
+    return ns;
+}
+
+// When the block from t.lba is ready to go (t.readyNs is when its first sector is): its last
+// sector, or the failing sector within it. Leaves t.readyNs at that sector.
+uint64_t blockReadyNs(Drive& d) {
+    Transfer& t = d.transfer();
+    uint32_t n = t.nextBlock();
+    for (uint32_t i = 1; i < n; ++i) {
+        if (t.failLba && *t.failLba < t.lba + i) break;
+        t.readyNs += nextSectorNs(d, t.lba + i);
+    }
+    return t.readyNs;
+}
+
+void blockTaken(Drive& d) {
+    Transfer& t = d.transfer();
+    uint32_t n = t.nextBlock();
+    t.lba += n;
+    t.remaining -= n;
     if (t.remaining == 0) {
         d.timing().moveHead(t.lba);
         d.complete();
@@ -79,25 +119,26 @@ void sectorTaken(Drive& d) {
     }
     if (d.timing().zeroLatency()) {
         // No mechanics, but an injected slow sector still costs its time.
-        d.after(slowNsAt(d, t.lba), deliverSector);
+        t.readyNs = d.eventNs() + slowNsAt(d, t.lba);
+        d.at(blockReadyNs(d), deliverBlock);
         return;
     }
-    t.readyNs += d.timing().sectorNs(t.lba) + slowNsAt(d, t.lba);
-    if (t.failLba && *t.failLba == t.lba)
-        t.readyNs += d.timing().errorRecoveryNs(withRetries(d.opcode()));
-    d.at(std::max(t.readyNs, d.eventNs() + d.timing().blockTurnaroundNs()), deliverSector);
+    t.readyNs += nextSectorNs(d, t.lba);
+    uint64_t ready = blockReadyNs(d);
+    d.at(std::max(ready, d.eventNs() + d.timing().blockTurnaroundNs()), deliverBlock);
 }
 
-void deliverSector(Drive& d) {
+void deliverBlock(Drive& d) {
     Transfer& t = d.transfer();
-    if (t.failLba && *t.failLba == t.lba) {
-        d.timing().moveHead(t.lba + 1);
-        d.setResultLba(t.lba, t.ext);
+    uint32_t n = t.nextBlock();
+    if (t.failLba && *t.failLba < t.lba + n) {
+        d.timing().moveHead(*t.failLba + 1);
+        d.setResultLba(*t.failLba, t.ext);
         d.fail(t.failError);
         return;
     }
-    d.medium().read(t.lba, d.buffer());
-    d.sendBlock(kSectorBytes, sectorTaken);
+    for (uint32_t i = 0; i < n; ++i) d.medium().read(t.lba + i, d.buffer() + i * kSectorBytes);
+    d.sendBlock(n * kSectorBytes, blockTaken);
 }
 
 // Finds where the transfer will fail and returns when its first sector is ready.
@@ -117,10 +158,9 @@ uint64_t firstSectorReady(Drive& d) {
 }
 
 void readSectors(Drive& d) {
-    if (!beginTransfer(d, isExt(d.opcode()))) return;
-    uint64_t ready = firstSectorReady(d);
-    d.transfer().readyNs = ready;
-    d.at(ready, deliverSector);
+    if (!multipleModeSet(d) || !beginTransfer(d, isExt(d.opcode()))) return;
+    d.transfer().readyNs = firstSectorReady(d);
+    d.at(blockReadyNs(d), deliverBlock);
 }
 
 // ---- verify ----
@@ -159,40 +199,44 @@ void readVerify(Drive& d) {
 
 // ---- writes ----
 
-void sectorReceived(Drive& d);
+void blockReceived(Drive& d);
 
-void askNextSector(Drive& d) {
-    d.receiveBlock(kSectorBytes, sectorReceived, true);
+void askNextBlock(Drive& d) {
+    d.receiveBlock(d.transfer().nextBlock() * kSectorBytes, blockReceived, true);
 }
 
-void sectorReceived(Drive& d) {
+void blockReceived(Drive& d) {
     Transfer& t = d.transfer();
-    auto fault = d.faults().sectorFault(t.lba);
-    if (fault && fault->kind == SectorFaultKind::IdNotFound) {
-        d.setResultLba(t.lba, t.ext);
-        d.fail(error::kIdnf);
-        return;
-    }
-    d.medium().write(t.lba, d.buffer());
-    // A pending sector is rewritten onto a spare: the drive reallocates it.
-    if (fault) d.sectorsReallocated(d.faults().rewrite(t.lba, 1).size());
-    uint64_t ns = 0;
-    if (!d.timing().zeroLatency() && !d.features().writeCache) {
-        ns = d.timing().positionNs(t.lba, d.eventNs()) + d.timing().sectorNs(t.lba);
+    uint32_t n = t.nextBlock();
+    bool timed = !d.timing().zeroLatency() && !d.features().writeCache;
+    uint64_t ns = timed ? d.timing().positionNs(t.lba, d.eventNs()) : 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        auto fault = d.faults().sectorFault(t.lba);
+        if (fault && fault->kind == SectorFaultKind::IdNotFound) {
+            // The sectors of the block before this one are written.
+            d.setResultLba(t.lba, t.ext);
+            d.fail(error::kIdnf);
+            return;
+        }
+        d.medium().write(t.lba, d.buffer() + i * kSectorBytes);
+        // A pending sector is rewritten onto a spare: the drive reallocates it.
+        if (fault) d.sectorsReallocated(d.faults().rewrite(t.lba, 1).size());
+        if (timed) ns += d.timing().sectorNs(t.lba);
+        ++t.lba;
+        --t.remaining;
     }
     ns = std::max(ns, d.timing().blockTurnaroundNs());
-    ++t.lba;
     d.timing().moveHead(t.lba);
-    if (--t.remaining == 0) {
+    if (t.remaining == 0) {
         d.after(ns, [](Drive& drive) { drive.complete(); });
         return;
     }
-    d.after(ns, askNextSector);
+    d.after(ns, askNextBlock);
 }
 
 void writeSectors(Drive& d) {
-    if (!beginTransfer(d, isExt(d.opcode()))) return;
-    d.receiveBlock(kSectorBytes, sectorReceived);
+    if (!multipleModeSet(d) || !beginTransfer(d, isExt(d.opcode()))) return;
+    d.receiveBlock(d.transfer().nextBlock() * kSectorBytes, blockReceived);
 }
 
 // ---- seek and format ----
@@ -239,6 +283,10 @@ void addReadWriteCommands(CommandTable& t) {
     t.add(op::kWriteSectors, "WRITE SECTORS", medium, writeSectors);
     t.add(op::kWriteSectorsNoRetry, "WRITE SECTORS (no retry)", medium, writeSectors);
     t.add(op::kWriteSectorsExt, "WRITE SECTORS EXT", medium | kExt, writeSectors);
+    t.add(op::kReadMultiple, "READ MULTIPLE", medium, readSectors);
+    t.add(op::kReadMultipleExt, "READ MULTIPLE EXT", medium | kExt, readSectors);
+    t.add(op::kWriteMultiple, "WRITE MULTIPLE", medium, writeSectors);
+    t.add(op::kWriteMultipleExt, "WRITE MULTIPLE EXT", medium | kExt, writeSectors);
     t.add(op::kReadVerify, "READ VERIFY SECTORS", medium, readVerify);
     t.add(op::kReadVerifyNoRetry, "READ VERIFY SECTORS (no retry)", medium, readVerify);
     t.add(op::kReadVerifyExt, "READ VERIFY SECTORS EXT", medium | kExt, readVerify);

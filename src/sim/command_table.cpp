@@ -12,6 +12,7 @@ const CommandTable& ataCommandTable() {
         addSmartCommands(t);
         addSecurityCommands(t);
         addDeviceCommands(t);
+        addGeometryCommands(t);
         return t;
     }();
     return table;

@@ -46,6 +46,7 @@ void addMaxAddressCommands(CommandTable& table);
 void addSmartCommands(CommandTable& table);
 void addSecurityCommands(CommandTable& table);
 void addDeviceCommands(CommandTable& table);
+void addGeometryCommands(CommandTable& table);  // SET MULTIPLE MODE, INITIALIZE DEVICE PARAMETERS
 void addPacketCommands(CommandTable& table);
 void addPacketDeviceCommands(CommandTable& table);  // the ATA commands an ATAPI device accepts
 

@@ -6,6 +6,8 @@
 #include "sim/atapi_unit.h"
 #include "sim/command_table.h"
 #include "sim/hex_file.h"
+#include "sim/identify_commands.h"
+#include "sim/printable_text.h"
 
 namespace sim {
 
@@ -36,7 +38,24 @@ bool Drive::init(std::string* error) {
     if (!p.image.empty() && !p.atapi) {
         auto image = ImageMedium::open(p.image, p.imageReadOnly, error);
         if (!image) return false;
-        if (p.sectors == 0 && p.identifyFile.empty()) p.sectors = image->fileSectors();
+        if (p.sectors == 0 && p.identifyFile.empty()) {
+            p.sectors = image->fileSectors();
+            // An image shorter than a sector would make a drive of no sectors, which no profile
+            // may describe ('sectors 0' is refused as well).
+            if (p.sectors == 0) {
+                if (error)
+                    *error = "image " + printableText(p.image) +
+                             " holds no whole sector: give the drive 'sectors N'";
+                return false;
+            }
+            if (p.sectors > 0x0FFFFFFF && !p.lba48) {
+                if (error)
+                    *error = "image " + printableText(p.image) + " has " +
+                             std::to_string(p.sectors) +
+                             " sectors: more than 268435455 sectors need 'lba48 yes'";
+                return false;
+            }
+        }
         medium_ = std::move(image);
     } else {
         medium_ = std::make_unique<SparseMedium>();
@@ -67,7 +86,16 @@ bool Drive::init(std::string* error) {
         if (bit(w[88], 8 + m)) f.udmaMode = m;
     for (int m = 2; m >= 0; --m)
         if (bit(w[63], 8 + m)) f.mwdmaMode = m;
+    // READ/WRITE MULTIPLE: the block size of word 47 and the setting of word 59 at power on.
+    multipleMax_ = p.atapi ? 0 : w[47] & 0xFF;
+    if (multipleMax_ > 0) buffer_.resize(std::max<size_t>(buffer_.size(), multipleMax_ * 512u));
+    if (bit(w[59], 8) && multipleCountSupported(w[59] & 0xFF)) f.multipleCount = w[59] & 0xFF;
+    // The CHS translation of words 54-56 when word 53 says they are valid, else the default one.
+    bool current = bit(w[53], 0) && w[55] != 0 && w[56] != 0;
+    unsigned heads = current ? w[55] : w[3], spt = current ? w[56] : w[6];
     defaultFeatures_ = features_ = f;
+    if (!p.atapi) setChsTranslation(heads, spt);
+    defaultFeatures_ = features_;
 
     bool securitySupported = bit(w[82], 1) && !p.atapi;
     security_.configure(securitySupported, bit(w[128], 5));
@@ -96,6 +124,7 @@ bool Drive::init(std::string* error) {
     setSignature();
     tf_.error = diagnosticResult();
     status_ = p.atapi ? 0 : static_cast<uint8_t>(status::kDrdy | status::kDsc);
+    if (identifyReplayed() && !p.atapi) identifyAtPowerOn_ = liveIdentify(*this);
     return true;
 }
 
@@ -448,15 +477,42 @@ void Drive::sectorsReallocated(size_t count) {
 
 // ---- addressing ----
 
+bool Drive::multipleCountSupported(unsigned count) const {
+    // The block size of word 47 and the powers of two below it.
+    if (count == 0 || multipleMax_ == 0 || count > multipleMax_) return false;
+    return count == multipleMax_ || (count & (count - 1)) == 0;
+}
+
+void Drive::setChsTranslation(unsigned heads, unsigned sectors) {
+    bool ok = chsTranslationSupported(heads, sectors);
+    features_.chsHeads = ok ? heads : 0;
+    features_.chsSectors = ok ? sectors : 0;
+}
+
+std::optional<ChsGeometry> Drive::chsGeometry() const {
+    if (features_.chsHeads == 0) return std::nullopt;
+    ChsGeometry g;
+    g.heads = features_.chsHeads;
+    g.sectors = features_.chsSectors;
+    // CHS reaches at most 16,514,064 sectors (16383 x 16 x 63) and 65536 cylinders of the
+    // cylinder registers, within what 28-bit addressing gives of the user capacity.
+    constexpr uint64_t kChsLimit = 16383ull * 16 * 63;
+    uint64_t reach = std::min<uint64_t>({address_.sectors, 0x0FFFFFFF, kChsLimit});
+    g.cylinders = static_cast<uint32_t>(std::min<uint64_t>(reach / (g.heads * g.sectors), 65535));
+    if (g.cylinders == 0) return std::nullopt;  // not one cylinder fits the drive
+    return g;
+}
+
 uint64_t Drive::commandLba(bool ext) const {
     if (ext) return tf_.lba48();
     if (tf_.lbaMode()) return tf_.lba28();
-    unsigned heads = std::max<unsigned>(identify_[55], 1),
-             spt = std::max<unsigned>(identify_[56], 1);
+    std::optional<ChsGeometry> chs = chsGeometry();
+    if (!chs) return UINT64_MAX;  // no valid translation: every CHS address is IDNF
     unsigned cylinder = tf_.lbaMid | (tf_.lbaHigh << 8), head = tf_.device & 0x0F;
     unsigned sector = tf_.lbaLow;
-    if (sector == 0 || sector > spt || head >= heads) return UINT64_MAX;  // no such sector
-    return (static_cast<uint64_t>(cylinder) * heads + head) * spt + sector - 1;
+    if (sector == 0 || sector > chs->sectors || head >= chs->heads || cylinder >= chs->cylinders)
+        return UINT64_MAX;  // no such sector
+    return (static_cast<uint64_t>(cylinder) * chs->heads + head) * chs->sectors + sector - 1;
 }
 
 void Drive::setResultLba(uint64_t lba, bool ext) {
@@ -465,8 +521,8 @@ void Drive::setResultLba(uint64_t lba, bool ext) {
     } else if (tf_.lbaMode()) {
         tf_.setLba28(static_cast<uint32_t>(lba));
     } else {
-        unsigned heads = std::max<unsigned>(identify_[55], 1),
-                 spt = std::max<unsigned>(identify_[56], 1);
+        std::optional<ChsGeometry> chs = chsGeometry();
+        uint64_t heads = chs ? chs->heads : 1, spt = chs ? chs->sectors : 1;
         uint64_t cylinder = lba / (heads * spt);
         unsigned rest = static_cast<unsigned>(lba % (heads * spt));
         tf_.lbaLow = static_cast<uint8_t>(rest % spt + 1);

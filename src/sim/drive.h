@@ -48,7 +48,18 @@ struct FeatureState {
     bool aamEnabled = false, apmEnabled = false;
     uint8_t aamLevel = 0xFE, apmLevel = 0xFE;
     int udmaMode = -1, mwdmaMode = -1, pioMode = -1;  // selected transfer mode
+    // Sectors per DRQ block of READ/WRITE MULTIPLE (SET MULTIPLE MODE); 0: the commands abort.
+    unsigned multipleCount = 0;
+    // The current CHS translation (INITIALIZE DEVICE PARAMETERS); 0 heads: none is valid.
+    unsigned chsHeads = 0, chsSectors = 0;
     bool revertOnReset = false;
+};
+
+// A CHS translation and the cylinders it reaches within the user capacity.
+struct ChsGeometry {
+    uint32_t cylinders = 0;
+    unsigned heads = 0, sectors = 0;
+    uint64_t capacity() const { return uint64_t{cylinders} * heads * sectors; }
 };
 
 enum class PowerMode { Active, Idle, Standby, Sleep };
@@ -61,7 +72,10 @@ struct Transfer {
     bool ext = false;
     std::optional<uint64_t> failLba;  // sector where the command will stop with an error
     uint8_t failError = 0;
-    uint32_t blocks = 0;  // data blocks in a non-medium transfer (microcode)
+    uint32_t blocks = 0;        // data blocks in a non-medium transfer (microcode)
+    uint32_t blockSectors = 1;  // sectors per DRQ block: 1, or the multiple count
+    // The sectors of the next DRQ block: a whole block, or what is left at the end.
+    uint32_t nextBlock() const { return remaining < blockSectors ? remaining : blockSectors; }
 };
 
 // A SMART self-test running in the background (off-line mode) or holding BSY (captive).
@@ -161,6 +175,22 @@ class Drive {
     AtapiUnit* atapi() { return atapi_.get(); }
     PowerMode& powerMode() { return powerMode_; }
     const IdentifyWords& identifyTemplate() const { return identify_; }
+    // A drive replayed from an IDENTIFY file: what IDENTIFY gave at power on, before the
+    // captured words were put back (IDENTIFY returns the captured word where nothing changed).
+    bool identifyReplayed() const { return !profile_.identifyFile.empty(); }
+    const IdentifyWords& identifyAtPowerOn() const { return identifyAtPowerOn_; }
+    // The most sectors per DRQ block of READ/WRITE MULTIPLE (word 47), 0 when there are none;
+    // and whether SET MULTIPLE MODE takes `count`.
+    unsigned multipleMax() const { return multipleMax_; }
+    bool multipleCountSupported(unsigned count) const;
+    // The current CHS translation, or nothing when INITIALIZE DEVICE PARAMETERS set one the drive
+    // cannot use.
+    std::optional<ChsGeometry> chsGeometry() const;
+    static bool chsTranslationSupported(unsigned heads, unsigned sectors) {
+        return heads >= 1 && heads <= 16 && sectors >= 1 && sectors <= 255;
+    }
+    // Sets the current translation; an unsupported one leaves none valid.
+    void setChsTranslation(unsigned heads, unsigned sectors);
     bool lba48() const { return bit(identify_[83], 10); }
     bool supports(unsigned word, unsigned bitNo) const { return bit(identify_[word], bitNo); }
     uint64_t microcodeBytes() const { return microcodeBytes_; }
@@ -228,6 +258,8 @@ class Drive {
     std::vector<uint8_t> buffer_;
 
     IdentifyWords identify_{};
+    IdentifyWords identifyAtPowerOn_{};
+    unsigned multipleMax_ = 0;
     std::unique_ptr<Medium> medium_;
     FaultMap faults_;
     TimingModel timing_;

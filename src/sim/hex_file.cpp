@@ -1,21 +1,26 @@
 #include "sim/hex_file.h"
 
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "sim/printable_text.h"
+#include "sim/small_file.h"
 
 namespace sim {
 
 namespace {
 
+// A dump of one sector is about 1.5 KB of text; room for blank lines and wide spacing.
+constexpr size_t kMaxHexFileBytes = 64 * 1024;
+
 // Reads `count` tokens of exactly `digits` hex digits each.
 bool readTokens(const std::string& path, unsigned digits, size_t count, std::string* error,
                 uint32_t* out) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
+    std::string text;
+    if (!readSmallFile(path, kMaxHexFileBytes, "", &text, error)) return false;
+    std::istringstream in(text);
+    const std::string name = printableText(path);
     std::string token;
     size_t n = 0;
     while (in >> token) {
@@ -23,19 +28,19 @@ bool readTokens(const std::string& path, unsigned digits, size_t count, std::str
         for (char c : token) hex = hex && std::isxdigit(static_cast<unsigned char>(c));
         if (!hex) {
             if (error)
-                *error = path + ": item " + std::to_string(n + 1) + " '" + token + "' is not " +
-                         std::to_string(digits) + " hex digits";
+                *error = name + ": item " + std::to_string(n + 1) + " '" + printableText(token) +
+                         "' is not " + std::to_string(digits) + " hex digits";
             return false;
         }
         if (n == count) {
-            if (error) *error = path + ": more than " + std::to_string(count) + " items";
+            if (error) *error = name + ": more than " + std::to_string(count) + " items";
             return false;
         }
         out[n++] = static_cast<uint32_t>(std::stoul(token, nullptr, 16));
     }
     if (n != count) {
         if (error)
-            *error = path + ": " + std::to_string(n) + " items, expected " + std::to_string(count);
+            *error = name + ": " + std::to_string(n) + " items, expected " + std::to_string(count);
         return false;
     }
     return true;

@@ -49,6 +49,11 @@ uint16_t majorVersion(int highest) {
 
 }  // namespace
 
+unsigned multipleSectors(const DriveProfile& d) {
+    if (d.multipleMax >= 0) return static_cast<unsigned>(d.multipleMax);
+    return d.ataMajor >= 4 ? 16 : 0;  // mandatory from ATA-4 on, optional before
+}
+
 IdentifyWords buildAtaIdentify(const DriveProfile& d) {
     IdentifyWords w{};
     uint64_t sectors = d.sectors;
@@ -65,7 +70,9 @@ IdentifyWords buildAtaIdentify(const DriveProfile& d) {
     w[22] = 4;
     setIdentifyText(w, 23, 4, d.firmware);
     setIdentifyText(w, 27, 20, d.model);
-    w[47] = 0x8000;  // READ/WRITE MULTIPLE not supported
+    // READ/WRITE MULTIPLE: 80h and the most sectors per DRQ block (word 59 says multiple mode is
+    // off at power on).
+    w[47] = static_cast<uint16_t>(0x8000 | multipleSectors(d));
     w[49] = 0x2F00;  // standby timer standard, IORDY, IORDY can be disabled, LBA, DMA
     w[50] = 0x4000;
     w[51] = 0x0200;  // PIO data transfer cycle timing mode 2 (obsolete)

@@ -14,6 +14,8 @@ using IdentifyWords = std::array<uint16_t, 256>;
 
 // The IDENTIFY DEVICE data a drive with this profile returns after power on.
 IdentifyWords buildAtaIdentify(const DriveProfile& drive);
+// The most sectors per DRQ block of READ/WRITE MULTIPLE a drive of this profile offers.
+unsigned multipleSectors(const DriveProfile& drive);
 // The IDENTIFY PACKET DEVICE data of an ATAPI CD/DVD device.
 IdentifyWords buildPacketIdentify(const DriveProfile& drive);
 

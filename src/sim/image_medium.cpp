@@ -6,16 +6,30 @@
 #include <cstring>
 
 #include "sim/medium.h"
+#include "sim/printable_text.h"
 
 namespace sim {
 
 std::unique_ptr<ImageMedium> ImageMedium::open(const std::string& path, bool readOnly,
                                                std::string* error) {
-    int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO must not hold the start; it is refused below.
+    int fd =
+        ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        if (error) *error = "cannot open image " + path + ": " + std::strerror(errno);
+        if (error)
+            *error = "cannot open image " + printableText(path) + ": " + std::strerror(errno);
         return nullptr;
     }
+    // A disk image is a file or a disk; anything else has no sectors to offer.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+        ::close(fd);
+        if (error)
+            *error = "image " + printableText(path) + " is not a regular file or a block device";
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return std::unique_ptr<ImageMedium>(new ImageMedium(fd, readOnly));
 }
 
@@ -24,9 +38,9 @@ ImageMedium::~ImageMedium() {
 }
 
 uint64_t ImageMedium::fileSectors() const {
-    struct stat st {};
-    if (fstat(fd_, &st) != 0) return 0;
-    return static_cast<uint64_t>(st.st_size) / 512;
+    // The end of the file; for a block device (whose st_size is 0) the size of the disk.
+    off_t end = lseek(fd_, 0, SEEK_END);
+    return end > 0 ? static_cast<uint64_t>(end) / 512 : 0;
 }
 
 void ImageMedium::read(uint64_t lba, uint8_t* sector) {

@@ -3,6 +3,7 @@
 // (docs/virtual-pc.md describes the format) or taken from the built-in default.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ struct DriveProfile {
     bool security = false, hpa = false, aam = false, apm = false;
     bool writeCache = true, writeCacheEnabled = true, lookAhead = true, lookAheadEnabled = true;
     bool microcode = true, formatTrack = true;
+    // READ/WRITE MULTIPLE: the most sectors per DRQ block (IDENTIFY word 47), 0 for none; -1
+    // gives the default of the ATA version (16 from ATA-4 on, where the commands are mandatory).
+    int multipleMax = -1;
+    bool initializeParameters = true;  // INITIALIZE DEVICE PARAMETERS (91h) takes a translation
     uint8_t aamLevel = 0xFE, aamRecommended = 0x80, apmLevel = 0xFE;
 
     // Security: a user password puts the drive in SEC5 (and SEC4 after power on: locked).
@@ -127,6 +132,9 @@ struct Profile {
     SerialPeer com1 = SerialPeer::DriveConsole, com2 = SerialPeer::None;
     std::string baseDir;  // relative file names in the profile are relative to this
 };
+
+// A profile is a few kilobytes of text; anything far larger is not one.
+constexpr size_t kMaxProfileBytes = 4 * 1024 * 1024;
 
 // Parses profile text. False with "line N: what is wrong" in `error` for bad text.
 bool parseProfile(const std::string& text, Profile* profile, std::string* error);

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include "sim/machine_ports.h"
+#include "sim/printable_text.h"
 #include "sim/profile.h"
+#include "sim/small_file.h"
 
 namespace sim {
 
@@ -89,7 +91,9 @@ class Parser {
 
   private:
     bool fail(const std::string& what) {
-        if (error_) *error_ = "line " + std::to_string(line_.number) + ": " + what;
+        // The words of a bad line are the profile's own bytes: printed escaped, they cannot
+        // reach the user's terminal as control sequences.
+        if (error_) *error_ = "line " + std::to_string(line_.number) + ": " + printableText(what);
         return false;
     }
     const std::string& key() const { return line_.words[0]; }
@@ -138,6 +142,7 @@ class Parser {
     bool driveKey();
     bool timingKey(TimingParams& t, bool* handled);
     bool finish();
+    bool checkChannelPorts();
 
     Profile* p_;
     std::string* error_;
@@ -428,6 +433,18 @@ bool Parser::driveKey() {
     }
     if (k == "microcode") return want(1, 1) && flag(1, &d.microcode);
     if (k == "format-track") return want(1, 1) && flag(1, &d.formatTrack);
+    if (k == "multiple") {
+        if (!want(1, 1)) return false;
+        if (line_.words[1] == "none") {
+            d.multipleMax = 0;
+            return true;
+        }
+        if (!numberInto(1, false, &d.multipleMax, 128)) return false;
+        if (d.multipleMax == 0 || (d.multipleMax & (d.multipleMax - 1)))
+            return fail("'" + line_.words[1] + "' is not 1, 2, 4, 8, 16, 32, 64, 128 or none");
+        return true;
+    }
+    if (k == "initialize-parameters") return want(1, 1) && flag(1, &d.initializeParameters);
     if (k == "password") {
         if (!want(2, 4)) return false;
         const std::string& who = line_.words[1];
@@ -612,6 +629,11 @@ bool Parser::finish() {
         if (!found)
             return failAt(c.line, "channel '" + c.name + "': no [pci " + c.pciSlot + "] section");
     }
+    if (p_->channels.empty() && p_->drives.empty()) {
+        if (error_) *error_ = "no channels and no drives: the machine would be empty";
+        return false;
+    }
+    if (!checkChannelPorts()) return false;
     for (size_t i = 0; i < p_->drives.size(); ++i) {
         DriveProfile& d = p_->drives[i];
         bool known = false;
@@ -638,6 +660,59 @@ bool Parser::finish() {
             if (native != 0 && defect.lba >= native)
                 return failAt(d.line,
                               "defect at " + std::to_string(defect.lba) + " is beyond the drive");
+    }
+    return true;
+}
+
+// Where a channel starts: its fixed ports, or the I/O BARs its PCI function has at power on
+// (none when the function does not decode I/O yet).
+bool channelPorts(const Profile& p, const ChannelProfile& c, PortRange* block, PortRange* control) {
+    uint32_t base = c.base, controlPort = c.control;
+    if (!c.pciSlot.empty()) {
+        unsigned bus = 0, dev = 0, fn = 0;
+        std::sscanf(c.pciSlot.c_str(), "%x:%x.%x", &bus, &dev, &fn);
+        base = controlPort = 0;
+        for (const auto& f : p.pci) {
+            if (f.bus != bus || f.device != dev || f.function != fn || !(f.command & 1)) continue;
+            base = f.bars[c.bar].address;
+            if (f.bars[c.bar + 1].address != 0)
+                controlPort = f.bars[c.bar + 1].address + static_cast<uint32_t>(c.controlOffset);
+        }
+        if (base == 0 || controlPort == 0) return false;
+    }
+    *block = PortRange{base, 8, ""};
+    *control = PortRange{controlPort, 1, ""};
+    return true;
+}
+
+// A channel on ports that the machine's own devices or another channel decode would never be
+// reached (or would take them over): refused with the channel's line.
+bool Parser::checkChannelPorts() {
+    struct Placed {
+        const ChannelProfile* channel;
+        PortRange block, control;
+    };
+    std::vector<Placed> placed;
+    for (const auto& c : p_->channels) {
+        PortRange block, control;
+        if (!channelPorts(*p_, c, &block, &control)) continue;
+        line_.number = c.line;
+        const std::string name = "channel '" + c.name + "'";
+        if (block.overlaps(control))
+            return fail(name + ": control port " + portRangeText(control) +
+                        " is inside its command block " + portRangeText(block));
+        for (const PortRange& own : {block, control}) {
+            for (const PortRange& machine : machinePorts())
+                if (own.overlaps(machine))
+                    return fail(name + ": ports " + portRangeText(own) + " overlap " +
+                                machine.owner + " (" + portRangeText(machine) + ")");
+            for (const Placed& other : placed)
+                for (const PortRange& theirs : {other.block, other.control})
+                    if (own.overlaps(theirs))
+                        return fail(name + ": ports " + portRangeText(own) + " overlap channel '" +
+                                    other.channel->name + "' (" + portRangeText(theirs) + ")");
+        }
+        placed.push_back({&c, block, control});
     }
     return true;
 }
@@ -671,20 +746,15 @@ bool parseProfile(const std::string& text, Profile* profile, std::string* error)
 }
 
 bool loadProfile(const std::string& path, Profile* profile, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read profile " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!readSmallFile(path, kMaxProfileBytes, "profile", &text, error)) return false;
     Profile parsed;
     size_t slash = path.find_last_of('/');
     parsed.baseDir = slash == std::string::npos ? "." : path.substr(0, slash);
     if (parsed.baseDir.empty()) parsed.baseDir = "/";
     std::string why;
-    if (!parseProfile(text.str(), &parsed, &why)) {
-        if (error) *error = path + ": " + why;
+    if (!parseProfile(text, &parsed, &why)) {
+        if (error) *error = printableText(path) + ": " + why;
         return false;
     }
     *profile = std::move(parsed);

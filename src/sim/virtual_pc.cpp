@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "sim/drive_console.h"
+#include "sim/printable_text.h"
 #include "sim/pty_line.h"
 
 namespace sim {
@@ -153,7 +154,10 @@ std::unique_ptr<VirtualPc> makeVirtualPc(const std::string& profilePath, std::st
     } else if (!loadProfile(profilePath, &profile, error)) {
         return nullptr;
     }
-    return VirtualPc::create(profile, error);
+    auto pc = VirtualPc::create(profile, error);
+    // A reason may quote a name from the profile: it reaches the terminal escaped.
+    if (!pc && error) *error = printableText(*error);
+    return pc;
 }
 
 }  // namespace sim

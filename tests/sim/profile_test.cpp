@@ -109,8 +109,10 @@ ide-timing A307 8000
     EXPECT_EQ(waitReady(), 0x50);  // the no-drq fault
 }
 
+using namespace std::string_view_literals;
+
 struct BadCase {
-    const char* text;
+    std::string_view text;
     const char* message;  // the whole message, line number first
 };
 
@@ -158,13 +160,50 @@ const BadCase kBadProfiles[] = {
      "line 6: 1e-300 MB/s is below 0.001 MB/s"},
     {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\nzones nan\n",
      "line 6: 'nan' is not a speed in MB/s"},
+    // Nothing to run on.
+    {"", "no channels and no drives: the machine would be empty"},
+    {"# only a comment\n[machine]\ncom1 none\n",
+     "no channels and no drives: the machine would be empty"},
+    // A channel on ports the machine's own devices or another channel decode.
+    {"[channel a]\nbase CF8\ncontrol 3F6\n",
+     "line 1: channel 'a': ports CF8h-CFFh overlap PCI configuration (CF8h-CFFh)"},
+    {"[channel a]\nbase 3F8\ncontrol 376\n",
+     "line 1: channel 'a': ports 3F8h-3FFh overlap COM1 (3F8h-3FFh)"},
+    {"[channel a]\nbase 2F4\ncontrol 376\n",
+     "line 1: channel 'a': ports 2F4h-2FBh overlap COM2 (2F8h-2FFh)"},
+    {"[channel a]\nbase 1F0\ncontrol 2FA\n",
+     "line 1: channel 'a': ports 2FAh overlap COM2 (2F8h-2FFh)"},
+    {"[channel a]\nbase 40\ncontrol 3F6\n",
+     "line 1: channel 'a': ports 40h-47h overlap the timer (40h-43h)"},
+    {"[channel a]\nbase 1C\ncontrol 3F6\n",
+     "line 1: channel 'a': ports 1Ch-23h overlap the interrupt controller (20h-21h)"},
+    {"[channel a]\nbase 1F0\ncontrol 71\n",
+     "line 1: channel 'a': ports 71h overlap the CMOS clock (70h-71h)"},
+    {"[channel a]\nbase 1F0\ncontrol 1F7\n",
+     "line 1: channel 'a': control port 1F7h is inside its command block 1F0h-1F7h"},
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[channel b]\nbase 1F4\ncontrol 376\n",
+     "line 4: channel 'b': ports 1F4h-1FBh overlap channel 'a' (1F0h-1F7h)"},
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[channel b]\nbase 170\ncontrol 3F6\n",
+     "line 4: channel 'b': ports 3F6h overlap channel 'a' (3F6h)"},
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[channel b]\nbase 3F0\ncontrol 376\n",
+     "line 4: channel 'b': ports 3F0h-3F7h overlap channel 'a' (3F6h)"},
+    // A channel behind PCI BARs is placed where the BARs are at power on.
+    {"[channel a]\nbase 1F0\ncontrol 3F6\n[pci 0:9.0]\nbar0 io 1F0 8\nbar1 io 3F4 4\n"
+     "[channel b]\npci 0:9.0\n",
+     "line 7: channel 'b': ports 1F0h-1F7h overlap channel 'a' (1F0h-1F7h)"},
+    // The bad word of a line is echoed with its control characters escaped.
+    {"[machine]\ncom1 \"\x1b]0;owned\x07\x1b[2J\"\n",
+     "line 2: '\\x1b]0;owned\\x07\\x1b[2J' is not console, pty or none"},
+    {"[wheel\0of fortune]\n"sv, "line 1: unknown section '[wheel\\0of fortune]'"},
+    {"[machine]\ncom1 caf\xc3\xa9\xff\xc2\x9b\n",
+     "line 2: 'caf\xc3\xa9\\xff\\xc2\\x9b' is not console, pty or none"},
 };
 
 TEST_F(ProfileTest, BadProfilesNameTheLineAndTheProblem) {
     for (const BadCase& c : kBadProfiles) {
         sim::Profile p;
         std::string error;
-        EXPECT_FALSE(sim::parseProfile(c.text, &p, &error)) << c.text;
+        EXPECT_FALSE(sim::parseProfile(std::string(c.text), &p, &error)) << c.text;
         EXPECT_EQ(error, c.message) << c.text;
     }
 }
