@@ -30,12 +30,18 @@ bool parseDisplayForm(std::string_view name, DisplayForm& form) {
 
 const char* displayFormName(DisplayForm form) {
     switch (form) {
-        case DisplayForm::automatic: return "auto";
-        case DisplayForm::window: return "window";
-        case DisplayForm::sixel: return "sixel";
-        case DisplayForm::kitty: return "kitty";
-        case DisplayForm::text: return "text";
-        case DisplayForm::headless: return "headless";
+        case DisplayForm::automatic:
+            return "auto";
+        case DisplayForm::window:
+            return "window";
+        case DisplayForm::sixel:
+            return "sixel";
+        case DisplayForm::kitty:
+            return "kitty";
+        case DisplayForm::text:
+            return "text";
+        case DisplayForm::headless:
+            return "headless";
     }
     return "auto";
 }

@@ -17,9 +17,7 @@ struct Point {
 struct FillBrush {
     std::array<uint8_t, 8> pattern{};
     uint8_t colour = 15;
-    uint8_t at(int x, int y) const {
-        return (pattern[y & 7] & (0x80 >> (x & 7))) ? colour : 0;
-    }
+    uint8_t at(int x, int y) const { return (pattern[y & 7] & (0x80 >> (x & 7))) ? colour : 0; }
 };
 
 class Framebuffer {

@@ -7,8 +7,20 @@
 #pragma once
 
 // Drivers and modes.
-enum graphics_drivers { DETECT = 0, CGA, MCGA, EGA, EGA64, EGAMONO, IBM8514, HERCMONO, ATT400, VGA,
-                        PC3270, CURRENT_DRIVER = -1 };
+enum graphics_drivers {
+    DETECT = 0,
+    CGA,
+    MCGA,
+    EGA,
+    EGA64,
+    EGAMONO,
+    IBM8514,
+    HERCMONO,
+    ATT400,
+    VGA,
+    PC3270,
+    CURRENT_DRIVER = -1
+};
 enum graphics_modes { VGALO = 0, VGAMED = 1, VGAHI = 2 };
 
 // graphresult codes.
@@ -31,12 +43,40 @@ enum graphics_errors {
     grInvalidVersion = -18
 };
 
-enum COLORS { BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY, DARKGRAY, LIGHTBLUE,
-              LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE };
+enum COLORS {
+    BLACK,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHTGRAY,
+    DARKGRAY,
+    LIGHTBLUE,
+    LIGHTGREEN,
+    LIGHTCYAN,
+    LIGHTRED,
+    LIGHTMAGENTA,
+    YELLOW,
+    WHITE
+};
 
-enum fill_patterns { EMPTY_FILL, SOLID_FILL, LINE_FILL, LTSLASH_FILL, SLASH_FILL, BKSLASH_FILL,
-                     LTBKSLASH_FILL, HATCH_FILL, XHATCH_FILL, INTERLEAVE_FILL, WIDE_DOT_FILL,
-                     CLOSE_DOT_FILL, USER_FILL };
+enum fill_patterns {
+    EMPTY_FILL,
+    SOLID_FILL,
+    LINE_FILL,
+    LTSLASH_FILL,
+    SLASH_FILL,
+    BKSLASH_FILL,
+    LTBKSLASH_FILL,
+    HATCH_FILL,
+    XHATCH_FILL,
+    INTERLEAVE_FILL,
+    WIDE_DOT_FILL,
+    CLOSE_DOT_FILL,
+    USER_FILL
+};
 
 // Fonts: the 8x8 default font is drawn with the strokes of the small font in 8x8 cells; the
 // small stroked font is the one linked in. The other stroked fonts are not present

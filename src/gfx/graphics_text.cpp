@@ -80,7 +80,8 @@ void drawText(GraphState& s, int x, int y, const char* text) {
     RecordedText t;
     t.run = TextRun{x + u0, y + v0, w, h, colour, text};
     const TextRun& r = t.run;
-    if (r.x < 0 || r.y < 0 || r.x + r.width > s.screen.width() || r.y + r.height > s.screen.height())
+    if (r.x < 0 || r.y < 0 || r.x + r.width > s.screen.width() ||
+        r.y + r.height > s.screen.height())
         return;
     for (int yy = r.y; yy < r.y + r.height; ++yy)
         for (int xx = r.x; xx < r.x + r.width; ++xx) t.box.push_back(s.screen.get(xx, yy));

@@ -42,11 +42,13 @@ Session& session() {
 
 std::unique_ptr<DisplayBackend> openBackend(DisplayForm preference, GraphKeys& keys) {
     switch (preference) {
-        case DisplayForm::window: return openWindowDisplay(false);
+        case DisplayForm::window:
+            return openWindowDisplay(false);
         case DisplayForm::automatic:
             if (auto window = openWindowDisplay(true)) return window;
             return openTerminalDisplay(DisplayForm::automatic, session().cells.load(), keys);
-        default: return openTerminalDisplay(preference, session().cells.load(), keys);
+        default:
+            return openTerminalDisplay(preference, session().cells.load(), keys);
     }
 }
 
@@ -79,7 +81,8 @@ void runPresenter(Session& s, DisplayForm preference, std::promise<DisplayForm> 
             lock.lock();
             continue;
         }
-        const Clock::time_point until = std::min(dirty ? last + interval : now + interval, now + pumpPeriod);
+        const Clock::time_point until =
+            std::min(dirty ? last + interval : now + interval, now + pumpPeriod);
         s.wake.wait_until(lock, until, [&] { return s.stop || (!dirty && s.dirty.load()); });
         lock.unlock();
         display->pumpInput(*s.keys);

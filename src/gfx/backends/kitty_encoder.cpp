@@ -16,7 +16,8 @@ std::string base64(std::string_view bytes) {
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const uint32_t v = static_cast<uint8_t>(bytes[i]) << 16 |
-                           static_cast<uint8_t>(bytes[i + 1]) << 8 | static_cast<uint8_t>(bytes[i + 2]);
+                           static_cast<uint8_t>(bytes[i + 1]) << 8 |
+                           static_cast<uint8_t>(bytes[i + 2]);
         out += kDigits[v >> 18 & 63];
         out += kDigits[v >> 12 & 63];
         out += kDigits[v >> 6 & 63];
@@ -67,9 +68,9 @@ std::string rgbBytes(const Picture& picture) {
 }
 
 std::string encodeKitty(const Picture& picture, int columns, int rows) {
-    std::string keys = "a=T,f=24,s=" + std::to_string(picture.width) +
-                       ",v=" + std::to_string(picture.height) + ",i=1,p=1,c=" +
-                       std::to_string(columns) + ",r=" + std::to_string(rows) + ",C=1,q=2";
+    std::string keys =
+        "a=T,f=24,s=" + std::to_string(picture.width) + ",v=" + std::to_string(picture.height) +
+        ",i=1,p=1,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",C=1,q=2";
     std::string payload = rgbBytes(picture);
 #ifdef MORV_HAVE_ZLIB
     uLongf size = compressBound(static_cast<uLong>(payload.size()));

@@ -116,7 +116,8 @@ const TerminalAnswers& probeTerminal(GraphKeys& keys) {
 
 bool utf8Terminal() {
     const char* codeset = nl_langinfo(CODESET);
-    if (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
+    if (codeset != nullptr &&
+        (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
         return true;
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* v = std::getenv(name);
@@ -133,10 +134,14 @@ bool contains(const char* haystack, const char* needle) {
 CellShape chooseShape(TextCells cells) {
     if (!utf8Terminal()) return CellShape::blank;
     switch (cells) {
-        case TextCells::sextant: return CellShape::sextant;
-        case TextCells::quadrant: return CellShape::quadrant;
-        case TextCells::halfBlock: return CellShape::halfBlock;
-        case TextCells::automatic: break;
+        case TextCells::sextant:
+            return CellShape::sextant;
+        case TextCells::quadrant:
+            return CellShape::quadrant;
+        case TextCells::halfBlock:
+            return CellShape::halfBlock;
+        case TextCells::automatic:
+            break;
     }
     // Terminals that draw the sextants themselves, whatever the font.
     const char* term = std::getenv("TERM");
@@ -150,7 +155,8 @@ CellShape chooseShape(TextCells cells) {
 
 ColourDepth chooseDepth() {
     const char* colorterm = std::getenv("COLORTERM");
-    if (contains(colorterm, "truecolor") || contains(colorterm, "24bit")) return ColourDepth::direct;
+    if (contains(colorterm, "truecolor") || contains(colorterm, "24bit"))
+        return ColourDepth::direct;
     if (contains(std::getenv("TERM"), "256color")) return ColourDepth::palette256;
     return ColourDepth::ansi16;
 }
@@ -232,7 +238,8 @@ class KittyDisplay final : public TerminalDisplay {
             // The cells that hold the picture at its own aspect.
             const double cellW = static_cast<double>(t.pixelWidth) / t.columns;
             const double cellH = static_cast<double>(t.pixelHeight) / t.rows;
-            const double boxW = std::min<double>(t.pixelWidth, rows * cellH * picture.width / picture.height);
+            const double boxW =
+                std::min<double>(t.pixelWidth, rows * cellH * picture.width / picture.height);
             columns = std::max(1, static_cast<int>(boxW / cellW));
             rows = std::max(1, static_cast<int>(boxW * picture.height / picture.width / cellH));
         }
@@ -260,14 +267,18 @@ std::unique_ptr<DisplayBackend> openTerminalDisplay(DisplayForm form, TextCells 
         answers = probeTerminal(keys);
     }
     if (form == DisplayForm::automatic)
-        form = answers.kittyGraphics ? DisplayForm::kitty
+        form = answers.kittyGraphics      ? DisplayForm::kitty
                : hasAttribute(answers, 4) ? DisplayForm::sixel
                                           : DisplayForm::text;
     switch (form) {
-        case DisplayForm::kitty: return std::make_unique<KittyDisplay>(answers);
-        case DisplayForm::sixel: return std::make_unique<SixelDisplay>(answers);
-        case DisplayForm::text: return std::make_unique<TextDisplay>(answers, chooseShape(cells));
-        default: return nullptr;
+        case DisplayForm::kitty:
+            return std::make_unique<KittyDisplay>(answers);
+        case DisplayForm::sixel:
+            return std::make_unique<SixelDisplay>(answers);
+        case DisplayForm::text:
+            return std::make_unique<TextDisplay>(answers, chooseShape(cells));
+        default:
+            return nullptr;
     }
 }
 

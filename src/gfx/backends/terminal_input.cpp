@@ -65,28 +65,61 @@ void KeyDecoder::takeCsi(const std::string& params, char final) {
         return;
     }
     switch (final) {
-        case 'A': return pushExtended(kScanUp);
-        case 'B': return pushExtended(kScanDown);
-        case 'C': return pushExtended(kScanRight);
-        case 'D': return pushExtended(kScanLeft);
-        case 'H': return pushExtended(kScanHome);
-        case 'F': return pushExtended(kScanEnd);
-        case 'P': case 'Q': case 'R': case 'S': return pushExtended(kScanF1 + (final - 'P'));
-        case '~': break;
-        default: return;  // not a key
+        case 'A':
+            return pushExtended(kScanUp);
+        case 'B':
+            return pushExtended(kScanDown);
+        case 'C':
+            return pushExtended(kScanRight);
+        case 'D':
+            return pushExtended(kScanLeft);
+        case 'H':
+            return pushExtended(kScanHome);
+        case 'F':
+            return pushExtended(kScanEnd);
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return pushExtended(kScanF1 + (final - 'P'));
+        case '~':
+            break;
+        default:
+            return;  // not a key
     }
     const int n = p.empty() ? 0 : p[0];
     switch (n) {
-        case 1: case 7: return pushExtended(kScanHome);
-        case 2: return pushExtended(kScanInsert);
-        case 3: return pushExtended(kScanDelete);
-        case 4: case 8: return pushExtended(kScanEnd);
-        case 5: return pushExtended(kScanPageUp);
-        case 6: return pushExtended(kScanPageDown);
-        case 11: case 12: case 13: case 14: case 15: return pushExtended(kScanF1 + n - 11 - (n > 15));
-        case 17: case 18: case 19: case 20: case 21: return pushExtended(kScanF1 + n - 12);
-        case 23: case 24: return pushExtended(kScanF11 + n - 23);
-        default: return;
+        case 1:
+        case 7:
+            return pushExtended(kScanHome);
+        case 2:
+            return pushExtended(kScanInsert);
+        case 3:
+            return pushExtended(kScanDelete);
+        case 4:
+        case 8:
+            return pushExtended(kScanEnd);
+        case 5:
+            return pushExtended(kScanPageUp);
+        case 6:
+            return pushExtended(kScanPageDown);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return pushExtended(kScanF1 + n - 11 - (n > 15));
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return pushExtended(kScanF1 + n - 12);
+        case 23:
+        case 24:
+            return pushExtended(kScanF11 + n - 23);
+        default:
+            return;
     }
 }
 
@@ -111,7 +144,8 @@ bool KeyDecoder::takeEscape(size_t& used) {
             const bool st = b[i] == '\033' && i + 1 < b.size() && b[i + 1] == '\\';
             if (st || b[i] == '\a') {
                 const std::string body = b.substr(2, i - 2);
-                if (kind == '_' && body.rfind("Gi=31", 0) == 0 && body.find(";OK") != std::string::npos)
+                if (kind == '_' && body.rfind("Gi=31", 0) == 0 &&
+                    body.find(";OK") != std::string::npos)
                     answers_.kittyGraphics = true;
                 used = i + (st ? 2 : 1);
                 return true;
@@ -161,7 +195,8 @@ void KeyDecoder::decode(bool flushEscape) {
             break;
         }
         char32_t u = len == 1 ? 0 : c & (0x7F >> len);
-        for (int i = 1; i < len; ++i) u = u << 6 | (static_cast<unsigned char>(buffer_[at + i]) & 0x3F);
+        for (int i = 1; i < len; ++i)
+            u = u << 6 | (static_cast<unsigned char>(buffer_[at + i]) & 0x3F);
         const int code = cp866OfUnicode(u);
         if (code >= 0) keys_.push_back(code);
         at += static_cast<size_t>(len);

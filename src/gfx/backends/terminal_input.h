@@ -12,9 +12,9 @@
 namespace gfx {
 
 struct TerminalAnswers {
-    bool deviceAttributes = false;  // the DA1 answer arrived
-    std::vector<int> attributes;    // its parameters
-    bool kittyGraphics = false;     // the kitty query was answered OK
+    bool deviceAttributes = false;        // the DA1 answer arrived
+    std::vector<int> attributes;          // its parameters
+    bool kittyGraphics = false;           // the kitty query was answered OK
     int pixelWidth = 0, pixelHeight = 0;  // the text area, from CSI 14 t
 };
 

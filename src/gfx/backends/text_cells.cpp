@@ -13,10 +13,13 @@ int cellWidth(CellShape shape) {
 
 int cellHeight(CellShape shape) {
     switch (shape) {
-        case CellShape::sextant: return 3;
+        case CellShape::sextant:
+            return 3;
         case CellShape::quadrant:
-        case CellShape::halfBlock: return 2;
-        case CellShape::blank: return 1;
+        case CellShape::halfBlock:
+            return 2;
+        case CellShape::blank:
+            return 1;
     }
     return 1;
 }
@@ -30,10 +33,9 @@ int distance(const Rgb& a, const Rgb& b) {
 
 // Bit n is pixel n of the block, row-major.
 char32_t glyphFor(CellShape shape, int bits) {
-    static constexpr char32_t kQuadrants[16] = {U' ',     U'\u2598', U'\u259D', U'\u2580',
-                                                U'\u2596', U'\u258C', U'\u259E', U'\u259B',
-                                                U'\u2597', U'\u259A', U'\u2590', U'\u259C',
-                                                U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+    static constexpr char32_t kQuadrants[16] = {
+        U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+        U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
     switch (shape) {
         case CellShape::sextant:
             // U+1FB00.. holds the 60 patterns that are not blank, full, or a left or right half.
@@ -42,10 +44,12 @@ char32_t glyphFor(CellShape shape, int bits) {
             if (bits == 21) return U'\u258C';
             if (bits == 42) return U'\u2590';
             return static_cast<char32_t>(0x1FB00 + bits - 1 - (bits > 21) - (bits > 42));
-        case CellShape::quadrant: return kQuadrants[bits & 15];
+        case CellShape::quadrant:
+            return kQuadrants[bits & 15];
         case CellShape::halfBlock:
             return bits == 0 ? U' ' : bits == 1 ? U'\u2580' : bits == 2 ? U'\u2584' : U'\u2588';
-        case CellShape::blank: return U' ';
+        case CellShape::blank:
+            return U' ';
     }
     return U' ';
 }
@@ -55,18 +59,12 @@ char32_t glyphFor(CellShape shape, int bits) {
 Cell chooseCell(CellShape shape, const uint8_t* block, const Colours& colours) {
     const int n = cellWidth(shape) * cellHeight(shape);
     std::array<int, 16> count{};
-    std::array<int, 16> firstSeen{};
-    firstSeen.fill(n);
-    for (int i = 0; i < n; ++i) {
-        const uint8_t v = block[i] & 15;
-        if (count[v]++ == 0) firstSeen[v] = i;
-    }
+    for (int i = 0; i < n; ++i) ++count[block[i] & 15];
+    // On a tie the lower value is the background, so that colour 0 stays behind the others.
     std::array<uint8_t, 16> order{};
     for (uint8_t i = 0; i < 16; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) {
-        if (count[a] != count[b]) return count[a] > count[b];
-        return firstSeen[a] < firstSeen[b];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint8_t a, uint8_t b) { return count[a] > count[b]; });
     Cell cell;
     cell.bg = order[0];
     cell.fg = count[order[1]] > 0 ? order[1] : order[0];
@@ -74,8 +72,9 @@ Cell chooseCell(CellShape shape, const uint8_t* block, const Colours& colours) {
     int bits = 0;
     for (int i = 0; i < n; ++i) {
         const uint8_t v = block[i] & 15;
-        const bool toFg = v == cell.fg || (v != cell.bg && distance(colours[v], colours[cell.fg]) <
-                                                              distance(colours[v], colours[cell.bg]));
+        const bool toFg =
+            v == cell.fg || (v != cell.bg && distance(colours[v], colours[cell.fg]) <
+                                                 distance(colours[v], colours[cell.bg]));
         if (toFg) bits |= 1 << i;
     }
     cell.glyph = glyphFor(shape, bits);
@@ -87,16 +86,19 @@ std::vector<Cell> cellsOf(const Picture& picture, CellShape shape, int columns, 
     const int gw = columns * cw, gh = rows * ch;  // the grid of cell pixels
     std::vector<uint8_t> grid(static_cast<size_t>(gw) * gh);
     for (int gy = 0; gy < gh; ++gy) {
-        const int y0 = gy * picture.height / gh, y1 = std::max(y0 + 1, (gy + 1) * picture.height / gh);
+        const int y0 = gy * picture.height / gh,
+                  y1 = std::max(y0 + 1, (gy + 1) * picture.height / gh);
         for (int gx = 0; gx < gw; ++gx) {
             const int x0 = gx * picture.width / gw,
                       x1 = std::max(x0 + 1, (gx + 1) * picture.width / gw);
             std::array<int, 16> score{};
             for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) score[picture.at(x, y)] += 4;
-            score[0] /= 4;  // colour 0 (the background) counts a quarter
-            grid[static_cast<size_t>(gy) * gw + gx] = static_cast<uint8_t>(
-                std::max_element(score.begin(), score.end()) - score.begin());
+                for (int x = x0; x < x1; ++x) ++score[picture.at(x, y)];
+            // Colour 0 is the background: it shows only where nothing else was drawn.
+            if (std::any_of(score.begin() + 1, score.end(), [](int v) { return v > 0; }))
+                score[0] = 0;
+            grid[static_cast<size_t>(gy) * gw + gx] =
+                static_cast<uint8_t>(std::max_element(score.begin(), score.end()) - score.begin());
         }
     }
     std::vector<Cell> cells(static_cast<size_t>(columns) * rows);
@@ -107,7 +109,8 @@ std::vector<Cell> cellsOf(const Picture& picture, CellShape shape, int columns, 
                 for (int x = 0; x < cw; ++x)
                     block[static_cast<size_t>(y * cw + x)] =
                         grid[static_cast<size_t>(r * ch + y) * gw + c * cw + x];
-            cells[static_cast<size_t>(r) * columns + c] = chooseCell(shape, block.data(), picture.colours);
+            cells[static_cast<size_t>(r) * columns + c] =
+                chooseCell(shape, block.data(), picture.colours);
         }
     // The texts as characters, on the colour most of their box has around the strokes.
     for (const TextRun& t : picture.texts) {
@@ -191,7 +194,8 @@ std::string encodeCells(const std::vector<Cell>& cells, int columns, int rows,
     const bool all = shown.size() != cells.size();
     for (int r = 0; r < rows; ++r) {
         const auto begin = cells.begin() + static_cast<long>(r) * columns;
-        if (!all && std::equal(begin, begin + columns, shown.begin() + static_cast<long>(r) * columns))
+        if (!all &&
+            std::equal(begin, begin + columns, shown.begin() + static_cast<long>(r) * columns))
             continue;
         out += "\033[" + std::to_string(r + 1) + ";1H";
         int fg = -1, bg = -1;

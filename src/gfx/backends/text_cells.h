@@ -24,12 +24,12 @@ struct Cell {
 };
 
 // The character for a block of pixel values (row-major, cellWidth x cellHeight of the shape):
-// the most frequent value becomes the background, the next the foreground, every other pixel
-// goes to the nearer of the two in colour.
+// the most frequent value becomes the background (the lower one on a tie), the next the
+// foreground, every other pixel goes to the nearer of the two in colour.
 Cell chooseCell(CellShape shape, const uint8_t* block, const Colours& colours);
 
 // The picture in columns x rows cells. Each cell pixel stands for the area of the picture it
-// covers; lines one pixel wide must not vanish, so colour 0 counts a quarter there.
+// covers: its most frequent colour other than 0, so that lines one pixel wide do not vanish.
 std::vector<Cell> cellsOf(const Picture& picture, CellShape shape, int columns, int rows);
 
 // The escape sequences that show `cells` (columns x rows), only the rows that differ from

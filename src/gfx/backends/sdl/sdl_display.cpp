@@ -17,18 +17,30 @@ namespace {
 // The BIOS scan codes of the extended keys a window may send.
 int scanOf(SDL_Keycode key) {
     switch (key) {
-        case SDLK_UP: return 72;
-        case SDLK_DOWN: return 80;
-        case SDLK_LEFT: return 75;
-        case SDLK_RIGHT: return 77;
-        case SDLK_HOME: return 71;
-        case SDLK_END: return 79;
-        case SDLK_PAGEUP: return 73;
-        case SDLK_PAGEDOWN: return 81;
-        case SDLK_INSERT: return 82;
-        case SDLK_DELETE: return 83;
-        case SDLK_F11: return 133;
-        case SDLK_F12: return 134;
+        case SDLK_UP:
+            return 72;
+        case SDLK_DOWN:
+            return 80;
+        case SDLK_LEFT:
+            return 75;
+        case SDLK_RIGHT:
+            return 77;
+        case SDLK_HOME:
+            return 71;
+        case SDLK_END:
+            return 79;
+        case SDLK_PAGEUP:
+            return 73;
+        case SDLK_PAGEDOWN:
+            return 81;
+        case SDLK_INSERT:
+            return 82;
+        case SDLK_DELETE:
+            return 83;
+        case SDLK_F11:
+            return 133;
+        case SDLK_F12:
+            return 134;
         default:
             if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + (key - SDLK_F1);
             return 0;
@@ -63,8 +75,8 @@ class SdlDisplay final : public DisplayBackend {
     bool open() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         initialised_ = true;
-        window_ = SDL_CreateWindow("MORV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                                   480, SDL_WINDOW_RESIZABLE);
+        window_ = SDL_CreateWindow("MORV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                   SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) return false;
@@ -103,10 +115,14 @@ class SdlDisplay final : public DisplayBackend {
                 pushText(keys, e.text.text);
             } else if (e.type == SDL_KEYDOWN) {
                 const SDL_Keycode k = e.key.keysym.sym;
-                if (k == SDLK_ESCAPE) keys.push(27);
-                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) keys.push(13);
-                else if (k == SDLK_BACKSPACE) keys.push(8);
-                else if (k == SDLK_TAB) keys.push(9);
+                if (k == SDLK_ESCAPE)
+                    keys.push(27);
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
+                    keys.push(13);
+                else if (k == SDLK_BACKSPACE)
+                    keys.push(8);
+                else if (k == SDLK_TAB)
+                    keys.push(9);
                 else if (const int scan = scanOf(k); scan != 0) {
                     keys.push(0);
                     keys.push(scan);
