@@ -81,7 +81,30 @@ Cell chooseCell(CellShape shape, const uint8_t* block, const Colours& colours) {
     return cell;
 }
 
-std::vector<Cell> cellsOf(const Picture& picture, CellShape shape, int columns, int rows) {
+namespace {
+
+// The colour most of a text's box has around its strokes.
+uint8_t textBackground(const Picture& picture, const TextRun& t) {
+    std::array<int, 16> count{};
+    for (int y = t.y; y < t.y + t.height; ++y)
+        for (int x = t.x; x < t.x + t.width; ++x)
+            if (picture.at(x, y) != t.colour) ++count[picture.at(x, y)];
+    return static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+}
+
+}  // namespace
+
+std::vector<Cell> cellsOf(const Picture& source, CellShape shape, int columns, int rows) {
+    // The texts' strokes give way to their background: the characters take their place.
+    Picture picture = source;
+    std::vector<uint8_t> textBg;
+    for (const TextRun& t : source.texts) {
+        textBg.push_back(textBackground(source, t));
+        for (int y = t.y; y < t.y + t.height; ++y)
+            for (int x = t.x; x < t.x + t.width; ++x)
+                if (source.at(x, y) == t.colour)
+                    picture.pixels[static_cast<size_t>(y) * picture.width + x] = textBg.back();
+    }
     const int cw = cellWidth(shape), ch = cellHeight(shape);
     const int gw = columns * cw, gh = rows * ch;  // the grid of cell pixels
     std::vector<uint8_t> grid(static_cast<size_t>(gw) * gh);
@@ -112,17 +135,13 @@ std::vector<Cell> cellsOf(const Picture& picture, CellShape shape, int columns, 
             cells[static_cast<size_t>(r) * columns + c] =
                 chooseCell(shape, block.data(), picture.colours);
         }
-    // The texts as characters, on the colour most of their box has around the strokes.
-    for (const TextRun& t : picture.texts) {
+    // The texts as characters on their background.
+    for (size_t n = 0; n < picture.texts.size(); ++n) {
+        const TextRun& t = picture.texts[n];
+        const uint8_t bg = textBg[n];
         const int row = (t.y + t.height / 2) * rows / picture.height;
         const int col0 = t.x * columns / picture.width;
         if (row < 0 || row >= rows) continue;
-        std::array<int, 16> count{};
-        for (int y = t.y; y < t.y + t.height; ++y)
-            for (int x = t.x; x < t.x + t.width; ++x)
-                if (picture.at(x, y) != t.colour) ++count[picture.at(x, y)];
-        const uint8_t bg =
-            static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
         for (size_t i = 0; i < t.text.size(); ++i) {
             const int col = col0 + static_cast<int>(i);
             if (col >= columns) break;
