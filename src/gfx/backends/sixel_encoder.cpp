@@ -1,0 +1,79 @@
+#include "gfx/backends/sixel_encoder.h"
+
+#include <array>
+#include <vector>
+
+namespace gfx {
+
+namespace {
+
+void appendRun(std::string& out, int count, char c) {
+    if (count <= 0) return;
+    if (count > 3) {
+        out += '!';
+        out += std::to_string(count);
+        out += c;
+    } else {
+        out.append(static_cast<size_t>(count), c);
+    }
+}
+
+}  // namespace
+
+std::string encodeSixel(const Picture& picture, int width, int height) {
+    std::string out;
+    if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0) return out;
+    // P2 = 1: pixels left at 0 in every colour keep what is behind them (none are: every pixel
+    // has one colour). Raster attributes: 1:1 aspect, the size.
+    out += "\033P0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+    for (int i = 0; i < 16; ++i) {
+        const Rgb& c = picture.colours[static_cast<size_t>(i)];
+        out += "#" + std::to_string(i) + ";2;" + std::to_string((c.r * 100 + 127) / 255) + ";" +
+               std::to_string((c.g * 100 + 127) / 255) + ";" +
+               std::to_string((c.b * 100 + 127) / 255);
+    }
+    std::vector<int> srcX(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) srcX[static_cast<size_t>(x)] = x * picture.width / width;
+    std::vector<std::array<uint8_t, 6>> band(static_cast<size_t>(width));
+    for (int top = 0; top < height; top += 6) {
+        const int rows = std::min(6, height - top);
+        std::array<bool, 16> used{};
+        for (int x = 0; x < width; ++x)
+            for (int r = 0; r < rows; ++r) {
+                const uint8_t v =
+                    picture.at(srcX[static_cast<size_t>(x)], (top + r) * picture.height / height);
+                band[static_cast<size_t>(x)][static_cast<size_t>(r)] = v;
+                used[v] = true;
+            }
+        bool first = true;
+        for (int colour = 0; colour < 16; ++colour) {
+            if (!used[static_cast<size_t>(colour)]) continue;
+            if (!first) out += '$';  // back to the band's start for the next colour
+            first = false;
+            out += "#" + std::to_string(colour);
+            char runChar = 0;
+            int runLength = 0;
+            for (int x = 0; x < width; ++x) {
+                int bits = 0;
+                for (int r = 0; r < rows; ++r)
+                    if (band[static_cast<size_t>(x)][static_cast<size_t>(r)] == colour)
+                        bits |= 1 << r;
+                const char c = static_cast<char>(63 + bits);
+                if (c == runChar) {
+                    ++runLength;
+                } else {
+                    appendRun(out, runLength, runChar);
+                    runChar = c;
+                    runLength = 1;
+                }
+            }
+            // Trailing empty columns need not be sent.
+            if (runChar != 63) appendRun(out, runLength, runChar);
+        }
+        if (top + 6 < height) out += '-';
+    }
+    out += "\033\\";
+    return out;
+}
+
+}  // namespace gfx
