@@ -25,12 +25,21 @@ std::string encodeSixel(const Picture& picture, int width, int height) {
     if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0) return out;
     // P2 = 1: pixels left at 0 in every colour keep what is behind them (none are: every pixel
     // has one colour). Raster attributes: 1:1 aspect, the size.
-    out += "\033P0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    out += "\033P0;1;0q\"1;1;";
+    out += std::to_string(width);
+    out += ';';
+    out += std::to_string(height);
     for (int i = 0; i < 16; ++i) {
         const Rgb& c = picture.colours[static_cast<size_t>(i)];
-        out += "#" + std::to_string(i) + ";2;" + std::to_string((c.r * 100 + 127) / 255) + ";" +
-               std::to_string((c.g * 100 + 127) / 255) + ";" +
-               std::to_string((c.b * 100 + 127) / 255);
+        out += '#';
+        out += std::to_string(i);
+        out += ";2;";
+        out += std::to_string((c.r * 100 + 127) / 255);
+        out += ';';
+        out += std::to_string((c.g * 100 + 127) / 255);
+        out += ';';
+        out += std::to_string((c.b * 100 + 127) / 255);
     }
     std::vector<int> srcX(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x) srcX[static_cast<size_t>(x)] = x * picture.width / width;
@@ -50,7 +59,8 @@ std::string encodeSixel(const Picture& picture, int width, int height) {
             if (!used[static_cast<size_t>(colour)]) continue;
             if (!first) out += '$';  // back to the band's start for the next colour
             first = false;
-            out += "#" + std::to_string(colour);
+            out += '#';
+            out += std::to_string(colour);
             char runChar = 0;
             int runLength = 0;
             for (int x = 0; x < width; ++x) {
