@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ class TerminalBackend final : public ScreenBackend {
     bool keyFromCurses(int code, bool alt, TEvent& event);
     bool readEscapeSequence(TEvent& event);
     bool nextInput(TEvent& event);
+    bool takePending(TEvent& event);
     void writeRaw(const char* s);
 
     SCREEN* screen_ = nullptr;
@@ -106,6 +108,7 @@ class TerminalBackend final : public ScreenBackend {
     bool showingTooSmall_ = false;
     bool suspended_ = false;
     MouseReportTracker mouse_;
+    std::deque<TEvent> pending_;  // events decoded ahead of their turn
     int lastCursorVisibility_ = -1;
 };
 
@@ -288,12 +291,22 @@ bool TerminalBackend::translateMouse(TEvent& event) {
     if (m.bstate & BUTTON_CTRL) report.shiftState |= kbCtrlShift;
     if (m.bstate & BUTTON_ALT) report.shiftState |= kbAltShift;
     struct {
-        mmask_t pressed, released;
+        mmask_t pressed, released, clicked;
         int button;
-    } const buttons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 0},
-                         {BUTTON2_PRESSED, BUTTON2_RELEASED, 1},
-                         {BUTTON3_PRESSED, BUTTON3_RELEASED, 2}};
+    } const buttons[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, 0},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED, 1},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED, 2}};
     for (const auto& b : buttons) {
+        if (m.bstate & b.clicked) {
+            // Press and release came in one read and ncurses made a click of them: both, in turn.
+            report.button = b.button;
+            TEvent up;
+            if (!mouse_.toEvent(report, event)) return false;
+            report.release = true;
+            if (mouse_.toEvent(report, up)) pending_.push_back(up);
+            return true;
+        }
         if (m.bstate & (b.pressed | b.released)) {
             report.button = b.button;
             report.release = (m.bstate & b.released) != 0;
@@ -406,11 +419,18 @@ bool TerminalBackend::nextInput(TEvent& event) {
     }
 }
 
+bool TerminalBackend::takePending(TEvent& event) {
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
 bool TerminalBackend::pollEvent(TEvent& event) {
     std::lock_guard<std::mutex> lock(cursesMutex_);
     if (screen_ == nullptr || suspended_) return false;
     TEvent e;
-    while (nextInput(e)) {
+    while (takePending(e) || nextInput(e)) {
         // Too small to be seen, the program takes only the keys that leave it.
         if (tooSmall() && !quitWhileTooSmall(e)) continue;
         event = e;
