@@ -21,7 +21,12 @@ std::unique_ptr<TmuxSession> startDemo(const std::string& term, const std::strin
     TmuxSession::Options options;
     options.columns = columns;
     options.rows = rows;
-    options.environment = {{"TERM", term}};
+    // Under a sanitizer build, leaks of the console mouse library ncurses loads for TERM=linux
+    // are its own (the full unwind lets the suppression see ncurses under that library).
+    options.environment = {{"TERM", term},
+                           {"ASAN_OPTIONS", "fast_unwind_on_malloc=0"},
+                           {"LSAN_OPTIONS", std::string("suppressions=") + MORV_SOURCE_DIR +
+                                                "/tests/tv/demo/ncurses_gpm.supp"}};
     return std::make_unique<TmuxSession>(std::string(TV_DEMO_BINARY) + args, options);
 }
 
@@ -71,7 +76,7 @@ TEST_P(TerminalTypes, EveryKeyOfTheTableArrivesAndNothingIsTyped) {
     }
     session->sendKey("M-x");
     ASSERT_TRUE(session->waitForExit(kDeadline));
-    EXPECT_EQ(session->exitCode(), 0);
+    EXPECT_EQ(session->exitCode(), 0) << session->capture();
 }
 
 TEST_P(TerminalTypes, MouseReportsInBothFormsAreClicksNotText) {
