@@ -4,17 +4,54 @@
 #include "tv/group.h"
 #include "tv/menus.h"
 #include "tv/palettes.h"
+#include "tv/program.h"
+#include "tv/statusline.h"
 
 namespace {
 
-// The item of a chain whose hot letter answers the key: its Alt key, or with `plainToo` the
-// letter itself.
-TMenuItem* itemForKey(TMenu* menu, const TEvent& e, bool plainToo) {
-    if (menu == nullptr) return nullptr;
-    for (TMenuItem* p = menu->items; p != nullptr; p = p->next) {
+// Whether a command item anywhere in the chain (enabled or not) has the key as its hot key.
+bool itemsBindKey(const TMenuItem* p, ushort keyCode) {
+    for (; p != nullptr; p = p->next) {
+        if (p->name == nullptr) continue;
+        if (p->command == 0) {
+            if (p->subMenu != nullptr && itemsBindKey(p->subMenu->items, keyCode)) return true;
+        } else if (p->keyCode != kbNoKey && p->keyCode == keyCode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the status line binds the key, in any of its definitions (another help context may
+// be current by the time the key arrives).
+bool statusLineBindsKey(ushort keyCode) {
+    if (TProgram::statusLine == nullptr) return false;
+    for (const TStatusDef* d = TProgram::statusLine->defs; d != nullptr; d = d->next)
+        for (const TStatusItem* i = d->items; i != nullptr; i = i->next)
+            if (i->keyCode == keyCode) return true;
+    return false;
+}
+
+// The item of a menu whose hot letter answers the key: its Alt key, or with `plainToo` the
+// letter itself. The Alt key of a Russian hot letter is only where that letter sits on a
+// Russian layout; a key the menus or the status line bind as a hot key is theirs, not the
+// letter's.
+TMenuItem* itemForKey(TMenuView* view, const TEvent& e, bool plainToo) {
+    if (view->menu == nullptr) return nullptr;
+    const ushort keyCode = e.keyDown.keyCode;
+    for (TMenuItem* p = view->menu->items; p != nullptr; p = p->next) {
         if (p->name == nullptr || p->disabled) continue;
-        if (isHotKey(hotKey(p->name), e.keyDown.keyCode, e.keyDown.charScan.charCode, plainToo))
-            return p;
+        const char hot = hotKey(p->name);
+        if (!isHotKey(hot, keyCode, e.keyDown.charScan.charCode, plainToo)) continue;
+        const bool byLayout = static_cast<uchar>(hot) >= 0x80 && keyCode == getAltCode(hot);
+        if (byLayout) {
+            const TMenuView* top = view;
+            while (top->parentMenu != nullptr) top = top->parentMenu;
+            if (itemsBindKey(top->menu != nullptr ? top->menu->items : nullptr, keyCode) ||
+                statusLineBindsKey(keyCode))
+                continue;
+        }
+        return p;
     }
     return nullptr;
 }
@@ -214,7 +251,7 @@ ushort TMenuView::execute() {
                     action = choose;
                 } else if (key == kbEsc) {
                     action = leave;
-                } else if (TMenuItem* item = itemForKey(menu, e, true)) {
+                } else if (TMenuItem* item = itemForKey(this, e, true)) {
                     current = item;
                     if (isBar) autoSelect = true;
                     action = choose;
@@ -309,7 +346,7 @@ void TMenuView::handleEvent(TEvent& event) {
             doSelect(event);
             break;
         case evKeyDown:
-            if (itemForKey(menu, event, false) != nullptr) {
+            if (itemForKey(this, event, false) != nullptr) {
                 doSelect(event);
             } else if (TMenuItem* p = hotKey(event.keyDown.keyCode)) {
                 if (commandEnabled(p->command)) {

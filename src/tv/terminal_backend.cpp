@@ -7,10 +7,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,12 +22,15 @@
 #include "tv/screen.h"
 #include "tv/terminal_keys.h"
 #include "tv/terminal_restore.h"
+#include "tv/terminal_sequence.h"
 
 namespace tv {
 
 namespace {
 
 constexpr TPoint kScreenSize{80, 25};
+// How long the rest of an escape sequence may take to follow its first characters.
+constexpr int kSequencePauseMs = 50;
 // Mouse reports: press/release, motion while a button is held, and SGR coordinates.
 constexpr const char* kMouseOn = "\033[?1002h\033[?1006h";
 constexpr const char* kMouseOff = "\033[?1006l\033[?1002l\033[?1000l";
@@ -38,6 +43,29 @@ bool localeIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr &&
            (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// A string capability of the terminal's description (once curses has read it), or `fallback`
+// where it has none.
+std::string capability(bool described, const char* name, const char* fallback) {
+    if (!described) return fallback;
+    const char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return fallback;
+    return s;
+}
+
+// The bytes that undo our screen when the program ends other than through endwin (a signal, a
+// crash, exit()): mouse reports off, colours reset, the keypad back in normal mode (arrows send
+// ESC [ A again), the cursor shown, the alternate screen left.
+// Before the description is read, xterm's bytes stand in.
+std::string resetSequence(bool described) {
+    std::string reset = kMouseOff;
+    reset += "\033[0m";
+    reset += capability(described, "rmkx", "\033[?1l\033>");
+    reset += capability(described, "cnorm", "\033[?25h");
+    reset += capability(described, "rmcup", "\033[?1049l");
+    reset += "\r\n";
+    return reset;
 }
 
 class TerminalBackend final : public ScreenBackend {
@@ -60,6 +88,10 @@ class TerminalBackend final : public ScreenBackend {
     int pairOf(uchar attr, attr_t& extra) const;
     void drawTooSmallMessage();
     bool translateMouse(TEvent& event);
+    bool keyFromCurses(int code, bool alt, TEvent& event);
+    bool readEscapeSequence(TEvent& event);
+    bool nextInput(TEvent& event);
+    bool takePending(TEvent& event);
     void writeRaw(const char* s);
 
     SCREEN* screen_ = nullptr;
@@ -75,7 +107,8 @@ class TerminalBackend final : public ScreenBackend {
     bool repaintRequested_ = false;
     bool showingTooSmall_ = false;
     bool suspended_ = false;
-    uchar mouseButtons_ = 0;
+    MouseReportTracker mouse_;
+    std::deque<TEvent> pending_;  // events decoded ahead of their turn
     int lastCursorVisibility_ = -1;
 };
 
@@ -110,15 +143,14 @@ bool TerminalBackend::start(FILE* out, FILE* in, const char* termType) {
     const bool isTerminal = isatty(fileno(in_));
     if (termType == nullptr && !isTerminal) return false;
     // The bytes that undo our screen, for the emergency ways out.
-    std::string reset = kMouseOff;
-    reset += "\033[0m\033[?25h\033[?1049l\r\n";
-    if (isTerminal) armTerminalRestore(fileno(in_), reset.c_str());
+    if (isTerminal) armTerminalRestore(fileno(in_), resetSequence(false).c_str());
     screen_ = newterm(termType, out_, in_);
     if (screen_ == nullptr) {
         disarmTerminalRestore();
         return false;
     }
     set_term(screen_);
+    if (isTerminal) setTerminalResetSequence(resetSequence(true).c_str());
     raw();
     noecho();
     nonl();
@@ -249,60 +281,116 @@ void TerminalBackend::present(const TScreenCell* cells, TPoint cursor, CursorSha
 }
 
 bool TerminalBackend::translateMouse(TEvent& event) {
+    // A report that terminfo's kmous named, decoded by ncurses.
     MEVENT m;
     if (getmouse(&m) != OK) return false;
-    event = TEvent{};
-    event.mouse.where = TPoint{m.x, m.y};
-    if (m.bstate & BUTTON_SHIFT) event.mouse.controlKeyState |= kbLeftShift;
-    if (m.bstate & BUTTON_CTRL) event.mouse.controlKeyState |= kbCtrlShift;
-    if (m.bstate & BUTTON_ALT) event.mouse.controlKeyState |= kbAltShift;
+    MouseReport report;
+    report.x = m.x;
+    report.y = m.y;
+    if (m.bstate & BUTTON_SHIFT) report.shiftState |= kbLeftShift;
+    if (m.bstate & BUTTON_CTRL) report.shiftState |= kbCtrlShift;
+    if (m.bstate & BUTTON_ALT) report.shiftState |= kbAltShift;
     struct {
-        mmask_t pressed, released;
-        uchar button;
-    } const buttons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, mbLeftButton},
-                         {BUTTON3_PRESSED, BUTTON3_RELEASED, mbRightButton},
-                         {BUTTON2_PRESSED, BUTTON2_RELEASED, mbMiddleButton}};
+        mmask_t pressed, released, clicked;
+        int button;
+    } const buttons[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, 0},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED, 1},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED, 2}};
     for (const auto& b : buttons) {
-        if (m.bstate & b.pressed) {
-            mouseButtons_ |= b.button;
-            event.what = evMouseDown;
-            event.mouse.buttons = b.button;
+        if (m.bstate & b.clicked) {
+            // Press and release came in one read and ncurses made a click of them: both, in turn.
+            report.button = b.button;
+            TEvent up;
+            if (!mouse_.toEvent(report, event)) return false;
+            report.release = true;
+            if (mouse_.toEvent(report, up)) pending_.push_back(up);
             return true;
         }
-        if (m.bstate & b.released) {
-            mouseButtons_ &= static_cast<uchar>(~b.button);
-            event.what = evMouseUp;
-            event.mouse.buttons = b.button;
-            return true;
+        if (m.bstate & (b.pressed | b.released)) {
+            report.button = b.button;
+            report.release = (m.bstate & b.released) != 0;
+            return mouse_.toEvent(report, event);
         }
     }
     if (m.bstate & REPORT_MOUSE_POSITION) {
-        event.what = evMouseMove;
-        event.mouse.buttons = mouseButtons_;
-        return true;
+        report.motion = true;
+        return mouse_.toEvent(report, event);
     }
     return false;  // the wheel and the rest
 }
 
-bool TerminalBackend::pollEvent(TEvent& event) {
-    std::lock_guard<std::mutex> lock(cursesMutex_);
-    if (screen_ == nullptr || suspended_) return false;
-    for (;;) {
-        wint_t wc;
-        int r = wget_wch(stdscr, &wc);
-        if (r == ERR) return false;
-        bool alt = false;
-        if (r == OK && wc == 27) {
-            // ESC and at once another key: Alt with that key.
-            wint_t next;
-            int r2 = wget_wch(stdscr, &next);
-            if (r2 != ERR) {
-                alt = true;
-                r = r2;
-                wc = next;
+bool TerminalBackend::keyFromCurses(int code, bool alt, TEvent& event) {
+    // The sequence terminfo says the key sends, decoded as the same sequence from any terminal
+    // is (the Linux console's F13..F20 are Shift+F3..F10, not Shift+F1..F8).
+    if (char* sent = keybound(code, 0)) {
+        std::u32string sequence;
+        for (const char* p = sent; *p != 0; ++p)
+            sequence += static_cast<char32_t>(static_cast<unsigned char>(*p));
+        std::free(sent);
+        if (!sequence.empty() && sequence[0] == 0x1B) {
+            DecodedSequence d =
+                decodeTerminalSequence(sequence, true, alt ? kbAltShift : ushort{0});
+            if (d.kind == DecodedSequence::key && d.length == sequence.size()) {
+                event = d.event;
+                return true;
             }
         }
-        if (tooSmall() && !(r == KEY_CODE_YES && wc == KEY_RESIZE)) continue;
+    }
+    return keyEventFromCurses(code, keyname(code), alt, event);
+}
+
+bool TerminalBackend::readEscapeSequence(TEvent& event) {
+    // ncurses hands on an ESC it could not match with terminfo's keys, the rest of the sequence
+    // after it. The rest normally waits in its buffer; a terminal over a slow line gets a moment.
+    std::u32string sequence(1, U'\033');
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kSequencePauseMs);
+    DecodedSequence d;
+    for (;;) {
+        d = decodeTerminalSequence(sequence, false);
+        if (d.kind != DecodedSequence::incomplete) break;
+        wint_t next;
+        const int r = wget_wch(stdscr, &next);
+        if (r == OK) {
+            sequence += static_cast<char32_t>(next);
+            continue;
+        }
+        if (r == KEY_CODE_YES) {
+            // ESC before a key terminfo knows: Alt with it. Inside a sequence: the sequence
+            // ended there, and the key is read next.
+            if (sequence.size() == 1 && next != KEY_MOUSE && next != KEY_RESIZE)
+                return keyFromCurses(static_cast<int>(next), true, event);
+            ungetch(static_cast<int>(next));
+            d = decodeTerminalSequence(sequence, true);
+            break;
+        }
+        // Nothing more now. ncurses has waited its escape delay after a lone ESC already.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            giveUp - std::chrono::steady_clock::now());
+        if (sequence.size() == 1 || left.count() <= 0) {
+            d = decodeTerminalSequence(sequence, true);
+            break;
+        }
+        pollfd fd{fileno(in_), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left.count()));
+    }
+    // What follows a sequence that ended early is read again as input of its own.
+    for (size_t i = sequence.size(); i > d.length; --i)
+        unget_wch(static_cast<wchar_t>(sequence[i - 1]));
+    if (d.kind == DecodedSequence::key) {
+        event = d.event;
+        return true;
+    }
+    if (d.kind == DecodedSequence::mouse) return mouse_.toEvent(d.report, event);
+    return false;  // taken whole, never typed
+}
+
+bool TerminalBackend::nextInput(TEvent& event) {
+    for (;;) {
+        wint_t wc;
+        const int r = wget_wch(stdscr, &wc);
+        if (r == ERR) return false;
         if (r == KEY_CODE_YES) {
             if (wc == KEY_RESIZE) {
                 repaintAll_ = true;
@@ -313,18 +401,42 @@ bool TerminalBackend::pollEvent(TEvent& event) {
                 if (translateMouse(event)) return true;
                 continue;
             }
-            if (keyEventFromCurses(static_cast<int>(wc), keyname(static_cast<int>(wc)), alt, event))
-                return true;
+            if (keyFromCurses(static_cast<int>(wc), false, event)) return true;
+            continue;
+        }
+        if (wc == 0x1B) {
+            if (readEscapeSequence(event)) return true;
             continue;
         }
         char32_t u = static_cast<char32_t>(wc);
+        bool alt = false;
         // An 8-bit terminal sends Alt as the high bit.
-        if (!utf8_ && u >= 0x80 && u < 0x100 && !alt) {
+        if (!utf8_ && u >= 0x80 && u < 0x100) {
             alt = true;
             u &= 0x7F;
         }
         if (keyEventFromChar(u, alt, event)) return true;
     }
+}
+
+bool TerminalBackend::takePending(TEvent& event) {
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+bool TerminalBackend::pollEvent(TEvent& event) {
+    std::lock_guard<std::mutex> lock(cursesMutex_);
+    if (screen_ == nullptr || suspended_) return false;
+    TEvent e;
+    while (takePending(e) || nextInput(e)) {
+        // Too small to be seen, the program takes only the keys that leave it.
+        if (tooSmall() && !quitWhileTooSmall(e)) continue;
+        event = e;
+        return true;
+    }
+    return false;
 }
 
 void TerminalBackend::waitForInput(int timeoutMs) {

@@ -7,51 +7,24 @@
 #include <string_view>
 
 #include "tv/key_translate.h"
+#include "tv/terminal_sequence.h"
 
 namespace tv {
 
 namespace {
 
-// The PC codes of the movement and editing keys: plain, Shift, Ctrl, Alt.
-struct EditKey {
-    const char* terminfoName;  // the name of the key's modified forms, without the digit
-    ushort plain, shift, ctrl, alt;
+// The terminfo names of the editing keys' modified forms, without the modifier digit.
+struct NamedEditKey {
+    const char* terminfoName;
+    EditKey key;
 };
 
-constexpr EditKey kEditKeys[] = {
-    {"kLFT", kbLeft, kbLeft, kbCtrlLeft, kbAltLeft},
-    {"kRIT", kbRight, kbRight, kbCtrlRight, kbAltRight},
-    {"kUP", kbUp, kbUp, kbCtrlUp, kbAltUp},
-    {"kDN", kbDown, kbDown, kbCtrlDown, kbAltDown},
-    {"kHOM", kbHome, kbHome, kbCtrlHome, kbAltHome},
-    {"kEND", kbEnd, kbEnd, kbCtrlEnd, kbAltEnd},
-    {"kPRV", kbPgUp, kbPgUp, kbCtrlPgUp, kbAltPgUp},
-    {"kNXT", kbPgDn, kbPgDn, kbCtrlPgDn, kbAltPgDn},
-    {"kIC", kbIns, kbShiftIns, kbCtrlIns, kbAltIns},
-    {"kDC", kbDel, kbShiftDel, kbCtrlDel, kbAltDel},
+constexpr NamedEditKey kEditKeys[] = {
+    {"kLFT", EditKey::left}, {"kRIT", EditKey::right}, {"kUP", EditKey::up},
+    {"kDN", EditKey::down},  {"kHOM", EditKey::home},  {"kEND", EditKey::end},
+    {"kPRV", EditKey::pgUp}, {"kNXT", EditKey::pgDn},  {"kIC", EditKey::ins},
+    {"kDC", EditKey::del},
 };
-
-// The shift state of xterm's modifier digit (2 Shift, 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift,
-// 7 Ctrl+Alt, 8 all three).
-ushort shiftStateOfModifier(int digit) {
-    int bits = digit - 1;
-    ushort s = 0;
-    if (bits & 1) s |= kbLeftShift;
-    if (bits & 2) s |= kbAltShift;
-    if (bits & 4) s |= kbCtrlShift;
-    return s;
-}
-
-TEvent editKeyEvent(const EditKey& k, ushort shiftState) {
-    ushort code = k.plain;
-    if (shiftState & kbCtrlShift)
-        code = k.ctrl;
-    else if (shiftState & kbAltShift)
-        code = k.alt;
-    else if (shiftState & kbShift)
-        code = k.shift;
-    return keyEvent(code, shiftState);
-}
 
 bool plainEditKey(int code, ushort shiftState, TEvent& event) {
     const char* name = nullptr;
@@ -119,9 +92,9 @@ bool plainEditKey(int code, ushort shiftState, TEvent& event) {
         default:
             return false;
     }
-    for (const EditKey& k : kEditKeys) {
+    for (const NamedEditKey& k : kEditKeys) {
         if (std::strcmp(k.terminfoName, name) == 0) {
-            event = editKeyEvent(k, shiftState);
+            event = editKeyEvent(k.key, shiftState);
             return true;
         }
     }
@@ -162,17 +135,28 @@ bool keyEventFromCurses(int code, const char* name, bool alt, TEvent& event) {
         size_t len = std::strlen(name);
         if (len >= 3 && name[len - 1] >= '2' && name[len - 1] <= '8') {
             std::string_view base(name, len - 1);
-            for (const EditKey& k : kEditKeys) {
+            for (const NamedEditKey& k : kEditKeys) {
                 if (base == k.terminfoName) {
                     ushort s =
                         static_cast<ushort>(shiftStateOfModifier(name[len - 1] - '0') | altState);
-                    event = editKeyEvent(k, s);
+                    event = editKeyEvent(k.key, s);
                     return true;
                 }
             }
         }
     }
     return false;
+}
+
+bool quitWhileTooSmall(TEvent& event) {
+    if (event.what != evKeyDown) return false;
+    const ushort code = event.keyDown.keyCode;
+    if (code != kbAltX && code != kbEsc && code != kbCtrlC) return false;
+    event = TEvent{};
+    event.what = evCommand;
+    event.message.command = cmQuit;
+    event.message.infoPtr = nullptr;
+    return true;
 }
 
 }  // namespace tv

@@ -11,4 +11,9 @@ namespace tv {
 // equivalent.
 bool keyEventFromCurses(int code, const char* name, bool alt, TEvent& event);
 
+// While the terminal is too small for the screen the program cannot be seen, so the keys a user
+// tries to leave with (Alt-X, Esc, Ctrl-C) end it as Alt-X does: true when `event` is one of
+// them, and it becomes cmQuit.
+bool quitWhileTooSmall(TEvent& event);
+
 }  // namespace tv

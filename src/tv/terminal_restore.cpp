@@ -20,8 +20,11 @@ struct RestoreState {
     std::atomic<int> writers{0};         // threads inside a TerminalOutput
     int fd = -1;
     termios modes{};
-    char reset[256] = {};
-    size_t resetLength = 0;
+    // Two sets of reset bytes: the one `current` names is complete; a new one is written into
+    // the other before `current` turns to it.
+    char reset[2][512] = {};
+    size_t resetLength[2] = {};
+    std::atomic<int> current{0};
 };
 
 RestoreState restoreState;
@@ -64,8 +67,7 @@ void armTerminalRestore(int ttyFd, const char* resetSequence) {
     s.givenBack = false;
     s.fd = ttyFd;
     if (tcgetattr(ttyFd, &s.modes) != 0) s.fd = -1;
-    s.resetLength = std::min(std::strlen(resetSequence), sizeof(s.reset) - 1);
-    std::memcpy(s.reset, resetSequence, s.resetLength);
+    setTerminalResetSequence(resetSequence);
     s.armed = true;
     if (!handlersInstalled) {
         for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) {
@@ -79,13 +81,22 @@ void armTerminalRestore(int ttyFd, const char* resetSequence) {
     }
 }
 
+void setTerminalResetSequence(const char* resetSequence) {
+    RestoreState& s = restoreState;
+    const int next = 1 - s.current.load();
+    s.resetLength[next] = std::min(std::strlen(resetSequence), sizeof(s.reset[next]) - 1);
+    std::memcpy(s.reset[next], resetSequence, s.resetLength[next]);
+    s.current = next;
+}
+
 void restoreTerminalNow() {
     RestoreState& s = restoreState;
     if (!s.armed.exchange(false)) return;
     s.givenBack = true;
     waitForWritersToLeave();
     if (s.fd >= 0) {
-        ssize_t ignored = write(s.fd, s.reset, s.resetLength);
+        const int c = s.current.load();
+        ssize_t ignored = write(s.fd, s.reset[c], s.resetLength[c]);
         (void)ignored;
         tcsetattr(s.fd, TCSAFLUSH, &s.modes);
     }

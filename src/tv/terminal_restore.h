@@ -8,6 +8,9 @@ namespace tv {
 // program's screen (leave the alternate screen, show the cursor, reset colours, stop mouse
 // reports), and installs the signal handlers.
 void armTerminalRestore(int ttyFd, const char* resetSequence);
+// Replaces the bytes that undo the screen once the terminal's description is known (the way to
+// leave its keypad mode); a signal at any moment finds either the old bytes or the new ones.
+void setTerminalResetSequence(const char* resetSequence);
 // Restores modes and screen; safe to call twice and from a signal handler.
 void restoreTerminalNow();
 // The normal end has restored the terminal: nothing is left to undo.

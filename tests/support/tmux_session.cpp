@@ -160,6 +160,22 @@ void TmuxSession::sendText(const std::string& text) {
     tmux("send-keys -t main -l " + shellQuoted(text));
 }
 
+void TmuxSession::sendBytes(const std::string& bytes) {
+    std::string hex;
+    char b[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, " %02x", c);
+        hex += b;
+    }
+    tmux("send-keys -t main -H" + hex);
+}
+
+std::string TmuxSession::paneFormat(const std::string& format) const {
+    std::string out = tmux("display-message -p -t main " + shellQuoted(format));
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
 void TmuxSession::resize(int columns, int rows) {
     tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }

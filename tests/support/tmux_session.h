@@ -44,7 +44,11 @@ class TmuxSession {
     void sendKeys(const std::vector<std::string>& tmuxKeyNames);
     // Typed literally (UTF-8).
     void sendText(const std::string& text);
+    // Bytes written to the pane in one go, as a terminal sends an escape sequence.
+    void sendBytes(const std::string& bytes);
     void resize(int columns, int rows);
+    // A tmux format of the pane ("#{keypad_cursor_flag}", "#{mouse_any_flag}"), as tmux expands it.
+    std::string paneFormat(const std::string& format) const;
 
     // The pane's rows (UTF-8, trailing blanks removed).
     std::vector<std::string> lines() const;
