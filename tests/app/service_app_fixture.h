@@ -21,7 +21,7 @@
 #include "support/program/program_state.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"
-#include "tv/headless_backend.h"
+#include "tv/backends/headless_backend.h"
 #include "tv/keys.h"
 #include "tv/screen.h"
 #include "tv/window.h"

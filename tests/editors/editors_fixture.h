@@ -17,7 +17,7 @@
 #include "services/config.h"
 #include "sim/virtual_pc.h"
 #include "support/program/program_state.h"
-#include "tv/headless_backend.h"
+#include "tv/backends/headless_backend.h"
 #include "tv/tv.h"
 #include "xms/xms_block.h"
 

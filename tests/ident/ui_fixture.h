@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "tv/headless_backend.h"
+#include "tv/backends/headless_backend.h"
 #include "tv/program.h"
 #include "tv/screen.h"
 

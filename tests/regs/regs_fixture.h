@@ -16,7 +16,7 @@
 #include "port_recorder.h"
 #include "regs_temp_dir.h"
 #include "sim/virtual_pc.h"
-#include "tv/headless_backend.h"
+#include "tv/backends/headless_backend.h"
 
 class TServiceApp;
 class TRegisterWindow;

@@ -5,9 +5,9 @@
 
 #include "support/case_name.h"
 #include "tv/cp866.h"
-#include "tv/key_translate.h"
+#include "tv/backends/key_translate.h"
 #include "tv/keys.h"
-#include "tv/terminal_keys.h"
+#include "tv/backends/terminal_keys.h"
 
 namespace {
 

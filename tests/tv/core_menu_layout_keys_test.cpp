@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
-#include "tv/key_translate.h"
+#include "tv/backends/key_translate.h"
 #include "tv/tv.h"
 #include "tv/tv_fixture.h"
 

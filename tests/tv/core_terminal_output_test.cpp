@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "tv/terminal_restore.h"
+#include "tv/backends/terminal_restore.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "support/case_name.h"
-#include "tv/key_translate.h"
+#include "tv/backends/key_translate.h"
 #include "tv/keys.h"
-#include "tv/terminal_keys.h"
-#include "tv/terminal_sequence.h"
+#include "tv/backends/terminal_keys.h"
+#include "tv/backends/terminal_sequence.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "tv/cp866.h"
 #include "tv/eventqueue.h"
-#include "tv/headless_backend.h"
+#include "tv/backends/headless_backend.h"
 #include "tv/program.h"
 #include "tv/screen.h"
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "tv/cp866.h"
-#include "tv/key_translate.h"
+#include "tv/backends/key_translate.h"
 #include "tv/screen.h"
-#include "tv/terminal_keys.h"
-#include "tv/terminal_restore.h"
-#include "tv/terminal_sequence.h"
+#include "tv/backends/terminal_keys.h"
+#include "tv/backends/terminal_restore.h"
+#include "tv/backends/terminal_sequence.h"
 
 namespace tv {
 

@@ -1,4 +1,4 @@
-#include "tv/terminal_keys.h"
+#include "tv/backends/terminal_keys.h"
 
 #include <ncurses.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "tv/key_translate.h"
-#include "tv/terminal_sequence.h"
+#include "tv/backends/key_translate.h"
+#include "tv/backends/terminal_sequence.h"
 
 namespace tv {
 

@@ -1,8 +1,8 @@
-#include "tv/headless_backend.h"
+#include "tv/backends/headless_backend.h"
 
 #include <chrono>
 
-#include "tv/key_translate.h"
+#include "tv/backends/key_translate.h"
 
 namespace tv {
 

@@ -1,8 +1,8 @@
-#include "tv/terminal_sequence.h"
+#include "tv/backends/terminal_sequence.h"
 
 #include <vector>
 
-#include "tv/key_translate.h"
+#include "tv/backends/key_translate.h"
 
 namespace tv {
 

@@ -1,4 +1,4 @@
-#include "tv/key_translate.h"
+#include "tv/backends/key_translate.h"
 
 #include "tv/cp866.h"
 

@@ -1,4 +1,4 @@
-#include "tv/terminal_restore.h"
+#include "tv/backends/terminal_restore.h"
 
 #include <signal.h>
 #include <termios.h>
