@@ -221,3 +221,29 @@ INSTANTIATE_TEST_SUITE_P(
                       IndicatorCase{0x2F8, 4000000000u, true, false, " COM2 4000000000  W  "}));
 
 }  // namespace
+
+namespace {
+
+using TerminalWindowDeathTest = TerminalWindowTest;
+
+TEST_F(TerminalWindowDeathTest, NoXmsForTheScreenIsReportedAndEndsTheProgramWithCode8) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Every registry slot taken: the screen block gets no memory.
+    while (true) {
+        auto* block = new XmsBlock(1);
+        if (!block->allocated) {
+            delete block;
+            break;
+        }
+    }
+    // The box the program shows before it ends, as the child process saw it.
+    answerNextWait({kbEnter}, [this] { std::fprintf(stderr, "%s", words(wholeScreen()).c_str()); });
+    EXPECT_EXIT(
+        {
+            command(cmTerminal);
+            std::fprintf(stderr, "still running\n");
+        },
+        ::testing::ExitedWithCode(8), "Ошибка распределения XMS");
+}
+
+}  // namespace
