@@ -12,6 +12,7 @@
 #include "services/calculator_dialog.h"
 #include "services/commands.h"
 #include "services/select_command_file.h"
+#include "terminal/terminal_window.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ constexpr CommandRoute kRoutes[] = {
     {cmSeekTest, true, nullptr},
     {cmTransferMode, false, nullptr},
     {cmSettings, false, nullptr},
-    {cmTerminal, false, nullptr},
+    {cmTerminal, false, [](TServiceApp&) { return openTerminal(), true; }},
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "ata/tsc_stopwatch.h"
 #include "services/exchange_buffer.h"
 #include "services/terminal_link.h"
+#include "terminal/com_indicator_view.h"
+#include "tv/eventqueue.h"
 #include "tv/palettes.h"
 
 namespace {
@@ -35,7 +37,7 @@ TServiceApp::TServiceApp()
     registerStatusView = statusView;
     statusFreeze = 0;
     installProgramUi();
-    // The serial-port indicator of the terminal goes here, on comIndicatorBounds(getExtent()).
+    insert(new TComIndicator(comIndicatorBounds(getExtent())));
     createExchangeBuffer();
     tscCalibrate();  // half a second
 }
@@ -59,6 +61,9 @@ void TServiceApp::idle() {
     TApplication::idle();
     if (statusView) statusView->update();
     terminalIdle();
+    // Received bytes still waiting: the event loop must come straight back instead of sleeping
+    // until input or its time-out, or the terminal falls behind the line and its buffer overflows.
+    if (terminalInputPending()) TEventQueue::wakeUp();
 }
 
 void TServiceApp::handleEvent(TEvent& event) {

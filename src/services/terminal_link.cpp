@@ -3,11 +3,13 @@
 namespace {
 TerminalStep closeStep = nullptr;
 TerminalStep idleStep = nullptr;
+TerminalQuery pendingQuery = nullptr;
 }  // namespace
 
-void setOpenTerminal(TerminalStep close, TerminalStep idle) {
+void setOpenTerminal(TerminalStep close, TerminalStep idle, TerminalQuery inputPending) {
     closeStep = close;
     idleStep = idle;
+    pendingQuery = inputPending;
 }
 
 void closeTerminalIfOpen() {
@@ -18,4 +20,8 @@ void closeTerminalIfOpen() {
 
 void terminalIdle() {
     if (idleStep) idleStep();
+}
+
+bool terminalInputPending() {
+    return pendingQuery && pendingQuery();
 }

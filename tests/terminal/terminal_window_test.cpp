@@ -1,0 +1,249 @@
+// The terminal window on the headless screen: opening it, keys out to the drive console and its
+// answers back, colours, the 79th cell, scrolling, the commands of the terminal menu, the close
+// paths, and the port indicator on the top row.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/machine.h"
+#include "services/config.h"
+#include "terminal/uart.h"
+#include "terminal_window_fixture.h"
+#include "tv/desktop.h"
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string padded(const std::string& text, size_t width = 79) {
+    return text + std::string(width - text.size(), ' ');
+}
+
+TEST_F(TerminalWindowTest, OpensOneWindowFillingTheDesktopAndTheIndicatorShowsThePort) {
+    EXPECT_EQ(indicator(), std::string(18, ' '));
+    openTheTerminal();
+    EXPECT_EQ(desktopTitles(), std::vector<std::string>{"Терминал"});
+    EXPECT_EQ(terminalWindow->origin.x, 0);
+    EXPECT_EQ(terminalWindow->size.x, 80);
+    EXPECT_EQ(terminalWindow->size.y, 23);
+    EXPECT_EQ(terminalWindow->number, 5);
+    EXPECT_EQ(terminalView->size.x, 78);
+    EXPECT_EQ(terminalView->size.y, 21);
+    EXPECT_EQ(terminalView->screen().width(), 79);
+    EXPECT_EQ(terminalView->screen().lastRow(), 20);
+    EXPECT_NE(text(1).find("Терминал"), std::string::npos) << text(1);
+    EXPECT_EQ(indicator(), " COM1   7200      ");
+    EXPECT_EQ(attrAt(62, 0), static_cast<uint8_t>(comIndicator->getColor(49)));
+    EXPECT_EQ(attrAt(79, 0), static_cast<uint8_t>(comIndicator->getColor(49)));
+
+    TTerminalView* first = terminalView;
+    command(cmTerminal);  // already open: nothing
+    EXPECT_EQ(terminalView, first);
+    EXPECT_EQ(desktopTitles().size(), 1u);
+}
+
+TEST_F(TerminalWindowTest, TypedKeysGoToTheDriveConsoleAndItsAnswerIsShown) {
+    openTheTerminal();
+    typeText("ver");
+    press(kbEnter);
+    ASSERT_TRUE(idleUntil([&] {
+        return terminalView->screen().y() == 2 && terminalView->screen().x() == 6;
+    })) << wholeScreen();
+    EXPECT_EQ(terminalRow(0), padded("ver", 78));
+    EXPECT_EQ(terminalRow(1), padded("Virtual drive console 1.2 (c) virtual PC", 78));
+    EXPECT_EQ(terminalRow(2), padded("DIAG> ", 78));
+    EXPECT_EQ(terminalView->screen().x(), 6);
+    EXPECT_EQ(terminalView->cursor.x, 6);
+    EXPECT_EQ(terminalView->cursor.y, 2);
+}
+
+TEST_F(TerminalWindowTest, EscAndTheCloseCommandSendEscAndTheWindowStaysOpen) {
+    openTheTerminal();
+    typeText("abc");
+    ASSERT_TRUE(idleUntil([&] { return terminalShows("abc"); }));
+    press(kbEsc);  // the console drops its line and prompts
+    ASSERT_TRUE(idleUntil([&] { return terminalShows("DIAG>"); })) << wholeScreen();
+    command(cmClose);  // Alt-F3 and the close box
+    EXPECT_EQ(lastEventWhat_, evNothing);
+    ASSERT_TRUE(idleUntil([&] { return terminalRow(2).find("DIAG>") == 0; })) << wholeScreen();
+    EXPECT_NE(terminalWindow, nullptr);
+    EXPECT_EQ(desktopTitles(), std::vector<std::string>{"Терминал"});
+}
+
+TEST_F(TerminalWindowTest, CellsAreDrawnInTheColoursOfTheirIndexesAndThe79thCellIsNotShown) {
+    openTheTerminal();
+    receive("\x1B)X\x1B(Y\t\x1BQ");
+    const uint8_t normal = static_cast<uint8_t>(terminalView->getColor(1));
+    EXPECT_EQ(terminalRow(0).substr(0, 4), "XY)Q");
+    EXPECT_EQ(attrAt(1, 2), static_cast<uint8_t>(terminalView->getColor(3)));
+    EXPECT_EQ(attrAt(2, 2), normal);
+    EXPECT_EQ(attrAt(3, 2), static_cast<uint8_t>(terminalView->getColor(2)));
+    EXPECT_EQ(attrAt(4, 2), static_cast<uint8_t>(terminalView->errorAttr));
+    EXPECT_EQ(attrAt(5, 2), normal);
+
+    receive("\x1B=\x22 " + std::string(79, 'w'));  // row 1 filled to its last cell
+    EXPECT_EQ(terminalRow(1), std::string(78, 'w'));
+    EXPECT_EQ(text(3, 79, 1), "║");  // the frame, not the 79th cell
+    EXPECT_EQ(terminalView->screen().cell(1, 78) & 0xFF, 'w');
+}
+
+TEST_F(TerminalWindowTest, ScrollingMovesTheRowsUpOnTheScreen) {
+    openTheTerminal();
+    std::string lines;
+    for (int i = 0; i < 22; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    receive(lines);
+    // Twenty-two line ends on 21 rows: two rows went off the top.
+    EXPECT_EQ(terminalRow(0), padded("line 2", 78));
+    EXPECT_EQ(terminalRow(19), padded("line 21", 78));
+    EXPECT_EQ(terminalRow(20), std::string(78, ' '));
+    EXPECT_EQ(terminalView->cursor.y, 20);
+}
+
+TEST_F(TerminalWindowTest, ClearCommandLogsTheScreenAndBlanksIt) {
+    openTheTerminal();
+    ASSERT_TRUE(terminalLog.open("clear.log"));
+    receive("one\r\ntwo");
+    command(cmTerminalClear);
+    EXPECT_EQ(lastEventWhat_, evNothing);
+    EXPECT_FALSE(terminalShows("one"));
+    const std::string log = fileText("clear.log");
+    EXPECT_EQ(log.substr(0, 2 * 81), padded("one") + "\r\n" + padded("two") + "\r\n");
+    EXPECT_EQ(log.size(), 21u * 81u);
+}
+
+TEST_F(TerminalWindowTest, WrapAndLogCommandsShowOnTheIndicator) {
+    openTheTerminal();
+    command(cmTerminalWrap);
+    EXPECT_TRUE(terminalWrapOn());
+    EXPECT_EQ(indicator(), " COM1   7200  W   ");
+    ASSERT_TRUE(terminalLog.open("wrap.log"));
+    updateComIndicator();
+    EXPECT_EQ(indicator(), " COM1   7200  W L ");
+    command(cmLogClose);
+    EXPECT_FALSE(terminalLog.isOpen());
+    command(cmTerminalWrap);
+    EXPECT_EQ(indicator(), " COM1   7200      ");
+}
+
+TEST_F(TerminalWindowTest, ClosingLogsTheLastScreenOnceAndRestoresTheInterrupt) {
+    platform::Pic& pic = platform::machine().pic();
+    const auto before = pic.getVector(0x0C);
+    openTheTerminal();
+    EXPECT_EQ(pic.getVector(0x0C), uartRxHandler);
+    EXPECT_EQ(pic.mask() & 0x10, 0);
+    ASSERT_TRUE(terminalLog.open("last.log"));
+    receive("last words");
+
+    closeTerminalIfOpen();
+    EXPECT_FALSE(terminalOpen);
+    EXPECT_EQ(terminalView, nullptr);
+    EXPECT_EQ(terminalWindow, nullptr);
+    EXPECT_TRUE(desktopTitles().empty());
+    EXPECT_EQ(pic.getVector(0x0C), before);
+    EXPECT_EQ(pic.mask() & 0x18, 0x18);
+    EXPECT_FALSE(terminalLog.isOpen());
+    EXPECT_EQ(indicator(), std::string(18, ' '));
+    const std::string log = fileText("last.log");
+    EXPECT_EQ(log.size(), 21u * 81u);
+    EXPECT_EQ(log.substr(0, 81), padded("last words") + "\r\n");
+}
+
+TEST_F(TerminalWindowTest, QuitWhileTheTerminalHasTheFocusLogsTheScreenOnce) {
+    openTheTerminal();
+    ASSERT_TRUE(terminalLog.open("quit.log"));
+    receive("bye");
+    command(cmQuit);
+    EXPECT_FALSE(terminalView->screen().hasBlock());
+    closeTerminalIfOpen();
+    EXPECT_EQ(fileText("quit.log").size(), 21u * 81u);
+}
+
+TEST_F(TerminalWindowTest, IdleHandsOverOneByteAndKeepsTheLoopAwakeWhileBytesWait) {
+    openTheTerminal();
+    ASSERT_TRUE(idleUntil([] { return !terminalInputPending(); }));
+    bool slept = false;
+    backend_->setStarvedHandler([&] {
+        slept = true;
+        backend_->wake();  // ends the wait at once
+    });
+    backend_->waitForInput(0);  // forget any earlier wake
+    slept = false;
+
+    for (char c : std::string("abc")) terminalRing()->put(static_cast<uint8_t>(c));
+    app_->idle();
+    EXPECT_EQ(terminalRing()->count(), 2);
+    backend_->waitForInput(30000);
+    EXPECT_FALSE(slept) << "the loop would wait for input with bytes in the ring buffer";
+
+    app_->idle();
+    app_->idle();
+    EXPECT_EQ(terminalRing()->count(), 0);
+    backend_->waitForInput(0);
+    slept = false;
+    app_->idle();  // nothing left: the loop may sleep
+    backend_->waitForInput(30000);
+    EXPECT_TRUE(slept);
+    EXPECT_EQ(terminalRow(0).substr(0, 3), "abc");
+}
+
+struct IndicatorCase {
+    uint16_t port;
+    uint32_t baud;
+    bool wrap, log;
+    const char* text;
+};
+
+class IndicatorText : public TerminalWindowTest,
+                      public ::testing::WithParamInterface<IndicatorCase> {};
+
+TEST_P(IndicatorText, FormatsPortSpeedWrapAndLog) {
+    const IndicatorCase& c = GetParam();
+    configRecord.comPort = c.port;
+    configRecord.comBaud = c.baud;
+    if (c.log) {
+        ASSERT_TRUE(terminalLog.open("indicator.log"));
+    }
+    EXPECT_EQ(comIndicatorText(c.wrap), c.text);
+    terminalLog.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IndicatorText,
+    ::testing::Values(IndicatorCase{0x3F8, 7200, false, false, " COM1   7200     "},
+                      IndicatorCase{0x2F8, 115200, true, true, " COM2 115200  W L"},
+                      IndicatorCase{0x3F8, 2400, false, true, " COM1   2400    L"},
+                      IndicatorCase{0x2F8, 4000000000u, true, false, " COM2 4000000000  W  "}));
+
+}  // namespace
+
+namespace {
+
+using TerminalWindowDeathTest = TerminalWindowTest;
+
+TEST_F(TerminalWindowDeathTest, NoXmsForTheScreenIsReportedAndEndsTheProgramWithCode8) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Every registry slot taken: the screen block gets no memory.
+    while (true) {
+        auto* block = new XmsBlock(1);
+        if (!block->allocated) {
+            delete block;
+            break;
+        }
+    }
+    // The box the program shows before it ends, as the child process saw it.
+    answerNextWait({kbEnter}, [this] { std::fprintf(stderr, "%s", words(wholeScreen()).c_str()); });
+    EXPECT_EXIT(
+        {
+            command(cmTerminal);
+            std::fprintf(stderr, "still running\n");
+        },
+        ::testing::ExitedWithCode(8), "Ошибка распределения XMS");
+}
+
+}  // namespace
