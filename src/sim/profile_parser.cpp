@@ -146,6 +146,8 @@ class Parser {
 
     Profile* p_;
     std::string* error_;
+    // A [machine] line named a serial peer: a machine for the terminal alone is not empty.
+    bool serialPeerNamed_ = false;
     Line line_;
     enum class Kind { None, Machine, Channel, Pci, Drive } kind_ = Kind::None;
 };
@@ -273,6 +275,7 @@ bool Parser::machineKey() {
             return fail("'" + v + "' is not console, pty or none");
         }
         (key() == "com1" ? p_->com1 : p_->com2) = peer;
+        serialPeerNamed_ = serialPeerNamed_ || peer != SerialPeer::None;
         return true;
     }
     return fail("unknown key '" + key() + "' in [machine]");
@@ -629,7 +632,9 @@ bool Parser::finish() {
         if (!found)
             return failAt(c.line, "channel '" + c.name + "': no [pci " + c.pciSlot + "] section");
     }
-    if (p_->channels.empty() && p_->drives.empty()) {
+    // A machine that names a serial peer but no drives is a terminal trainer; one that names
+    // nothing at all is a mistake (an empty or wrong file).
+    if (p_->channels.empty() && p_->drives.empty() && !serialPeerNamed_) {
         if (error_) *error_ = "no channels and no drives: the machine would be empty";
         return false;
     }

@@ -164,6 +164,7 @@ const BadCase kBadProfiles[] = {
     {"", "no channels and no drives: the machine would be empty"},
     {"# only a comment\n[machine]\ncom1 none\n",
      "no channels and no drives: the machine would be empty"},
+    {"[machine]\ncom1 none\ncom2 none\n", "no channels and no drives: the machine would be empty"},
     // A channel on ports the machine's own devices or another channel decode.
     {"[channel a]\nbase CF8\ncontrol 3F6\n",
      "line 1: channel 'a': ports CF8h-CFFh overlap PCI configuration (CF8h-CFFh)"},
