@@ -28,8 +28,8 @@ control 3F6
 [drive primary master]
 model "TEST DISK TWENTY-EIGHT"
 serial "SN28-0001"
-sectors 1000000
-native-sectors 1200000
+sectors 20000000
+native-sectors 20000100
 hpa yes
 aam yes
 aam-level 90
