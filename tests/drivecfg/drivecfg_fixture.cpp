@@ -50,6 +50,7 @@ native-sectors 600001000
 lba48 yes
 hpa yes
 security yes
+microcode no
 latency none
 [drive secondary slave]
 model "TEST DISK SLAVE"
