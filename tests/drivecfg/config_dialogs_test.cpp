@@ -29,11 +29,10 @@ TEST(SettingsRules, TextsAreReadAsTheCLibraryReadsThem) {
         bool read;
         uint16_t seconds;
     };
-    for (const BsyCase c : {BsyCase{"10", true, 10}, BsyCase{"010", true, 8},
-                            BsyCase{"0x10", true, 16}, BsyCase{"0", true, 0},
-                            BsyCase{"65535", true, 65535}, BsyCase{"65536", false, 0},
-                            BsyCase{"-1", false, 0}, BsyCase{"", false, 0},
-                            BsyCase{"abc", false, 0}}) {
+    for (const BsyCase c :
+         {BsyCase{"10", true, 10}, BsyCase{"010", true, 8}, BsyCase{"0x10", true, 16},
+          BsyCase{"0", true, 0}, BsyCase{"65535", true, 65535}, BsyCase{"65536", false, 0},
+          BsyCase{"-1", false, 0}, BsyCase{"", false, 0}, BsyCase{"abc", false, 0}}) {
         uint16_t seconds = 0;
         EXPECT_EQ(readBsyTimeout(c.text, seconds), c.read) << c.text;
         if (c.read) {
@@ -45,9 +44,9 @@ TEST(SettingsRules, TextsAreReadAsTheCLibraryReadsThem) {
         bool read;
         uint8_t value;
     };
-    for (const RegisterCase c :
-         {RegisterCase{"1f0", true, 0x1F}, RegisterCase{"a0", true, 0xA0},
-          RegisterCase{"F", true, 0x0F}, RegisterCase{"", false, 0}, RegisterCase{"zz", false, 0}}) {
+    for (const RegisterCase c : {RegisterCase{"1f0", true, 0x1F}, RegisterCase{"a0", true, 0xA0},
+                                 RegisterCase{"F", true, 0x0F}, RegisterCase{"", false, 0},
+                                 RegisterCase{"zz", false, 0}}) {
         uint8_t value = 0;
         EXPECT_EQ(readRegisterByte(c.text, value), c.read) << c.text;
         if (c.read) {

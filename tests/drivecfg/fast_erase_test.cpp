@@ -63,8 +63,9 @@ TEST_F(FastErase, LeftWhenTheRemovalFails) {
     } cycling;
     cycling.drive = &drive();
     EXPECT_EQ(runFastErase(eraseSector(), cycling), FastEraseResult::kPasswordLeft);
-    EXPECT_EQ(reportTexts(), (std::vector<std::string>{
-                                 "Винт отверг команду снятия пароля - снимайте его вручную"}));
+    EXPECT_EQ(
+        reportTexts(),
+        (std::vector<std::string>{"Винт отверг команду снятия пароля - снимайте его вручную"}));
 }
 
 // ERASE UNIT that never starts its data phase: the wait for DRQ is abandoned after SET PASSWORD
@@ -81,7 +82,7 @@ class FastEraseWithoutDrq : public FastErase {
 TEST_F(FastEraseWithoutDrq, ARejectedEraseRemovesThePassword) {
     EXPECT_EQ(runFastErase(eraseSector(), watch), FastEraseResult::kRemoved);
     EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Винт отверг команду подготовки к стиранию",
-                                                        "Стирание прервано"}));
+                                                       "Стирание прервано"}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
 }
 

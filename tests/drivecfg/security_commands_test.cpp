@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"LockedHigh", 0x0007, " пароль установлен, винт закрыт", "высокий"},
         StateCase{"LockedMaximum", 0x0107, " пароль установлен, винт закрыт", "максимальный"},
         StateCase{"OpenHigh", 0x0003, " пароль установлен, винт открыт", "высокий"},
-        StateCase{"OpenMaximumFrozen", 0x010B, " пароль установлен, винт открыт",
-                  "максимальный"}),
+        StateCase{"OpenMaximumFrozen", 0x010B, " пароль установлен, винт открыт", "максимальный"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SecuritySequences : public DriveCfgTest {
@@ -64,8 +63,9 @@ class SecuritySequences : public DriveCfgTest {
 };
 
 TEST_F(SecuritySequences, SetPasswordSendsTheBlockAndTheSector) {
-    ASSERT_EQ(securitySetPassword(sectorFor("secret", PasswordKind::kUser, SecurityLevel::kMaximum)),
-              SecurityResult::kDone);
+    ASSERT_EQ(
+        securitySetPassword(sectorFor("secret", PasswordKind::kUser, SecurityLevel::kMaximum)),
+        SecurityResult::kDone);
     EXPECT_EQ(blockOf(ata_cmd::kSecuritySetPassword),
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0xA0, 0xF1}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec5);
@@ -87,8 +87,8 @@ TEST_F(SecuritySequences, UnlockWithAWrongPasswordIsRejectedAndTheRightOneOpens)
 TEST_F(SecuritySequences, UnlockWithRemovalDisablesThePassword) {
     lockWith("right");
     EXPECT_EQ(securityUnlock(sectorFor("right"), true), SecurityResult::kDone);
-    EXPECT_EQ(commandsSent(), (std::vector<uint8_t>{ata_cmd::kSecurityUnlock,
-                                                     ata_cmd::kSecurityDisablePassword}));
+    EXPECT_EQ(commandsSent(),
+              (std::vector<uint8_t>{ata_cmd::kSecurityUnlock, ata_cmd::kSecurityDisablePassword}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
 }
 
@@ -103,8 +103,8 @@ TEST_F(SecuritySequences, EraseWithTheRightPasswordClearsTheDriveAndThePassword)
     ASSERT_EQ(securityUnlock(sectorFor("right"), false), SecurityResult::kDone);
     ports_->clear();
     EXPECT_EQ(securityErase(sectorFor("right"), quietWatch), SecurityResult::kDone);
-    EXPECT_EQ(commandsSent(), (std::vector<uint8_t>{ata_cmd::kSecurityErasePrepare,
-                                                     ata_cmd::kSecurityEraseUnit}));
+    EXPECT_EQ(commandsSent(),
+              (std::vector<uint8_t>{ata_cmd::kSecurityErasePrepare, ata_cmd::kSecurityEraseUnit}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
 }
 

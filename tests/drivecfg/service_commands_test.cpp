@@ -83,8 +83,8 @@ TEST_F(DiagnosticsCommand, TheDrivesVerdictIsShown) {
     internalDiagnostics();
     ASSERT_EQ(reports().size(), 2u);
     EXPECT_EQ(reports()[0].kind, ReportKind::kInformation);
-    EXPECT_EQ(reportTexts(),
-              (std::vector<std::string>{"Диагностика успешно завершена", "Ошибка буферной памяти"}));
+    EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Диагностика успешно завершена",
+                                                       "Ошибка буферной памяти"}));
 }
 
 // A firmware file of `bytes` bytes in a temporary file.
@@ -102,7 +102,8 @@ TEST(MicrocodeBlocks, OnlyWholeBlocksCount) {
         size_t bytes;
         uint32_t blocks;
     };
-    for (const Case c : {Case{1536, 3}, Case{1600, 3}, Case{131072, 256}, Case{100, 0}, Case{0, 0}}) {
+    for (const Case c :
+         {Case{1536, 3}, Case{1600, 3}, Case{131072, 256}, Case{100, 0}, Case{0, 0}}) {
         std::FILE* file = firmwareFile(c.bytes);
         EXPECT_EQ(microcodeBlockCount(file), c.blocks) << c.bytes;
         EXPECT_EQ(std::ftell(file), 0) << "rewound";

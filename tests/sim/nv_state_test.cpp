@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sim/nv_state.h"
 #include "platform/clock.h"
 #include "sim/drive.h"
+#include "sim/nv_state.h"
 
 namespace fs = std::filesystem;
 
