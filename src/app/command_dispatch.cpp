@@ -7,11 +7,20 @@
 #include "ata/channel_select_dialog.h"
 #include "ata/passport_window.h"
 #include "ata/spindle_stop_window.h"
+#include "drivecfg/drive_modes_dialog.h"
+#include "drivecfg/fast_erase_window.h"
+#include "drivecfg/internal_diagnostics.h"
+#include "drivecfg/max_lba_dialog.h"
+#include "drivecfg/microcode_dialog.h"
+#include "drivecfg/noise_level_dialog.h"
+#include "drivecfg/pio_mode_dialog.h"
+#include "drivecfg/security_dialog.h"
 #include "editors/sector_edit_window.h"
 #include "regs/register_window.h"
 #include "services/calculator_dialog.h"
 #include "services/commands.h"
 #include "services/select_command_file.h"
+#include "services/settings_dialog.h"
 #include "terminal/terminal_window.h"
 
 namespace {
@@ -54,24 +63,24 @@ constexpr CommandRoute kRoutes[] = {
     {cmSmartAutosave, true, nullptr},
     {cmSmartAttributes, true, nullptr},
     {cmSmartDiagnostics, true, nullptr},
-    {cmMaxLba, true, nullptr},
-    {cmNoiseLevel, true, nullptr},
-    {cmPassword, true, nullptr},
+    {cmMaxLba, true, [](TServiceApp&) { return setMaxLba(), true; }},
+    {cmNoiseLevel, true, [](TServiceApp&) { return setNoiseLevel(), true; }},
+    {cmPassword, true, [](TServiceApp&) { return manageSecurity(), true; }},
     {cmWriteSectors, true, nullptr},
     {cmVerifySectors, true, nullptr},
-    {cmDriveModes, true, nullptr},
+    {cmDriveModes, true, [](TServiceApp&) { return setDriveModes(), true; }},
     {cmSmartTestLog, true, nullptr},
-    {cmInternalDiagnostics, true, nullptr},
-    {cmMicrocode, true, nullptr},
+    {cmInternalDiagnostics, true, [](TServiceApp&) { return internalDiagnostics(), true; }},
+    {cmMicrocode, true, [](TServiceApp&) { return downloadMicrocode(), true; }},
     {cmAbout, false, [](TServiceApp&) { return showAbout(), true; }},
     {cmSmartErrorLog, true, nullptr},
     {cmSpindleStop, true, spindleStop},
     {cmCalculator, false, [](TServiceApp&) { return runCalculator(), true; }},
     {cmSectorEditor, false, [](TServiceApp&) { return openSectorEditor(), true; }},
-    {cmFastWrite, false, nullptr},
+    {cmFastWrite, false, [](TServiceApp&) { return fastErase(), true; }},
     {cmSeekTest, true, nullptr},
-    {cmTransferMode, false, nullptr},
-    {cmSettings, false, nullptr},
+    {cmTransferMode, false, [](TServiceApp&) { return selectPioMode(), true; }},
+    {cmSettings, false, [](TServiceApp&) { return runSettings(), true; }},
     {cmTerminal, false, [](TServiceApp&) { return openTerminal(), true; }},
 };
 

@@ -32,7 +32,11 @@ struct ConfigRecord {
     le16 comPort;            // terminal UART: 3F8h or 2F8h
     le32 comBaud;
     le16 bsyTimeout;  // seconds before the "Ожидание BSY" dialog
-    uint8_t reserved[200];
+    uint8_t reserved[167];
+    // The drive erase's temporary user password (CP866, NUL-terminated, at most 32 characters);
+    // empty (all zero, as files of earlier versions hold it) stands for the built-in default.
+    // Taken from the end of what was the reserved area, so the file keeps its 707 bytes.
+    char erasePassword[33];
 };
 
 static_assert(sizeof(ConfigRecord) == 707);
@@ -52,6 +56,7 @@ static_assert(offsetof(ConfigRecord, comPort) == 499);
 static_assert(offsetof(ConfigRecord, comBaud) == 501);
 static_assert(offsetof(ConfigRecord, bsyTimeout) == 505);
 static_assert(offsetof(ConfigRecord, reserved) == 507);
+static_assert(offsetof(ConfigRecord, erasePassword) == 674);
 
 extern ConfigRecord configRecord;
 

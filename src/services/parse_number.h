@@ -12,3 +12,8 @@ uint32_t parseNumber(char* text);
 // The same reading for numbers that need more than 32 bits, such as the LBA of a 48-bit drive:
 // a value beyond 64 bits gives FFFFFFFFFFFFFFFFh.
 uint64_t parseLargeNumber(char* text);
+
+// The same reading for a text that must be one number and nothing else: true, with the value,
+// when the text holds digits (after the markers above) followed by nothing but blanks, and the
+// value fits 64 bits. "1F4000H" (an upper-case H is no marker) or "-5" give false.
+bool parseWholeNumber(char* text, uint64_t& value);

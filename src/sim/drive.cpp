@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "sim/atapi_unit.h"
 #include "sim/command_table.h"
 #include "sim/hex_file.h"
 #include "sim/identify_commands.h"
 #include "sim/printable_text.h"
+#include "sim/nv_state.h"
 
 namespace sim {
 
@@ -116,6 +119,13 @@ bool Drive::init(std::string* error) {
         smart_.setEnabled(bit(w[82], 0) && bit(w[85], 0));
     } else {
         atapi_ = std::make_unique<AtapiUnit>(p);
+    }
+    if (!p.nvStateFile.empty() && !p.atapi) {
+        std::ifstream in(p.nvStateFile, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        // A file that is missing or not a state leaves the drive as the profile made it.
+        if (applyNvState(*this, text)) nvStateKept_ = text;
     }
     for (const auto& defect : p.defects) faults_.addSector(defect.lba, defect.fault, defect.count);
     for (const auto& fault : p.commandFaults) faults_.addCommand(fault);
@@ -279,7 +289,17 @@ void Drive::writeCommand(uint8_t opcode) {
     after(delay, runHandler);
 }
 
+void Drive::keepNonVolatileState() {
+    if (profile_.nvStateFile.empty() || profile_.atapi) return;
+    std::string text = nvStateText(*this);
+    if (text == nvStateKept_) return;
+    std::ofstream out(profile_.nvStateFile, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (out.flush()) nvStateKept_ = std::move(text);
+}
+
 void Drive::complete() {
+    keepNonVolatileState();
     busy_ = false;
     pending_ = nullptr;
     dir_ = Direction::None;

@@ -211,6 +211,8 @@ class Drive {
     uint64_t commandsExecuted() const { return commandsExecuted_; }
     uint8_t lastCommand() const { return opcode_; }
     void setDiagnosticCode(uint8_t code) { diagnosticCode_ = code; }
+    // Writes the non-volatile state to the profile's nv-state file when it changed.
+    void keepNonVolatileState();
 
   private:
     Drive(const DriveProfile& profile, platform::Clock& clock);
@@ -235,6 +237,7 @@ class Drive {
     static void runHandler(Drive& d);
 
     DriveProfile profile_;
+    std::string nvStateKept_;  // what the nv-state file holds
     platform::Clock& clock_;
     const CommandTable& table_;
 

@@ -83,6 +83,9 @@ struct DriveProfile {
     std::string identifyFile, smartDataFile, smartThresholdsFile, errorLogFile, selfTestLogFile;
     std::vector<std::pair<unsigned, uint16_t>> identifyWords;  // single words set by hand
     std::string image;  // raw image file instead of the sparse medium
+    // The drive's non-volatile memory (passwords, permanent maximum address) kept in this file
+    // from one run to the next; empty: forgotten when the virtual PC goes.
+    std::string nvStateFile;
     bool imageReadOnly = false;
 
     // ATAPI device: a medium of 2048-byte blocks.

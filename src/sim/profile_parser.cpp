@@ -586,6 +586,11 @@ bool Parser::driveKey() {
         d.identifyWords.emplace_back(index, value);
         return true;
     }
+    if (k == "nv-state") {
+        if (!want(1, 1)) return false;
+        d.nvStateFile = line_.words[1];
+        return true;
+    }
     if (k == "image") {
         if (!want(1, 2)) return false;
         d.image = line_.words[1];
@@ -730,6 +735,7 @@ void resolvePaths(Profile& p) {
     };
     for (auto& d : p.drives) {
         resolve(d.identifyFile);
+        resolve(d.nvStateFile);
         resolve(d.smartDataFile);
         resolve(d.smartThresholdsFile);
         resolve(d.errorLogFile);

@@ -33,6 +33,17 @@ void SecurityState::setUserPassword(const Password& password, bool maximum) {
     mode_ = SecurityMode::Sec5;
 }
 
+void SecurityState::restoreStored(bool enabled, bool maximum, const Password& user,
+                                  const Password& master) {
+    if (!supported_) return;
+    user_ = user;
+    master_ = master;
+    maximum_ = enabled && maximum;
+    mode_ = enabled ? SecurityMode::Sec4 : SecurityMode::Sec1;
+    attempts_ = kUnlockAttempts;
+    erasePrepared_ = false;
+}
+
 void SecurityState::setFrozen(bool frozen) {
     if (frozen) {
         if (mode_ == SecurityMode::Sec1) mode_ = SecurityMode::Sec2;

@@ -58,6 +58,12 @@ class SecurityState {
     bool freezeLock();
     bool disablePassword(const uint8_t* sector);
 
+    // What the drive keeps in its non-volatile memory: the passwords, whether the user password
+    // is set and its level. restoreStored() brings it back as a power on would find it.
+    const Password& userPassword() const { return user_; }
+    const Password& masterPassword() const { return master_; }
+    void restoreStored(bool enabled, bool maximum, const Password& user, const Password& master);
+
   private:
     bool matches(const uint8_t* sector, bool allowMasterAtMaximum) const;
     void failedAttempt();

@@ -59,3 +59,36 @@ TEST(ParseNumberTest, LargeNumbersKeepTheirBitsAbove32) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParseNumberTest, WholeNumbersRefuseWhatIsLeftOver) {
+    struct WholeCase {
+        const char* text;
+        bool whole;
+        uint64_t value;
+    };
+    const WholeCase cases[] = {
+        {"0x1000", true, 4096},
+        {"1000h", true, 4096},
+        {"1000", true, 1000},
+        {" 1000 ", true, 1000},
+        {"ffffffffffffh", true, 0xFFFFFFFFFFFFull},
+        {"1F4000H", false, 0},  // read as 1 by parseNumber
+        {"1f4", false, 0},      // hexadecimal digits without a marker
+        {"", false, 0},
+        {"h", false, 0},
+        {"-5", false, 0},
+        {"+5", false, 0},
+        {"12 34", false, 0},
+        {"99999999999999999999", false, 0},  // beyond 64 bits
+    };
+    for (const WholeCase& c : cases) {
+        std::string text = c.text;
+        uint64_t value = 7;
+        EXPECT_EQ(parseWholeNumber(text.data(), value), c.whole) << c.text;
+        EXPECT_EQ(value, c.whole ? c.value : 7) << c.text;
+    }
+}
+
+}  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "port_recorder.h"
+#include "support/program/port_recorder.h"
 #include "regs_temp_dir.h"
 #include "sim/virtual_pc.h"
 #include "tv/backends/headless_backend.h"

@@ -1,4 +1,4 @@
-#include "port_recorder.h"
+#include "support/program/port_recorder.h"
 
 PortRecorder::PortRecorder(platform::PortBus& bus, uint16_t base, uint16_t control)
     : bus_(bus), base_(base), control_(control) {

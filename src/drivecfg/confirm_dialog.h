@@ -1,0 +1,16 @@
+// "Подтверждение": the "Вы уверены?" question before an action that changes the drive.
+#pragma once
+
+#include <string>
+
+#include "tv/tvtypes.h"
+
+// cmOK when the user confirmed, cmCancel otherwise (Esc too).
+ushort confirmAction();
+
+// The same question for an action that destroys data or cannot be undone, naming the drive it
+// is about to hit (`driveLine`, CP866: its model and serial number) on a wider dialog.
+ushort confirmDestructiveAction(const std::string& driveLine);
+
+// The destructive form for the current drive, named from a fresh IDENTIFY.
+ushort confirmOnCurrentDrive();

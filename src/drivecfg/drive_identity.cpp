@@ -1,0 +1,25 @@
+#include "drivecfg/drive_identity.h"
+
+#include "ata/identify_read.h"
+#include "tv/cp866.h"
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string driveIdentityLine(const IdentifyData& id) {
+    return trimmed(identifyText(id, idw::kModel, idw::kModelWords)) + ", S/N " +
+           trimmed(identifyText(id, idw::kSerial, idw::kSerialWords));
+}
+
+std::string currentDriveIdentityLine() {
+    IdentifyData id;
+    if (readIdentify(id, DriveWait::kQuiet) != 1) return cp866("паспорт винта не прочитан");
+    return driveIdentityLine(id);
+}

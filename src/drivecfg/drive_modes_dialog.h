@@ -1,0 +1,4 @@
+// "Режимы" (cmDriveModes): write cache, read look-ahead and power management on or off.
+#pragma once
+
+void setDriveModes();

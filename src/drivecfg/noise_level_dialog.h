@@ -1,0 +1,4 @@
+// "Установка уровня шума" (cmNoiseLevel): the drive's automatic acoustic management level.
+#pragma once
+
+void setNoiseLevel();

@@ -1,0 +1,20 @@
+// The part of a drive's state that outlives a power cycle: the security passwords and whether
+// the user password is set (with its level), and the maximum address a permanent SET MAX left.
+// With `nv-state FILE` in its profile a drive keeps it in that file, so a drive locked or
+// limited in one run of the virtual PC is still locked or limited in the next, as a real drive
+// is after it was switched off.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+class Drive;
+
+// The state as text, one setting a line.
+std::string nvStateText(Drive& drive);
+// Takes the state from text as a power on finds it (a set password: locked); false, with the
+// drive untouched, when the text is not such a state.
+bool applyNvState(Drive& drive, const std::string& text);
+
+}  // namespace sim

@@ -1,0 +1,175 @@
+// The settings dialog and the dialogs of the maximum LBA, the acoustic level and the PIO mode on
+// the headless screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "drivecfg/max_lba_dialog.h"
+#include "drivecfg/noise_level_dialog.h"
+#include "drivecfg/pio_mode.h"
+#include "drivecfg/pio_mode_dialog.h"
+#include "drivecfg/window_fixture.h"
+#include "services/ata_codes.h"
+#include "services/config.h"
+#include "services/erase_password.h"
+#include "services/settings_dialog.h"
+#include "services/settings_rules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(SettingsRules, TextsAreReadAsTheCLibraryReadsThem) {
+    struct BsyCase {
+        const char* text;
+        bool read;
+        uint16_t seconds;
+    };
+    for (const BsyCase c :
+         {BsyCase{"10", true, 10}, BsyCase{"010", true, 8}, BsyCase{"0x10", true, 16},
+          BsyCase{"0", true, 0}, BsyCase{"65535", true, 65535}, BsyCase{"65536", false, 0},
+          BsyCase{"-1", false, 0}, BsyCase{"", false, 0}, BsyCase{"abc", false, 0}}) {
+        uint16_t seconds = 0;
+        EXPECT_EQ(readBsyTimeout(c.text, seconds), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(seconds, c.seconds) << c.text;
+        }
+    }
+    struct RegisterCase {
+        const char* text;
+        bool read;
+        uint8_t value;
+    };
+    for (const RegisterCase c : {RegisterCase{"1f0", true, 0x1F}, RegisterCase{"a0", true, 0xA0},
+                                 RegisterCase{"F", true, 0x0F}, RegisterCase{"", false, 0},
+                                 RegisterCase{"zz", false, 0}}) {
+        uint8_t value = 0;
+        EXPECT_EQ(readRegisterByte(c.text, value), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+class SettingsRecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override { configRecord = defaultConfigRecord(); }
+};
+
+TEST_F(SettingsRecordTest, DefaultsAndWhatANonsenseFieldKeeps) {
+    SettingsRecord record = settingsRecordFromConfig();
+    EXPECT_EQ(record.beepEnabled, 0);
+    EXPECT_EQ(record.saveGraphics, 1);
+    EXPECT_STREQ(record.bsyTimeout, "10");
+    EXPECT_EQ(record.packetLength, 0);
+    const char* registers[] = {"00", "00", "00", "fe", "ff", "a0", "a0"};
+    for (int i = 0; i < 7; ++i) EXPECT_STREQ(record.packetCommand[i], registers[i]) << i;
+    EXPECT_STREQ(record.erasePassword, kDefaultErasePassword);
+
+    std::snprintf(record.bsyTimeout, sizeof record.bsyTimeout, "x");
+    std::snprintf(record.packetCommand[0], 5, "1f0");
+    std::snprintf(record.packetCommand[1], 5, "q");
+    std::snprintf(record.erasePassword, sizeof record.erasePassword, "new one");
+    record.packetLength = 1;
+    ASSERT_TRUE(applySettingsRecord(record));
+    EXPECT_EQ(configRecord.bsyTimeout, 10);
+    EXPECT_EQ(configRecord.packetCommand[0], 0x1F);
+    EXPECT_EQ(configRecord.packetCommand[1], 0x00);
+    EXPECT_EQ(configRecord.packetLength, 1);
+    EXPECT_EQ(erasePasswordSetting(), "new one");
+}
+
+TEST_F(SettingsRecordTest, TheErasePasswordSitsInTheReservedAreaAndDefaultsWhenEmpty) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&configRecord);
+    EXPECT_EQ(bytes[674], 0);  // nothing stored: the default
+    EXPECT_EQ(erasePasswordSetting(), "qzvx");
+    ASSERT_TRUE(storeErasePassword("abc"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 674)), "abc");
+    EXPECT_FALSE(storeErasePassword(std::string(33, 'a')));
+    EXPECT_FALSE(storeErasePassword("bad\x01"));
+    EXPECT_EQ(erasePasswordSetting(), "abc");
+    ASSERT_TRUE(storeErasePassword(""));
+    EXPECT_EQ(erasePasswordSetting(), "qzvx");
+    EXPECT_EQ(bytes[674], 0);
+}
+
+class ConfigDialogs : public DriveCfgWindowTest {
+  protected:
+    void SetUp() override {
+        DriveCfgWindowTest::SetUp();
+        previous_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("morv-drivecfg-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+        DriveCfgWindowTest::TearDown();
+    }
+    fs::path previous_, dir_;
+};
+
+TEST_F(ConfigDialogs, SettingsOpenOnTheRecordMaskThePasswordAndOkWritesTheFile) {
+    answer({kbEnter}, "1f0", 1);  // the first register field: only "1f" is read
+    runSettings();
+    ASSERT_GE(screens().size(), 1u);
+    EXPECT_TRUE(shownAt(0, "Hастройки")) << screens()[0];
+    EXPECT_TRUE(shownAt(0, "[X] Сохранять графческий экран")) << screens()[0];
+    EXPECT_TRUE(shownAt(0, "[ ] Разрешить звуковой сигнал")) << screens()[0];
+    EXPECT_TRUE(shownAt(0, " 00    00    00    fe    ff    a0    a0")) << screens()[0];
+    EXPECT_TRUE(shownAt(0, "****")) << screens()[0];
+    EXPECT_FALSE(shownAt(0, "qzvx")) << screens()[0];
+    EXPECT_EQ(configRecord.packetCommand[0], 0x1F);
+    ASSERT_TRUE(fs::exists(kConfigFileName));
+    EXPECT_EQ(fs::file_size(kConfigFileName), 707u);
+}
+
+TEST_F(ConfigDialogs, SettingsCancelLeavesRecordAndFileAlone) {
+    answer({kbEsc}, "99", 0);
+    runSettings();
+    EXPECT_EQ(configRecord.bsyTimeout, 1);
+    EXPECT_FALSE(fs::exists(kConfigFileName));
+}
+
+TEST_F(ConfigDialogs, MaxLbaOffersTheLastLbaAndDefaultOffersTheNativeOne) {
+    answer<TButton>({kbEnter}, "", 1);  // "По умолчанию"
+    answer({kbEsc});
+    setMaxLba();
+    ASSERT_EQ(screens().size(), 2u);
+    EXPECT_TRUE(shownAt(0, "Заводской макс. LBA: 20000099")) << screens()[0];
+    EXPECT_EQ(at(0, 26, 13, 8), "19999999") << screens()[0];
+    EXPECT_TRUE(shownAt(0, "[X] Временно")) << screens()[0];
+    EXPECT_EQ(at(1, 26, 13, 8), "20000099") << screens()[1];
+    EXPECT_TRUE(shownAt(1, "[X] Временно")) << screens()[1];
+}
+
+TEST_F(ConfigDialogs, MaxLbaFromTypedText) {
+    struct Case {
+        const char* typed;
+        const char* report;
+        uint64_t sectors;
+    };
+    const Case cases[] = {
+        {"1000h", "Предел LBA успешно установлен", 4097},
+        {"0x1000", "Предел LBA успешно установлен", 4097},
+        {"1000", "Предел LBA успешно установлен", 1001},
+        {"1F4000H", "Недопустимое значение LBA", 20000000},
+        {"10000000h", "LBA не умещается в 28 бит", 20000000},
+    };
+    for (const Case& c : cases) {
+        drive().powerOn();
+        reports().clear();
+        answer({}, c.typed, 0);
+        answer<TButton>({kbEnter}, "", 0);  // "Установить"
+        setMaxLba();
+        EXPECT_EQ(reportTexts(), std::vector<std::string>{c.report}) << c.typed;
+        EXPECT_EQ(drive().address().sectors, c.sectors) << c.typed;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The blocks of the maximum LBA, the acoustic level and the three mode switches, and what the
+// virtual drive makes of them.
+#include <gtest/gtest.h>
+
+#include "ata/identify_read.h"
+#include "ata/scripted_keys.h"
+#include "drivecfg/acoustic_level.h"
+#include "drivecfg/drive_modes.h"
+#include "drivecfg/drivecfg_fixture.h"
+#include "drivecfg/max_lba.h"
+#include "services/ata_codes.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class MaxLba : public DriveCfgTest {};
+
+TEST_F(MaxLba, TemporaryAndPermanentLimitsOn28BitDrive) {
+    struct Case {
+        bool permanent;
+        uint8_t count;
+    };
+    for (const Case c : {Case{false, 0x00}, Case{true, 0x01}}) {
+        drive().powerOn();
+        ports_->clear();
+        // Bits 24-27 of the limit go into device/head.
+        ASSERT_EQ(setMaxAddress(0x1234567, c.permanent, false), SetMaxResult::kDone);
+        // READ NATIVE MAX right before, nothing between.
+        EXPECT_EQ(commandsSent(), (Bytes{ata_cmd::kReadNativeMax, ata_cmd::kSetMax}));
+        EXPECT_EQ(blockOf(ata_cmd::kReadNativeMax), (Bytes{0, 0, 0, 0, 0, 0xE0, 0xF8}));
+        EXPECT_EQ(blockOf(ata_cmd::kSetMax), (Bytes{0, c.count, 0x67, 0x45, 0x23, 0xE1, 0xF9}));
+        EXPECT_EQ(drive().address().sectors, 0x1234567u + 1);
+        drive().powerOn();
+        EXPECT_EQ(drive().address().sectors, c.permanent ? 0x1234567u + 1 : 20000000u);
+    }
+}
+
+TEST_F(MaxLba, DeviceBitOfTheSlaveIsInTheBlock) {
+    use(kSecondary, 1);
+    setMaxAddress(100, false, false);  // the slave has no HPA: only the block matters
+    EXPECT_EQ(blockOf(ata_cmd::kReadNativeMax)[5], 0xF0);
+}
+
+TEST_F(MaxLba, LimitsBeyond28BitsAreRefusedNotCut) {
+    EXPECT_EQ(maxLbaLimit(false), 0x0FFFFFFFu);
+    EXPECT_EQ(setMaxAddress(0x10000000, false, false), SetMaxResult::kTooLarge);
+    EXPECT_EQ(setMaxAddress(1ull << 48, false, true), SetMaxResult::kTooLarge);
+    EXPECT_TRUE(ports_->writes.empty());
+}
+
+TEST_F(MaxLba, AboveTheNativeMaximumTheDriveRejects) {
+    EXPECT_EQ(readNativeMaxFor(false), 20000099u);
+    EXPECT_EQ(setMaxAddress(20000100, false, false), SetMaxResult::kRejected);
+    EXPECT_EQ(drive().address().sectors, 20000000u);
+}
+
+TEST_F(MaxLba, FortyEightBitDrivesUseTheExtCommands) {
+    use(kSecondary);
+    EXPECT_EQ(readNativeMaxFor(true), 600000999u);
+    ports_->clear();
+    const uint64_t limit = 0x23C34567ull;  // beyond 28 bits, below the native maximum
+    ASSERT_EQ(setMaxAddress(limit, true, true), SetMaxResult::kDone);
+    EXPECT_EQ(commandsSent(), (Bytes{ata_cmd::kReadNativeMaxExt, ata_cmd::kSetMaxAddressExt}));
+    // High bytes first, then low: LBA 24-31 into LBA low's previous byte.
+    EXPECT_EQ(writesTo(ata_port::kLbaLow), (Bytes{0x23, 0x67}));
+    EXPECT_EQ(writesTo(ata_port::kLbaHigh), (Bytes{0x00, 0xC3}));
+    EXPECT_EQ(writesTo(ata_port::kSectorCount), (Bytes{0x00, 0x00, 0x01}));
+    EXPECT_EQ(drive().address().sectors, limit + 1);
+}
+
+TEST(AcousticLevel, TheDialogOpensOnTheDrivesLevel) {
+    struct Case {
+        uint16_t value;
+        uint16_t index;
+        const char* text;
+    };
+    for (const Case c : {Case{0x80, kAcousticMinimum, "c0"}, Case{0xFE, kAcousticMaximum, "c0"},
+                         Case{0x90, kAcousticMiddle, "90"}, Case{0xC8, kAcousticMiddle, "c8"}}) {
+        uint16_t index = 99;
+        char text[3] = "zz";
+        initialAcousticChoice(c.value, index, text);
+        EXPECT_EQ(index, c.index) << c.value;
+        EXPECT_STREQ(text, c.text) << c.value;
+    }
+}
+
+TEST(AcousticLevel, UsableLevelsAndTheLevelOfEachChoice) {
+    EXPECT_FALSE(acousticLevelUsable(0xFFFF));  // IDENTIFY failed
+    EXPECT_FALSE(acousticLevelUsable(0x7F));
+    EXPECT_FALSE(acousticLevelUsable(0xFF));
+    EXPECT_TRUE(acousticLevelUsable(0x80));
+    EXPECT_TRUE(acousticLevelUsable(0xFE));
+    uint8_t level = 0;
+    EXPECT_TRUE(acousticLevelOf(kAcousticMaximum, "", level));
+    EXPECT_EQ(level, 0xFE);
+    EXPECT_TRUE(acousticLevelOf(kAcousticMinimum, "", level));
+    EXPECT_EQ(level, 0x80);
+    EXPECT_TRUE(acousticLevelOf(kAcousticMiddle, "1c8", level));
+    EXPECT_EQ(level, 0xC8);  // the low byte
+    EXPECT_FALSE(acousticLevelOf(kAcousticMiddle, "", level));
+    EXPECT_FALSE(acousticLevelOf(kAcousticMiddle, "zz", level));
+}
+
+class AcousticCommand : public DriveCfgTest {};
+
+TEST_F(AcousticCommand, SetFeatures42CarriesTheLevel) {
+    ASSERT_EQ(sendAcousticLevel(0xA0), 1);
+    EXPECT_EQ(blockOf(ata_cmd::kSetFeatures), (Bytes{0x42, 0xA0, 0, 0, 0, 0xA0, 0xEF}));
+    EXPECT_EQ(drive().features().aamLevel, 0xA0);
+    use(kSecondary);  // no AAM on this one
+    EXPECT_EQ(sendAcousticLevel(0xA0), 0);
+}
+
+class DriveModes : public DriveCfgTest {};
+
+TEST_F(DriveModes, TheRecordShowsWord85AndAllThreeGoOutPowerManagementFirst) {
+    IdentifyData id;
+    ASSERT_EQ(readIdentify(id), 1);
+    const DriveModesRecord shown = driveModesFrom(id);
+    EXPECT_EQ(shown.writeCache, kModeOn);
+    EXPECT_EQ(shown.lookAhead, kModeOff);
+    ports_->clear();
+    EXPECT_EQ(shown.powerManagement, kModeOn);
+    ASSERT_EQ(sendDriveModes(shown), 1);  // unchanged, still all three
+    EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0x05, 0x55, 0x02}));
+    EXPECT_EQ(commandsSent(), (Bytes{0xEF, 0xEF, 0xEF}));
+    EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 2), (Bytes{0x02, 0, 0, 0, 0, 0xA0, 0xEF}));
+
+    ports_->clear();
+    ASSERT_EQ(sendDriveModes({kModeOff, kModeOn, kModeOn}), 1);
+    EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0x05, 0xAA, 0x82}));
+    EXPECT_FALSE(drive().features().writeCache);
+    EXPECT_TRUE(drive().features().lookAhead);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The security sequences against the virtual drive's SEC1-SEC6 state machine.
+#include <gtest/gtest.h>
+
+#include "ata/scripted_keys.h"
+#include "drivecfg/drivecfg_fixture.h"
+#include "drivecfg/security_commands.h"
+#include "services/ata_codes.h"
+#include "sim/security_state.h"
+#include "tv/cp866.h"
+
+namespace {
+
+using sim::SecurityMode;
+
+struct StateCase {
+    const char* name;
+    uint16_t word128;
+    const char* state;  // UTF-8
+    const char* level;  // nullptr: no level line
+};
+
+class SecurityStateText : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(SecurityStateText, FollowsWord128) {
+    const SecurityStateTexts texts = securityStateTexts(GetParam().word128);
+    EXPECT_EQ(cp866ToUtf8(texts.state), GetParam().state);
+    if (!GetParam().level) {
+        EXPECT_EQ(texts.level, nullptr);
+    } else {
+        ASSERT_NE(texts.level, nullptr);
+        EXPECT_EQ(cp866ToUtf8(texts.level), GetParam().level);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Word128, SecurityStateText,
+    ::testing::Values(
+        StateCase{"NotEnabled", 0x0001, " парольная защита не включена", nullptr},
+        // Locked and maximum bits mean nothing while no password is set.
+        StateCase{"NotEnabledOtherBitsIgnored", 0x0105, " парольная защита не включена", nullptr},
+        StateCase{"LockedHigh", 0x0007, " пароль установлен, винт закрыт", "высокий"},
+        StateCase{"LockedMaximum", 0x0107, " пароль установлен, винт закрыт", "максимальный"},
+        StateCase{"OpenHigh", 0x0003, " пароль установлен, винт открыт", "высокий"},
+        StateCase{"OpenMaximumFrozen", 0x010B, " пароль установлен, винт открыт", "максимальный"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SecuritySequences : public DriveCfgTest {
+  protected:
+    SecuritySector sectorFor(const char* password, PasswordKind kind = PasswordKind::kUser,
+                             SecurityLevel level = SecurityLevel::kHigh) {
+        SecuritySector s;
+        EXPECT_TRUE(buildSecuritySector(s, password, kind, level));
+        return s;
+    }
+    // A password the drive takes and a power cycle that locks it.
+    void lockWith(const char* password) {
+        ASSERT_EQ(securitySetPassword(sectorFor(password)), SecurityResult::kDone);
+        drive().powerOn();
+        ASSERT_EQ(drive().security().mode(), SecurityMode::Sec4);
+        ports_->clear();
+    }
+    SecurityEraseWatch quietWatch;
+};
+
+TEST_F(SecuritySequences, SetPasswordSendsTheBlockAndTheSector) {
+    ASSERT_EQ(
+        securitySetPassword(sectorFor("secret", PasswordKind::kUser, SecurityLevel::kMaximum)),
+        SecurityResult::kDone);
+    EXPECT_EQ(blockOf(ata_cmd::kSecuritySetPassword),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0, 0xA0, 0xF1}));
+    EXPECT_EQ(drive().security().mode(), SecurityMode::Sec5);
+    EXPECT_TRUE(drive().security().maximum());
+    // 256 words of data followed the command.
+    size_t words = 0;
+    for (const PortWrite& w : ports_->writes) words += w.bits == 16;
+    EXPECT_EQ(words, 256u);
+}
+
+TEST_F(SecuritySequences, UnlockWithAWrongPasswordIsRejectedAndTheRightOneOpens) {
+    lockWith("right");
+    EXPECT_EQ(securityUnlock(sectorFor("wrong"), false), SecurityResult::kRejected);
+    EXPECT_EQ(drive().security().mode(), SecurityMode::Sec4);
+    EXPECT_EQ(securityUnlock(sectorFor("right"), false), SecurityResult::kDone);
+    EXPECT_EQ(drive().security().mode(), SecurityMode::Sec5);
+}
+
+TEST_F(SecuritySequences, UnlockWithRemovalDisablesThePassword) {
+    lockWith("right");
+    EXPECT_EQ(securityUnlock(sectorFor("right"), true), SecurityResult::kDone);
+    EXPECT_EQ(commandsSent(),
+              (std::vector<uint8_t>{ata_cmd::kSecurityUnlock, ata_cmd::kSecurityDisablePassword}));
+    EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
+}
+
+TEST_F(SecuritySequences, ARejectedUnlockSendsNoDisablePassword) {
+    lockWith("right");
+    EXPECT_EQ(securityUnlock(sectorFor("wrong"), true), SecurityResult::kRejected);
+    EXPECT_EQ(commandsSent(), (std::vector<uint8_t>{ata_cmd::kSecurityUnlock}));
+}
+
+TEST_F(SecuritySequences, EraseWithTheRightPasswordClearsTheDriveAndThePassword) {
+    lockWith("right");
+    ASSERT_EQ(securityUnlock(sectorFor("right"), false), SecurityResult::kDone);
+    ports_->clear();
+    EXPECT_EQ(securityErase(sectorFor("right"), quietWatch), SecurityResult::kDone);
+    EXPECT_EQ(commandsSent(),
+              (std::vector<uint8_t>{ata_cmd::kSecurityErasePrepare, ata_cmd::kSecurityEraseUnit}));
+    EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
+}
+
+TEST_F(SecuritySequences, EraseWithAWrongPasswordIsRejected) {
+    lockWith("right");
+    EXPECT_EQ(securityErase(sectorFor("wrong"), quietWatch), SecurityResult::kRejected);
+    EXPECT_TRUE(drive().security().enabled());
+}
+
+TEST_F(SecuritySequences, EscDuringTheEraseIsNotASuccess) {
+    // The drive erases for two minutes; Esc ends the wait while BSY is still set.
+    lockWith("right");
+    ScriptedKeys keys;
+    keys.press(27);
+    struct Watch : SecurityEraseWatch {
+        int started = 0, ended = 0;
+        void eraseStarted() override { ++started; }
+        void eraseEnded() override { ++ended; }
+    } watch;
+    EXPECT_EQ(securityErase(sectorFor("right"), watch), SecurityResult::kUnfinished);
+    EXPECT_EQ(watch.started, 1);
+    EXPECT_EQ(watch.ended, 1);
+    EXPECT_TRUE(drive().busy());
+}
+
+}  // namespace
