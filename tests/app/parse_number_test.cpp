@@ -58,4 +58,32 @@ TEST(ParseNumberTest, LargeNumbersKeepTheirBitsAbove32) {
     EXPECT_EQ(parseNumber(text.data()), 0xFFFFFFFFu);  // the 32-bit reading saturates
 }
 
+// A number that chooses where the drive is written is taken only when all of the text is read.
+TEST(ParseNumberTest, WholeNumbersOnlyWhenNothingIsLeftOver) {
+    struct WholeCase {
+        const char* text;
+        bool whole;
+        uint64_t value;
+    };
+    const WholeCase cases[] = {
+        {"1000", true, 1000},
+        {" 1000 ", true, 1000},
+        {"a0000h", true, 0xA0000},
+        {"0xA0000", true, 0xA0000},
+        {"4294967296", true, 0x100000000ull},
+        {"A0000H", false, 0},  // read as 0 by parseNumber
+        {"12,5", false, 0},
+        {"1000h5", false, 0},
+        {"", false, 0},
+        {"  ", false, 0},
+        {"-5", false, 0},
+        {"99999999999999999999999", false, 0},
+    };
+    for (const WholeCase& c : cases) {
+        uint64_t value = 12345;
+        EXPECT_EQ(parseWholeNumber(c.text, &value), c.whole) << c.text;
+        EXPECT_EQ(value, c.whole ? c.value : 12345u) << c.text;
+    }
+}
+
 }  // namespace
