@@ -12,6 +12,9 @@
 #include "services/calculator_dialog.h"
 #include "services/commands.h"
 #include "services/select_command_file.h"
+#include "surface/seek_test_screen.h"
+#include "surface/verify_test_screen.h"
+#include "surface/write_test_screen.h"
 
 namespace {
 
@@ -56,8 +59,8 @@ constexpr CommandRoute kRoutes[] = {
     {cmMaxLba, true, nullptr},
     {cmNoiseLevel, true, nullptr},
     {cmPassword, true, nullptr},
-    {cmWriteSectors, true, nullptr},
-    {cmVerifySectors, true, nullptr},
+    {cmWriteSectors, true, [](TServiceApp&) { return writeTest(), true; }},
+    {cmVerifySectors, true, [](TServiceApp&) { return verifyTest(), true; }},
     {cmDriveModes, true, nullptr},
     {cmSmartTestLog, true, nullptr},
     {cmInternalDiagnostics, true, nullptr},
@@ -68,7 +71,7 @@ constexpr CommandRoute kRoutes[] = {
     {cmCalculator, false, [](TServiceApp&) { return runCalculator(), true; }},
     {cmSectorEditor, false, [](TServiceApp&) { return openSectorEditor(), true; }},
     {cmFastWrite, false, nullptr},
-    {cmSeekTest, true, nullptr},
+    {cmSeekTest, true, [](TServiceApp&) { return seekTest(), true; }},
     {cmTransferMode, false, nullptr},
     {cmSettings, false, nullptr},
     {cmTerminal, false, nullptr},

@@ -92,7 +92,7 @@ void fillVerifyParams(VerifyParams& params, uint64_t capacity, double pass1Limit
     params.useTimeLimit = 1;
 }
 
-uint64_t verifyCapacity(bool lba48) {
+uint64_t scanCapacity(bool lba48) {
     if (lba48) {
         const uint64_t sectors = identifySectors48();
         if (sectors != 0) return std::min(sectors, kLba48Limit);
@@ -266,7 +266,8 @@ double measureVerifyTime(int pass) {
     return sum / (kRounds - 1);
 }
 
-void measureVerifyLimits(double& pass1Limit, double& pass2Limit) {
-    pass1Limit = (std::ceil(measureVerifyTime(0)) + 3.0) * 2.0;
-    pass2Limit = measureVerifyTime(1) * 1.5;
+void verifyLimitsFromMeasurement(double pass0Ms, double pass1Ms, double& pass1Limit,
+                                 double& pass2Limit) {
+    pass1Limit = (std::ceil(pass0Ms) + 3.0) * 2.0;
+    pass2Limit = pass1Ms * 1.5;
 }

@@ -60,9 +60,9 @@ void fillVerifyParams(VerifyParams& params, uint64_t capacity, double pass1Limit
 // below the end.
 int takeVerifyRange(const VerifyParams& params, VerifyRun& run);
 
-// The sectors a verify run reaches: with `lba48`, the 48-bit count when the drive reports one;
-// else the 28-bit count of words 60-61.
-uint64_t verifyCapacity(bool lba48);
+// The sectors a scan reaches (verify, write test): with `lba48`, the 48-bit count when the drive
+// reports one; else the 28-bit count of words 60-61.
+uint64_t scanCapacity(bool lba48);
 
 // The passes: 1 when they ran to the end, -1 when the user stopped them or a list filled up
 // (after the warning), so the result dialog follows with what was found.
@@ -73,8 +73,10 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer);
 // 28-bit capacity: 256 sectors for pass 0, one sector for pass 1; 999.0 when a command kept
 // the drive busy for two ticks.
 double measureVerifyTime(int pass);
-// Both limits from a measurement: (⌈pass 0⌉ + 3) × 2 and 1.5 × pass 1.
-void measureVerifyLimits(double& pass1Limit, double& pass2Limit);
+// Both limits from the two measurements: (⌈pass 0⌉ + 3) × 2 and 1.5 × pass 1 (a failed
+// measurement, 999.0, gives 2004.00 and 1498.50).
+void verifyLimitsFromMeasurement(double pass0Ms, double pass1Ms, double& pass1Limit,
+                                 double& pass2Limit);
 
 // Warning texts of the full lists.
 const char* pass1OverflowText();
