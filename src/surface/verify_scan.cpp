@@ -104,7 +104,8 @@ int takeVerifyRange(const VerifyParams& params, VerifyRun& run) {
     char text[sizeof params.startText];
     std::memcpy(text, params.startText, sizeof text);
     text[sizeof text - 1] = '\0';
-    run.start = parseLargeNumber(text) & ~uint64_t{kBlockSectors - 1};
+    const uint64_t typedStart = parseLargeNumber(text);
+    run.start = typedStart & ~uint64_t{kBlockSectors - 1};
     std::memcpy(text, params.endText, sizeof text);
     text[sizeof text - 1] = '\0';
     // Beyond the capacity there is nothing to verify: the last block ends at the last sector.
@@ -118,7 +119,9 @@ int takeVerifyRange(const VerifyParams& params, VerifyRun& run) {
         std::memcpy(limit, params.pass2Text, sizeof params.pass2Text);
         std::sscanf(limit, "%lf", &run.pass2Limit);
     }
-    return run.start < run.end ? 1 : 0;
+    // The typed start counts too: 1000 .. 900 is a typing error even though the scan would
+    // begin at 768.
+    return run.start < run.end && typedStart < run.end ? 1 : 0;
 }
 
 int verifyPass1(VerifyRun& run, VerifyObserver& observer) {

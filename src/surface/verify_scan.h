@@ -56,8 +56,8 @@ void fillVerifyParams(VerifyParams& params, uint64_t capacity, double pass1Limit
                       double pass2Limit);
 
 // Takes the range and the limits from the record into `run` (whose capacity is set): the start
-// rounded down to a multiple of 256, the end clipped to the capacity. 0 when the start is not
-// below the end.
+// rounded down to a multiple of 256, the end clipped to the capacity. 0 when the start (as
+// typed or rounded) is not below the end.
 int takeVerifyRange(const VerifyParams& params, VerifyRun& run);
 
 // The sectors a scan reaches (verify, write test): with `lba48`, the 48-bit count when the drive
