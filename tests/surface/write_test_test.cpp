@@ -56,7 +56,9 @@ TEST_F(WriteTestTest, EachDirectionAndStepWritesExactlyTheRange) {
         for (uint64_t lba = c.first; lba <= c.last; ++lba) {
             ASSERT_TRUE(written(lba)) << c.start << ".." << c.end << " sector " << lba;
         }
-        if (c.first > 0) EXPECT_FALSE(written(c.first - 1)) << c.start;
+        if (c.first > 0) {
+            EXPECT_FALSE(written(c.first - 1)) << c.start;
+        }
         EXPECT_FALSE(written(c.last + 1)) << c.end;
     }
 }
