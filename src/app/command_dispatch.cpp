@@ -21,6 +21,9 @@
 #include "services/commands.h"
 #include "services/select_command_file.h"
 #include "services/settings_dialog.h"
+#include "surface/seek_test_screen.h"
+#include "surface/verify_test_screen.h"
+#include "surface/write_test_screen.h"
 #include "terminal/terminal_window.h"
 
 namespace {
@@ -66,8 +69,8 @@ constexpr CommandRoute kRoutes[] = {
     {cmMaxLba, true, [](TServiceApp&) { return setMaxLba(), true; }},
     {cmNoiseLevel, true, [](TServiceApp&) { return setNoiseLevel(), true; }},
     {cmPassword, true, [](TServiceApp&) { return manageSecurity(), true; }},
-    {cmWriteSectors, true, nullptr},
-    {cmVerifySectors, true, nullptr},
+    {cmWriteSectors, true, [](TServiceApp&) { return writeTest(), true; }},
+    {cmVerifySectors, true, [](TServiceApp&) { return verifyTest(), true; }},
     {cmDriveModes, true, [](TServiceApp&) { return setDriveModes(), true; }},
     {cmSmartTestLog, true, nullptr},
     {cmInternalDiagnostics, true, [](TServiceApp&) { return internalDiagnostics(), true; }},
@@ -78,7 +81,7 @@ constexpr CommandRoute kRoutes[] = {
     {cmCalculator, false, [](TServiceApp&) { return runCalculator(), true; }},
     {cmSectorEditor, false, [](TServiceApp&) { return openSectorEditor(), true; }},
     {cmFastWrite, false, [](TServiceApp&) { return fastErase(), true; }},
-    {cmSeekTest, true, nullptr},
+    {cmSeekTest, true, [](TServiceApp&) { return seekTest(), true; }},
     {cmTransferMode, false, [](TServiceApp&) { return selectPioMode(), true; }},
     {cmSettings, false, [](TServiceApp&) { return runSettings(), true; }},
     {cmTerminal, false, [](TServiceApp&) { return openTerminal(), true; }},

@@ -25,7 +25,12 @@ using ReadyTest = bool (*)(uint8_t status);
 int pollTicks(ReadyTest ready, uint32_t limit) {
     const uint32_t start = biosTicks();
     for (;;) {
-        if (ticksSince(start) >= limit) return 1;
+        if (ticksSince(start) >= limit) {
+            // One last look once the limit has passed: a poll held up past the limit (the host
+            // busy elsewhere) still sees a drive that finished in time. A limit of 0 asks at
+            // once, without looking.
+            return limit != 0 && ready(inportb(channel.statusPort)) ? 0 : 1;
+        }
         if (ready(inportb(channel.statusPort))) return 0;
         refreshRegisterStatus();
     }

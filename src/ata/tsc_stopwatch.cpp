@@ -45,7 +45,11 @@ int ataWaitNotBusyMs(double limitMs) {
         const uint32_t now = tscRead();
         units += static_cast<uint32_t>(now - last);
         last = now;
-        if (unitsToMs(units) >= limitMs) return 1;
+        if (unitsToMs(units) >= limitMs) {
+            // One last look once the limit has passed: a poll held up past the limit (the host
+            // busy elsewhere) still sees a drive that finished in time. A limit of 0 looks not.
+            return limitMs > 0 && (inportb(channel.statusPort) & ata_status::kBsy) == 0 ? 0 : 1;
+        }
         if ((inportb(channel.statusPort) & ata_status::kBsy) == 0) return 0;
     }
 }

@@ -78,7 +78,7 @@ void setMaxLba() {
     if (!askMaxLba(lba48, capacity == 0 ? 0 : capacity - 1, record)) return;
     record.lba[sizeof record.lba - 1] = '\0';
     uint64_t maxLba = 0;
-    if (!parseWholeNumber(record.lba, maxLba)) {
+    if (!parseWholeNumber(record.lba, &maxLba)) {
         reportError(cp866("Недопустимое значение LBA"));
         return;
     }

@@ -85,6 +85,11 @@ constexpr uint8_t kReadNativeMax = 0xF8;
 constexpr uint8_t kSetMax = 0xF9;
 }  // namespace ata_cmd
 
+// Opcodes of the surface tests.
+namespace ata_cmd {
+constexpr uint8_t kReadSectorsNoRetry = 0x21;
+}  // namespace ata_cmd
+
 // SET FEATURES subcommands (the features register).
 namespace ata_feature {
 constexpr uint8_t kEnableWriteCache = 0x02;

@@ -1,12 +1,12 @@
 #include "services/parse_number.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
-// Removes the markers; true when they made the text hexadecimal.
+// Removes the markers in place; true when one made the number hexadecimal.
 bool takeMarkers(char* text) {
     bool hexadecimal = false;
     for (char* c = text; *c; ++c) {
@@ -35,17 +35,21 @@ uint32_t parseNumber(char* text) {
     return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }
 
-bool parseWholeNumber(char* text, uint64_t& value) {
-    const int base = takeMarkers(text) ? 16 : 10;
-    const char* start = text;
-    while (*start == ' ') ++start;
-    if (!std::isxdigit(static_cast<unsigned char>(*start))) return false;
+bool parseWholeNumber(const char* text, uint64_t* value) {
+    std::string copy(text);
+    const int base = takeMarkers(copy.data()) ? 16 : 10;
+    const char* c = copy.c_str();
+    while (*c == ' ') ++c;
+    // strtoull would take a sign or a second "0x"; a typed LBA has neither.
+    const bool digit = (*c >= '0' && *c <= '9') ||
+                       (base == 16 && ((*c >= 'a' && *c <= 'f') || (*c >= 'A' && *c <= 'F')));
+    if (!digit) return false;
     char* end = nullptr;
     errno = 0;
-    const unsigned long long parsed = std::strtoull(start, &end, base);
-    if (end == start || errno == ERANGE) return false;
+    const uint64_t number = std::strtoull(c, &end, base);
+    if (errno == ERANGE) return false;
     while (*end == ' ') ++end;
     if (*end != '\0') return false;
-    value = parsed;
+    *value = number;
     return true;
 }

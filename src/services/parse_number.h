@@ -13,7 +13,7 @@ uint32_t parseNumber(char* text);
 // a value beyond 64 bits gives FFFFFFFFFFFFFFFFh.
 uint64_t parseLargeNumber(char* text);
 
-// The same reading for a text that must be one number and nothing else: true, with the value,
-// when the text holds digits (after the markers above) followed by nothing but blanks, and the
-// value fits 64 bits. "1F4000H" (an upper-case H is no marker) or "-5" give false.
-bool parseWholeNumber(char* text, uint64_t& value);
+// The same reading for a number that decides where the drive is written: true only when the
+// whole text is one number (blanks around it aside), so "A0000H" (upper-case H is no marker)
+// or "12,5" is refused instead of being read as 0 or 12. `text` is not changed.
+bool parseWholeNumber(const char* text, uint64_t* value);

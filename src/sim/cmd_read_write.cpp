@@ -1,6 +1,6 @@
 // The medium commands: READ SECTORS (20h, 21h, 24h), WRITE SECTORS (30h, 31h, 34h), READ/WRITE
 // MULTIPLE (C4h, 29h, C5h, 39h), READ VERIFY SECTORS (40h, 41h, 42h), SEEK (70h) and FORMAT TRACK
-// (50h).
+// (50h, the whole track of the LBA).
 //
 // A read delivers one 512-byte DRQ block per sector; READ MULTIPLE one block of the multiple count
 // (SET MULTIPLE MODE) of sectors, the last block of a command holding what is left. Sector k is off
@@ -248,9 +248,22 @@ void seek(Drive& d) {
     d.after(ns, [](Drive& drive) { drive.complete(); });
 }
 
+// FORMAT TRACK in LBA mode formats the whole track that holds the addressed sector: the
+// logical track of the current geometry (IDENTIFY word 56 sectors, else word 6), clipped to
+// what the command may reach.
+void selectTrack(Drive& d) {
+    Transfer& t = d.transfer();
+    const IdentifyWords& id = d.identifyTemplate();
+    uint64_t spt = id[56] != 0 ? id[56] : id[6] != 0 ? id[6] : 1;
+    uint64_t first = t.lba - t.lba % spt;
+    uint64_t limit = addressLimit(d, false);
+    t.lba = first;
+    t.remaining = static_cast<uint32_t>(std::min(spt, limit - first));
+}
+
 void formatTableReceived(Drive& d) {
     Transfer& t = d.transfer();
-    // The format table is taken as it is; every sector of the range is laid down anew, empty.
+    // The format table is taken as it is; every sector of the track is laid down anew, empty.
     uint8_t zeros[kSectorBytes] = {};
     for (uint32_t i = 0; i < t.remaining; ++i) d.medium().write(t.lba + i, zeros);
     d.sectorsReallocated(d.faults().format(t.lba, t.remaining).size());
@@ -269,6 +282,7 @@ void formatTrack(Drive& d) {
         return;
     }
     if (!beginTransfer(d, false)) return;
+    selectTrack(d);
     d.receiveBlock(kSectorBytes, formatTableReceived);
 }
 

@@ -58,36 +58,39 @@ TEST(ParseNumberTest, LargeNumbersKeepTheirBitsAbove32) {
     EXPECT_EQ(parseNumber(text.data()), 0xFFFFFFFFu);  // the 32-bit reading saturates
 }
 
-}  // namespace
-
-namespace {
-
-TEST(ParseNumberTest, WholeNumbersRefuseWhatIsLeftOver) {
+// A number that chooses where the drive is written is taken only when all of the text is read.
+TEST(ParseNumberTest, WholeNumbersOnlyWhenNothingIsLeftOver) {
     struct WholeCase {
         const char* text;
         bool whole;
         uint64_t value;
     };
     const WholeCase cases[] = {
-        {"0x1000", true, 4096},
-        {"1000h", true, 4096},
         {"1000", true, 1000},
         {" 1000 ", true, 1000},
+        {"a0000h", true, 0xA0000},
+        {"0xA0000", true, 0xA0000},
+        {"4294967296", true, 0x100000000ull},
+        {"A0000H", false, 0},  // read as 0 by parseNumber
+        {"12,5", false, 0},
+        {"1000h5", false, 0},
+        {"", false, 0},
+        {"  ", false, 0},
+        {"-5", false, 0},
+        {"99999999999999999999999", false, 0},
         {"ffffffffffffh", true, 0xFFFFFFFFFFFFull},
         {"1F4000H", false, 0},  // read as 1 by parseNumber
         {"1f4", false, 0},      // hexadecimal digits without a marker
-        {"", false, 0},
         {"h", false, 0},
-        {"-5", false, 0},
         {"+5", false, 0},
         {"12 34", false, 0},
-        {"99999999999999999999", false, 0},  // beyond 64 bits
     };
     for (const WholeCase& c : cases) {
         std::string text = c.text;
-        uint64_t value = 7;
-        EXPECT_EQ(parseWholeNumber(text.data(), value), c.whole) << c.text;
-        EXPECT_EQ(value, c.whole ? c.value : 7) << c.text;
+        uint64_t value = 12345;
+        EXPECT_EQ(parseWholeNumber(text.c_str(), &value), c.whole) << c.text;
+        EXPECT_EQ(value, c.whole ? c.value : 12345u) << c.text;
+        EXPECT_EQ(text, c.text);  // the text is left as it was
     }
 }
 

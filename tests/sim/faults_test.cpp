@@ -259,5 +259,31 @@ TEST_F(FaultsTest, TimeScaleShortensDurationsWithoutReorderingEvents) {
     EXPECT_GT(slow.first[1].atLeast, slow.first[0].atMost + 250000000);
 }
 
+// FORMAT TRACK lays down the whole logical track (63 sectors per track here) that holds the
+// addressed LBA: every sector of it reads zeros afterwards and a format-curable defect anywhere
+// on it is gone, while the neighbouring tracks keep their data and their defects.
+TEST_F(FaultsTest, FormatTrackFormatsTheWholeTrackOfTheLba) {
+    boot(quickDrive("defect format 750\ndefect format 756"));
+    for (uint32_t lba : {692u, 693u, 755u}) {
+        issue28(0x1F0, 0x30, lba, 1);
+        writeBlock(std::vector<uint8_t>(512, 0x77));
+        waitReady();
+    }
+    issue28(0x1F0, 0x50, 700, 1);
+    writeBlock(std::vector<uint8_t>(512, 0));
+    EXPECT_EQ(waitReady(), 0x50);
+    auto firstByte = [&](uint32_t lba) {
+        issue28(0x1F0, 0x20, lba, 1);
+        return readBlock()[0];
+    };
+    EXPECT_EQ(firstByte(692), 0x77);  // the track before
+    EXPECT_EQ(firstByte(693), 0);     // first sector of the track of 700
+    EXPECT_EQ(firstByte(755), 0);     // its last
+    issue28(0x1F0, 0x40, 750, 1);
+    EXPECT_EQ(waitReady(), 0x50);
+    issue28(0x1F0, 0x40, 756, 1);  // the next track keeps its defect
+    EXPECT_EQ(waitReady(), 0x51);
+}
+
 }  // namespace
 }  // namespace simtest

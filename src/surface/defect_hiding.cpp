@@ -1,0 +1,222 @@
+#include "surface/defect_hiding.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "ata/ata_operations.h"
+#include "ata/ata_registers.h"
+#include "ata/ata_transfer.h"
+#include "ata/ata_wait.h"
+#include "ata/channel.h"
+#include "ata/identify_read.h"
+#include "platform/pc.h"
+#include "surface/surface_wait.h"
+#include "tv/cp866.h"
+
+namespace {
+
+constexpr unsigned kResetMs = 20;
+constexpr unsigned kReadStallPauseMs = 100;
+constexpr unsigned kVerifyStallPauseMs = 1000;
+constexpr uint8_t kMarkerFill = 0xA5;
+constexpr uint32_t kReadLimitTicks = 1;
+constexpr double kMsPerTick = 55.0;
+constexpr uint16_t kDefaultSectorsPerTrack = 63;
+
+// The logical track of the drive's current geometry (word 56, else word 6).
+uint16_t sectorsPerTrack() {
+    IdentifyData id;
+    if (!readIdentify(id)) return kDefaultSectorsPerTrack;
+    if (id.word[idw::kCurSectors] != 0) return id.word[idw::kCurSectors];
+    if (id.word[idw::kSectorsPerTrack] != 0) return id.word[idw::kSectorsPerTrack];
+    return kDefaultSectorsPerTrack;
+}
+
+void send(uint32_t lba, uint8_t command) {
+    CommandBlock block = kVerify28Template;
+    block[CommandBlock::kFeatures] = 0;
+    block[CommandBlock::kSectorCount] = 1;
+    block.setLba28(lba);
+    block[CommandBlock::kCommand] = command;
+    ataOutBlock(block);
+}
+
+uint8_t status() {
+    return inportb(channel.statusPort);
+}
+
+// The readable sectors of a track, kept while FORMAT TRACK lays it down anew.
+struct SavedSector {
+    uint32_t lba;
+    std::vector<uint8_t> data;
+};
+
+std::vector<SavedSector> saveTrack(uint32_t lba, uint16_t spt) {
+    std::vector<SavedSector> saved;
+    const uint32_t first = lba - lba % spt;
+    for (uint32_t s = first; s < first + spt; ++s) {
+        if (s == lba) continue;
+        std::vector<uint8_t> data(kSectorBytes);
+        // A sector that cannot be read is left to the format; so is one beyond the drive's end.
+        if (ataReadSectors(s, data.data(), 1)) saved.push_back({s, std::move(data)});
+    }
+    return saved;
+}
+
+void restoreTrack(const std::vector<SavedSector>& saved) {
+    for (const SavedSector& s : saved) ataWriteSector(s.lba, s.data.data());
+}
+
+class Stage {
+  public:
+    Stage(double pass2Limit, bool useTimeLimit, HidingObserver& observer)
+        : useTimeLimit_(useTimeLimit),
+          verifyTicks_(static_cast<uint32_t>(pass2Limit * 1000.0 / kMsPerTick)),
+          observer_(observer),
+          spt_(sectorsPerTrack()) {}
+
+    // false when Esc ended a wait; `failed` tells how the sector came out.
+    bool hide(uint32_t lba, bool& failed) {
+        if (!writeMarker(lba)) return false;
+        if (!readBack(lba, failed)) return false;
+        if (failed && !format(lba, failed)) return false;
+        return true;
+    }
+
+  private:
+    bool wait() { return surfaceWaitNotBusyEsc() != WaitOutcome::kEsc; }
+
+    bool writeMarker(uint32_t lba) {
+        observer_.showStep(HidingStep::kWrite);
+        send(lba, ata_cmd::kWriteSectors);
+        fillHidingMarker(buffer_, lba);
+        if (!wait()) return false;
+        // A drive that refuses the command never asks for the data: nothing is sent then.
+        if (!(status() & ata_status::kErr) && (status() & ata_status::kDrq)) {
+            ataWriteBlocks32(buffer_, kSectorBytes);
+        }
+        const bool ok = wait();
+        observer_.showStep(HidingStep::kNone);
+        return ok;
+    }
+
+    bool readBack(uint32_t lba, bool& failed) {
+        observer_.showStep(HidingStep::kRead);
+        failed = false;
+        send(lba, ata_cmd::kReadSectorsNoRetry);
+        if (useTimeLimit_) {
+            if (waitNotBusyWholeTicks(kReadLimitTicks) == 1) {
+                ataSoftReset(kResetMs);
+                if (!wait()) return false;
+                failed = true;
+                delay(kReadStallPauseMs);
+            }
+        } else if (!wait()) {
+            return false;
+        }
+        const uint8_t s = status();
+        if (s & ata_status::kErr) failed = true;
+        if (s & ata_status::kDrq) {
+            std::memset(buffer_, 0, sizeof buffer_);
+            ataReadData(buffer_, sizeof buffer_);
+            if (buffer_[kSectorBytes - 1] != kMarkerFill) failed = true;
+        } else {
+            failed = true;
+        }
+        observer_.showStep(HidingStep::kNone);
+        return true;
+    }
+
+    bool format(uint32_t lba, bool& failed) {
+        const std::vector<SavedSector> saved = saveTrack(lba, spt_);
+        observer_.showStep(HidingStep::kFormat);
+        std::memset(buffer_, 0, sizeof buffer_);
+        buffer_[0] = 0x40;
+        buffer_[1] = 0x01;
+        send(lba, ata_cmd::kFormatTrack);
+        if (!wait()) return false;
+        if (!(status() & ata_status::kErr) && ataWaitDrq()) {
+            ataWriteData(buffer_, sizeof buffer_);
+            failed = false;
+            send(lba, ata_cmd::kReadVerify);
+            if (useTimeLimit_) {
+                if (waitNotBusyWholeTicks(verifyTicks_) == 1) {
+                    ataSoftReset(kResetMs);
+                    failed = true;
+                    delay(kVerifyStallPauseMs);
+                }
+            } else if (!wait()) {
+                return false;
+            }
+            if (status() & (ata_status::kErr | ata_status::kBsy)) failed = true;
+            // The format has emptied the track: its good sectors get their data back.
+            ataWaitNotBusy();
+            restoreTrack(saved);
+        }
+        observer_.showStep(HidingStep::kNone);
+        return true;
+    }
+
+    bool useTimeLimit_;
+    uint32_t verifyTicks_;
+    HidingObserver& observer_;
+    uint16_t spt_;
+    uint8_t buffer_[kSectorBytes] = {};
+};
+
+}  // namespace
+
+void fillHidingMarker(uint8_t* sector, uint32_t lba) {
+    std::memset(sector, kMarkerFill, kSectorBytes);
+    for (int i = 0; i < 4; ++i) sector[i] = static_cast<uint8_t>(lba >> (8 * i));
+    sector[4] = 0;
+}
+
+int hideDefects(DefectList& list, int count, double pass2Limit, bool useTimeLimit,
+                HidingObserver& observer, HidingCounts& counts) {
+    Stage stage(pass2Limit, useTimeLimit, observer);
+    int beyond28 = 0;
+    uint64_t firstBeyond = 0;
+    int result = 1;
+    for (int k = 0; k < count; ++k) {
+        DefectEntry entry;
+        list.get(k, entry);
+        const bool reachable = entry.lba < kLba28Limit;
+        if (reachable) {
+            ataSoftReset(kResetMs);
+            if (surfaceWaitNotBusyEsc() == WaitOutcome::kEsc) {
+                result = -1;
+                break;
+            }
+        }
+        observer.showLba(entry.lba);
+        if (observer.stopRequested()) {
+            result = -1;
+            break;
+        }
+        bool failed = true;
+        if (!reachable) {
+            if (beyond28++ == 0) firstBeyond = entry.lba;
+        } else if (!stage.hide(static_cast<uint32_t>(entry.lba), failed)) {
+            observer.showStep(HidingStep::kNone);
+            result = -1;
+            break;
+        }
+        if (failed) {
+            ++counts.notHidden;
+        } else {
+            ++counts.hidden;
+        }
+        observer.showCounts(counts.hidden, counts.notHidden);
+    }
+    if (beyond28 != 0) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      cp866("LBA выше 28 бит не скрываются: %d\nпервый LBA = %" PRIu64), beyond28,
+                      firstBeyond);
+        observer.tell(ReportKind::kError, text);
+    }
+    return result;
+}

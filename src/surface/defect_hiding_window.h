@@ -1,0 +1,8 @@
+// The "Скрытие дефектов" window around the hiding stage of the verify test.
+#pragma once
+
+#include "surface/defect_list.h"
+
+// Shows the window, runs hideDefects on entries 0 .. count - 1, ends with "Скрытие дефектов
+// закончено".
+void runDefectHiding(DefectList& list, int count, double pass2Limit, bool useTimeLimit);

@@ -1,0 +1,320 @@
+#include "surface/seek_test.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "ata/ata_operations.h"
+#include "ata/ata_registers.h"
+#include "ata/ata_transfer.h"
+#include "ata/channel.h"
+#include "ata/tsc_stopwatch.h"
+#include "platform/pc.h"
+#include "services/done_beep.h"
+#include "services/parse_number.h"
+#include "surface/surface_wait.h"
+#include "tv/cp866.h"
+
+const char seekPatternWord[5] = "Seek";
+
+namespace {
+
+constexpr unsigned kResetMs = 20;
+constexpr uint32_t kTicksPerMinute = 1080;
+constexpr size_t kSectorWords = kSectorBytes / 2;
+
+bool readBound(const char* field, size_t size, bool whole, uint64_t& value) {
+    char text[16] = {};
+    std::memcpy(text, field, std::min(size, sizeof text - 1));
+    if (whole) return parseWholeNumber(text, &value);
+    value = parseLargeNumber(text);
+    return true;
+}
+
+uint16_t readShort(const char* field, size_t size) {
+    char text[8] = {};
+    std::memcpy(text, field, std::min(size, sizeof text - 1));
+    int value = 0;
+    std::sscanf(text, "%i", &value);
+    return static_cast<uint16_t>(value);
+}
+
+bool writing(SeekMode mode) {
+    return mode == SeekMode::kWriteRead || mode == SeekMode::kKeepData;
+}
+
+// What one visit of an LBA came to.
+enum class Visit { kDone, kTimeout, kMismatch, kRestoreFailed };
+
+class SeekRun {
+  public:
+    SeekRun(const SeekPlan& plan, SeekObserver& observer) : plan_(plan), observer_(observer) {
+        for (size_t i = 0; i < kSectorBytes; i += 4) std::memcpy(pattern_ + i, seekPatternWord, 4);
+        block_ = CommandBlock{{0x00, 0x01, 0x00, 0x00, 0x00, 0xE0, 0x00}};
+    }
+
+    SeekExit run() {
+        SeekPath path(plan_);
+        const TickTimer timer;
+        const uint32_t limit = static_cast<uint32_t>(plan_.minutes) * kTicksPerMinute;
+        ataVerify28(plan_.start, 1);
+        surfaceWaitNotBusyEsc();  // warm-up
+        for (;;) {
+            if (observer_.stopRequested()) return SeekExit::kEsc;
+            if (plan_.minutes != 0 && timer.passedWhole(limit)) {
+                sendStandby();
+                doneBeep();
+                observer_.tell(ReportKind::kInformation, seekTimeLimitText());
+                return SeekExit::kTimeLimit;
+            }
+            cur_ = path.current();
+            observer_.showLba(cur_);
+            switch (visit()) {
+                case Visit::kDone:
+                    break;
+                case Visit::kTimeout:
+                    settle();
+                    tellWithLba(ReportKind::kError, cp866("Превышено время ожидания\nLBA = %lu"));
+                    return SeekExit::kTimeout;
+                case Visit::kMismatch:
+                    tellWithLba(ReportKind::kError,
+                                cp866("не совпадают записанные данные, LBA = %lu"));
+                    settle();
+                    return SeekExit::kMismatch;
+                case Visit::kRestoreFailed:
+                    settle();
+                    return SeekExit::kRestoreFailed;
+            }
+            path.next();
+        }
+    }
+
+  private:
+    void tellWithLba(ReportKind kind, const char* format) {
+        char text[120];
+        std::snprintf(text, sizeof text, format, static_cast<unsigned long>(cur_));
+        observer_.tell(kind, text);
+    }
+
+    void send(uint8_t command) {
+        CommandBlock block = block_;
+        block.setLba28(cur_);
+        block[CommandBlock::kCommand] = command;
+        ataOutBlock(block);
+    }
+    void sendStandby() {
+        CommandBlock block = kStandbyImmediateTemplate;
+        block[CommandBlock::kDeviceHead] = ata_device_head::kLbaMode;
+        ataOutBlock(block);
+    }
+    // True when the drive finished within the time-out.
+    bool timed() { return ataWaitNotBusyMs(plan_.timeoutMs) == 0; }
+    uint8_t status() { return inportb(channel.statusPort); }
+    // The data phase of a finished command, if the drive offers one: it raises DRQ together
+    // with clearing BSY, or never (a rejected command), so nothing waits here.
+    bool dataOffered() { return (status() & ata_status::kDrq) != 0; }
+
+    // Reset and stop the drive after a failed visit; the sector's old contents go back first
+    // when the pattern is on it.
+    void settle() {
+        ataSoftReset(kResetMs);
+        surfaceWaitNotBusyEsc();
+        if (dirty_) {
+            dirty_ = false;
+            if (!ataWriteSector(cur_, saved_)) {
+                tellWithLba(ReportKind::kError,
+                            cp866("Не восстановлено прежнее содержимое сектора, LBA = %lu"));
+            }
+        }
+        sendStandby();
+        surfaceWaitNotBusyEsc();
+    }
+
+    Visit visit() {
+        switch (plan_.mode) {
+            case SeekMode::kVerify:
+                send(ata_cmd::kReadVerify);
+                return timed() ? Visit::kDone : Visit::kTimeout;
+            case SeekMode::kSeekOnly:
+                send(ata_cmd::kSeek);
+                return timed() ? Visit::kDone : Visit::kTimeout;
+            case SeekMode::kWriteRead:
+                return writeAndCompare();
+            case SeekMode::kKeepData: {
+                bool clean = false;
+                if (!saveOldContents(clean)) return Visit::kTimeout;
+                // A sector whose contents could not be read is not overwritten.
+                if (!clean) return Visit::kDone;
+                const Visit v = writeAndCompare();
+                if (v != Visit::kDone) return v;
+                return putBack();
+            }
+        }
+        return Visit::kDone;
+    }
+
+    // False on a time-out; `clean` when the whole sector came without ERR.
+    bool saveOldContents(bool& clean) {
+        send(ata_cmd::kReadSectors);
+        if (!timed()) return false;
+        const uint8_t s = status();
+        clean = !(s & ata_status::kErr) && (s & ata_status::kDrq);
+        if (s & ata_status::kDrq) {
+            uint16_t words[kSectorWords];
+            insw(channel.port(ata_port::kData), words, kSectorWords);
+            for (size_t i = 0; i < kSectorWords; ++i) {
+                saved_[2 * i] = static_cast<uint8_t>(words[i]);
+                saved_[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+            }
+        }
+        return timed();
+    }
+
+    void sendSector(const uint8_t* data) {
+        uint16_t words[kSectorWords];
+        for (size_t i = 0; i < kSectorWords; ++i) {
+            words[i] = static_cast<uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
+        }
+        outsw(channel.port(ata_port::kData), words, kSectorWords);
+    }
+
+    Visit writeAndCompare() {
+        for (int b = 0; b < 4; ++b) pattern_[b] = static_cast<uint8_t>(cur_ >> (8 * b));
+        send(ata_cmd::kWriteSectors);
+        if (!timed()) return Visit::kTimeout;
+        if (dataOffered()) {
+            dirty_ = plan_.mode == SeekMode::kKeepData;
+            sendSector(pattern_);
+        }
+        if (!timed()) return Visit::kTimeout;
+        send(ata_cmd::kReadSectors);
+        if (!timed()) return Visit::kTimeout;
+        uint8_t readBack[kSectorBytes];
+        // What a rejected read leaves can never equal the pattern.
+        for (size_t i = 0; i < kSectorBytes; ++i) readBack[i] = static_cast<uint8_t>(~pattern_[i]);
+        if (dataOffered()) {
+            uint16_t words[kSectorWords];
+            insw(channel.port(ata_port::kData), words, kSectorWords);
+            for (size_t i = 0; i < kSectorWords; ++i) {
+                readBack[2 * i] = static_cast<uint8_t>(words[i]);
+                readBack[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+            }
+        }
+        if (!timed()) return Visit::kTimeout;
+        return std::memcmp(readBack, pattern_, kSectorBytes) == 0 ? Visit::kDone : Visit::kMismatch;
+    }
+
+    Visit putBack() {
+        send(ata_cmd::kWriteSectors);
+        if (!timed()) return Visit::kTimeout;
+        if (!dataOffered()) {
+            tellWithLba(ReportKind::kError,
+                        cp866("Не восстановлено прежнее содержимое сектора, LBA = %lu"));
+            dirty_ = false;  // the drive refuses the write: a second try would fare no better
+            return Visit::kRestoreFailed;
+        }
+        sendSector(saved_);
+        if (!timed()) return Visit::kTimeout;
+        if (status() & ata_status::kErr) {
+            tellWithLba(ReportKind::kError,
+                        cp866("Не восстановлено прежнее содержимое сектора, LBA = %lu"));
+            dirty_ = false;
+            return Visit::kRestoreFailed;
+        }
+        dirty_ = false;
+        return Visit::kDone;
+    }
+
+    const SeekPlan& plan_;
+    SeekObserver& observer_;
+    CommandBlock block_;
+    uint32_t cur_ = 0;
+    bool dirty_ = false;  // the pattern is on a sector whose old contents are in saved_
+    uint8_t pattern_[kSectorBytes];
+    uint8_t saved_[kSectorBytes] = {};
+};
+
+}  // namespace
+
+const char* seekTimeLimitText() {
+    return cp866("Время выполнения теста истекло");
+}
+
+void fillSeekParams(SeekParams& params, uint32_t capacity) {
+    params = SeekParams{};
+    params.order = 0;
+    params.sectorMode = 1;
+    std::snprintf(params.startText, sizeof params.startText, "0");
+    // A 28-bit capacity has at most nine digits.
+    const uint32_t last = capacity >= 2 ? std::min<uint32_t>(capacity, kLba28Limit) - 2 : 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(last));
+    std::memcpy(params.endText, text, sizeof params.endText - 1);
+    std::snprintf(params.timeoutText, sizeof params.timeoutText, "100");
+    std::snprintf(params.minutesText, sizeof params.minutesText, "0");
+}
+
+SeekRangeError takeSeekPlan(const SeekParams& params, uint64_t capacity, SeekPlan& plan) {
+    plan.order = static_cast<SeekOrder>(params.order);
+    plan.mode = static_cast<SeekMode>(params.sectorMode);
+    plan.timeoutMs = readShort(params.timeoutText, sizeof params.timeoutText);
+    plan.minutes = readShort(params.minutesText, sizeof params.minutesText);
+    uint64_t start = 0, end = 0;
+    const bool whole = writing(plan.mode);
+    if (!readBound(params.startText, sizeof params.startText, whole, start) ||
+        !readBound(params.endText, sizeof params.endText, whole, end)) {
+        return SeekRangeError::kBadRange;
+    }
+    if (start >= kLba28Limit || end >= kLba28Limit) return SeekRangeError::kBeyond28Bit;
+    if (start >= end) return SeekRangeError::kBadRange;
+    if (plan.order == SeekOrder::kButterfly) {
+        if ((end - start) % 2 != 0) end -= 1;  // the butterfly needs an even span
+        if (end - start < 2) return SeekRangeError::kBadRange;
+    }
+    if (capacity == 0 || end > capacity - 1) return SeekRangeError::kBadRange;
+    plan.start = static_cast<uint32_t>(start);
+    plan.end = static_cast<uint32_t>(end);
+    return SeekRangeError::kNone;
+}
+
+SeekPath::SeekPath(const SeekPlan& plan)
+    : order_(plan.order), start_(plan.start), end_(plan.end), cur_(plan.start) {}
+
+uint32_t SeekPath::random() {
+    seed_ = seed_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(seed_ >> 33);
+}
+
+void SeekPath::next() {
+    switch (order_) {
+        case SeekOrder::kLinear:
+            if (dir_ == 1) {
+                if (++cur_ >= end_) dir_ = 2;
+            } else {
+                if (--cur_ <= start_) dir_ = 1;
+            }
+            return;
+        case SeekOrder::kButterfly: {
+            const uint32_t half = (end_ - start_) / 2;
+            if (cur_ - start_ < half) {
+                cur_ = end_ - off_;
+                return;
+            }
+            if (dir_ == 1) {
+                if (++off_ >= half) dir_ = 2;
+            } else {
+                if (--off_ == 0) dir_ = 1;
+            }
+            cur_ = start_ + off_;
+            return;
+        }
+        case SeekOrder::kRandom:
+            cur_ = start_ + random() % (end_ - start_);
+            return;
+    }
+}
+
+SeekExit runSeekTest(const SeekPlan& plan, SeekObserver& observer) {
+    SeekRun run(plan, observer);
+    return run.run();
+}

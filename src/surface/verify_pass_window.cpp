@@ -1,0 +1,122 @@
+#include "surface/verify_pass_window.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "services/progress_bar.h"
+#include "surface/defect_list_viewer.h"
+#include "surface/surface_wait.h"
+#include "tv/button.h"
+#include "tv/commands.h"
+#include "tv/cp866.h"
+#include "tv/desktop.h"
+#include "tv/dialog.h"
+#include "tv/inputline.h"
+#include "tv/program.h"
+#include "tv/scrollbar.h"
+#include "tv/statictext.h"
+
+namespace {
+constexpr char kBarFill = '\xB2';
+constexpr int kBlankedLbaBytes = 10;
+}  // namespace
+
+uint32_t pass1BarValue(uint64_t done, uint64_t total) {
+    if (total == 0) return 0;
+    // 52 × a 48-bit count stays far inside 64 bits; a short range moves the bar all the same.
+    return static_cast<uint32_t>(done * VerifyPassWindow::kBarCells / total);
+}
+
+uint32_t pass2BarValue(uint64_t k, uint64_t blocks) {
+    const double scale =
+        blocks > VerifyPassWindow::kBarCells ? blocks / double{VerifyPassWindow::kBarCells} : 1.0;
+    return static_cast<uint32_t>(static_cast<double>(k) / scale);
+}
+
+VerifyPassWindow::VerifyPassWindow(int pass, DefectList* list, int blocks)
+    : pass_(pass), blocks_(blocks) {
+    const bool first = pass == 1;
+    window_ = new TDialog(TRect(3, 0, 60, 23),
+                          first ? cp866("Верификация: проход 1") : cp866("Верификция: проход 2"));
+    window_->insert(new TStaticText(TRect(6, 2, 10, 3), "LBA:"));
+    auto* lba = new TInputLine(TRect(11, 2, 25, 3), sizeof record_.lbaText);
+    lba->options = 0;
+    window_->insert(lba);
+    bar_ = new TProgressBar(TRect(2, 4, 54, 5), kBarCells, kBarFill);
+    window_->insert(bar_);
+    window_->insert(new TStaticText(TRect(32, 2, 42, 3), cp866("Дефектов:")));
+    auto* count = new TInputLine(TRect(43, 2, 51, 3), sizeof record_.countText);
+    count->options = 0;
+    window_->insert(count);
+    window_->insert(new TStaticText(TRect(2, 6, 50, 7), first
+                                                            ? cp866("Границы LBA       Код ошибки")
+                                                            : cp866("    LBA       Код ошибки")));
+    auto* scroll = new TScrollBar(TRect(55, 7, 56, 19));
+    window_->insert(scroll);
+    viewer_ = new TDefectListViewer(TRect(1, 7, 55, 19), scroll, list, first ? 0 : 1);
+    viewer_->setRange(0);
+    window_->insert(viewer_);
+    escHint_ = new TStaticText(TRect(3, 21, 30, 22), cp866("Нажмите ESC для останова"));
+    window_->insert(escHint_);
+    std::memset(record_.lbaText, ' ', kBlankedLbaBytes);
+    std::snprintf(record_.countText, sizeof record_.countText, "0");
+    window_->setData(&record_);
+    TProgram::deskTop->insert(window_);
+}
+
+VerifyPassWindow::~VerifyPassWindow() {
+    TObject::destroy(window_);
+}
+
+void VerifyPassWindow::show() {
+    window_->setData(&record_);
+}
+
+void VerifyPassWindow::showLba(uint64_t lba) {
+    std::snprintf(record_.lbaText, sizeof record_.lbaText, "%" PRIu64, lba);
+    if (pass_ == 2) {
+        for (int i = 0; i < kBlankedLbaBytes; ++i) {
+            if (record_.lbaText[i] == '\0') record_.lbaText[i] = ' ';
+        }
+        record_.lbaText[sizeof record_.lbaText - 1] = '\0';
+        std::snprintf(record_.countText, sizeof record_.countText, "%d", count_);
+    }
+}
+
+void VerifyPassWindow::progress(uint64_t done, uint64_t total) {
+    const uint32_t value = pass_ == 1 ? pass1BarValue(done, total) : pass2BarValue(done, blocks_);
+    if (value != barValue_ && bar_) {
+        barValue_ = value;
+        bar_->update(value);
+    }
+    show();
+}
+
+void VerifyPassWindow::defectsChanged(int count) {
+    count_ = count;
+    viewer_->setRange(count);
+    viewer_->focusItem(count - 1);
+    viewer_->drawView();
+    if (pass_ == 1) {
+        std::snprintf(record_.countText, sizeof record_.countText, "%d", count);
+        show();
+        window_->drawView();
+    }
+}
+
+bool VerifyPassWindow::stopRequested() {
+    return escPressed();
+}
+
+ushort VerifyPassWindow::runResult() {
+    TObject::destroy(bar_);
+    bar_ = nullptr;
+    TObject::destroy(escHint_);
+    escHint_ = nullptr;
+    window_->insert(new TButton(TRect(19, 20, 29, 22), cp866("Выход"), cmCancel, bfNormal));
+    window_->insert(new TButton(TRect(31, 20, 44, 22), cp866("Сохранить"), cmYes, bfNormal));
+    window_->insert(new TButton(TRect(5, 20, 17, 22),
+                                pass_ == 1 ? cp866("Проход 2") : cp866("Скрыть"), cmOK, bfDefault));
+    return TProgram::deskTop->execView(window_);
+}

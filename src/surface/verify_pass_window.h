@@ -1,0 +1,57 @@
+// The window a verify pass runs in: the current LBA, a bar, the defect count and the list of
+// what was found. It shows while the pass runs (inserted, not executed) and then turns into the
+// pass's result dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "surface/verify_scan.h"
+#include "tv/tvtypes.h"
+
+class TDialog;
+class TProgressBar;
+class TStaticText;
+class TDefectListViewer;
+
+class VerifyPassWindow : public VerifyObserver {
+  public:
+    // `pass` 1 or 2; `blocks` the pass-1 count that pass 2 works through.
+    VerifyPassWindow(int pass, DefectList* list, int blocks = 0);
+    ~VerifyPassWindow() override;
+
+    void showLba(uint64_t lba) override;
+    void defectsChanged(int count) override;
+    void progress(uint64_t done, uint64_t total) override;
+    bool stopRequested() override;
+
+    // Removes the bar and the Esc hint, adds "Выход", "Сохранить" and "Проход 2" (pass 1) or
+    // "Скрыть" (pass 2), and runs the window modally: cmCancel, cmYes (save) or cmOK.
+    ushort runResult();
+
+    TDialog* window() const { return window_; }
+
+    // The window's data record: the texts hold a 48-bit LBA and a count of 30000.
+    struct Record {
+        char lbaText[16];
+        char countText[6];
+    };
+    static constexpr int kBarCells = 52;
+
+  private:
+    void show();
+
+    int pass_;
+    int blocks_;
+    int count_ = 0;
+    uint32_t barValue_ = UINT32_MAX;
+    Record record_{};
+    TDialog* window_ = nullptr;
+    TProgressBar* bar_ = nullptr;
+    TStaticText* escHint_ = nullptr;
+    TDefectListViewer* viewer_ = nullptr;
+};
+
+// The bar's cell for pass 1 (`done` of `total` sectors) and pass 2 (block k of `blocks`: one
+// cell per block up to 52 blocks, fewer cells per block beyond).
+uint32_t pass1BarValue(uint64_t done, uint64_t total);
+uint32_t pass2BarValue(uint64_t k, uint64_t blocks);

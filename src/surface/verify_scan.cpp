@@ -1,0 +1,276 @@
+#include "surface/verify_scan.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "ata/ata_error_name.h"
+#include "ata/ata_operations.h"
+#include "ata/ata_registers.h"
+#include "ata/channel.h"
+#include "ata/identify_queries.h"
+#include "ata/status_refresh.h"
+#include "ata/tsc_stopwatch.h"
+#include "platform/pc.h"
+#include "services/done_beep.h"
+#include "services/parse_number.h"
+#include "surface/surface_wait.h"
+#include "tv/cp866.h"
+
+VerifyParams verifyParams{};
+
+namespace {
+
+constexpr uint32_t kBlockSectors = 256;
+constexpr uint64_t kRefreshMask = 16384 - 1;  // pass 1 redraws every 64 commands
+constexpr unsigned kResetMs = 20;
+constexpr unsigned kPass2PauseMs = 10;
+
+void verify(const VerifyRun& run, uint64_t lba, uint32_t count) {
+    if (run.lba48) {
+        ataVerify48(lba, static_cast<uint16_t>(count));
+    } else {
+        ataVerify28(static_cast<uint32_t>(lba), static_cast<uint8_t>(count));  // 256 goes as 0
+    }
+}
+
+// The block of 256 sectors at `lba`, shortened where the drive ends.
+uint32_t blockCount(const VerifyRun& run, uint64_t lba) {
+    return lba + kBlockSectors > run.capacity ? static_cast<uint32_t>(run.capacity - lba)
+                                              : kBlockSectors;
+}
+
+// After a time-out: reset, wait for the drive, switch look-ahead off again (the reset may have
+// turned it on). False when Esc ended the wait.
+bool recover() {
+    ataSoftReset(kResetMs);
+    const bool esc = surfaceWaitNotBusyEsc() == WaitOutcome::kEsc;
+    ataSetFeatures(ata_feature::kDisableReadLookAhead);
+    return !esc;
+}
+
+// Puts an entry at `count`; on a full list the warning, and false.
+bool record(DefectList& list, int& count, DefectEntry entry, const char* overflowText,
+            VerifyObserver& observer) {
+    if (!list.put(count, entry)) {
+        observer.tell(ReportKind::kWarning, overflowText);
+        return false;
+    }
+    ++count;
+    return true;
+}
+
+// The error register when the finished command ended with ERR; -1 when it did not, or when
+// the drive is still busy (its ERR bit means nothing then).
+int errorAfterCommand() {
+    const uint8_t status = inportb(channel.statusPort);
+    if ((status & ata_status::kBsy) || !(status & ata_status::kErr)) return -1;
+    return inportb(channel.firstRegPort);
+}
+
+void copyText(char* field, size_t size, const char* text) {
+    std::snprintf(field, size, "%s", text);
+}
+
+}  // namespace
+
+const char* pass1OverflowText() {
+    return cp866("Дефектлист 1 прохода переполнен");
+}
+const char* pass2OverflowText() {
+    return cp866("Дефектлист 2 прохода переполнен");
+}
+
+void fillVerifyParams(VerifyParams& params, uint64_t capacity, double pass1Limit,
+                      double pass2Limit) {
+    copyText(params.startText, sizeof params.startText, "0");
+    std::snprintf(params.endText, sizeof params.endText, "%" PRIu64, capacity);
+    std::snprintf(params.pass1Text, sizeof params.pass1Text, "%6.2lf", pass1Limit);
+    std::snprintf(params.pass2Text, sizeof params.pass2Text, "%6.2lf", pass2Limit);
+    params.useTimeLimit = 1;
+}
+
+uint64_t scanCapacity(bool lba48) {
+    if (lba48) {
+        const uint64_t sectors = identifySectors48();
+        if (sectors != 0) return std::min(sectors, kLba48Limit);
+    }
+    return std::min<uint64_t>(identifySectors(), kLba28Limit);
+}
+
+int takeVerifyRange(const VerifyParams& params, VerifyRun& run) {
+    char text[sizeof params.startText];
+    std::memcpy(text, params.startText, sizeof text);
+    text[sizeof text - 1] = '\0';
+    const uint64_t typedStart = parseLargeNumber(text);
+    run.start = typedStart & ~uint64_t{kBlockSectors - 1};
+    std::memcpy(text, params.endText, sizeof text);
+    text[sizeof text - 1] = '\0';
+    // Beyond the capacity there is nothing to verify: the last block ends at the last sector.
+    run.end = std::min(parseLargeNumber(text), run.capacity);
+    run.lba48 = params.lba48 & 1;
+    run.useTimeLimit = params.useTimeLimit & 1;
+    if (run.useTimeLimit) {
+        char limit[sizeof params.pass1Text + 1] = {};
+        std::memcpy(limit, params.pass1Text, sizeof params.pass1Text);
+        std::sscanf(limit, "%lf", &run.pass1Limit);
+        std::memcpy(limit, params.pass2Text, sizeof params.pass2Text);
+        std::sscanf(limit, "%lf", &run.pass2Limit);
+    }
+    // The typed start counts too: 1000 .. 900 is a typing error even though the scan would
+    // begin at 768.
+    return run.start < run.end && typedStart < run.end ? 1 : 0;
+}
+
+int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
+    verify(run, run.start, blockCount(run, run.start));
+    surfaceWaitNotBusyEsc();  // warm-up: the heads go to the start; Esc here is ignored
+    ++statusFreeze;
+    int result = 1;
+    const uint64_t span = run.end - run.start;
+    for (uint64_t cur = run.start; cur < run.end; cur += kBlockSectors) {
+        if ((cur & kRefreshMask) == 0) {
+            observer.showLba(cur);
+            observer.progress(cur - run.start, span);
+        }
+        if (observer.stopRequested()) {
+            result = -1;
+            break;
+        }
+        verify(run, cur, blockCount(run, cur));
+        bool timedOut = false;
+        bool stop = false;
+        if (run.useTimeLimit) {
+            timedOut = ataWaitNotBusyMs(run.pass1Limit) == 1;
+        } else {
+            const WaitOutcome waited = surfaceWaitNotBusyEsc();
+            if (waited == WaitOutcome::kEsc) {
+                result = -1;
+                break;
+            }
+            timedOut = waited == WaitOutcome::kAbandoned;
+        }
+        bool found = false;
+        if (timedOut) {
+            stop = !recover();
+            if (!record(run.list1, run.count1, {cur, kAtaTimeoutCode}, pass1OverflowText(),
+                        observer)) {
+                result = -1;
+                break;
+            }
+            found = true;
+        }
+        // Both are looked at: a block that timed out and then shows ERR (the repeated SET
+        // FEATURES rejected, say) is listed twice.
+        const int error = errorAfterCommand();
+        if (error >= 0) {
+            if (!record(run.list1, run.count1, {cur, static_cast<uint16_t>(error)},
+                        pass1OverflowText(), observer)) {
+                result = -1;
+                if (found) observer.defectsChanged(run.count1);
+                break;
+            }
+            found = true;
+        }
+        if (found) observer.defectsChanged(run.count1);
+        if (stop) {
+            result = -1;
+            break;
+        }
+    }
+    --statusFreeze;
+    doneBeep();
+    return result;
+}
+
+int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
+    int result = 1;
+    uint64_t previousBlock = UINT64_MAX;
+    for (int k = 0; k < run.count1 && result == 1; ++k) {
+        DefectEntry block;
+        run.list1.get(k, block);
+        // A block listed twice (a time-out that then showed ERR) is looked at once.
+        if (block.lba == previousBlock) continue;
+        previousBlock = block.lba;
+        const uint64_t last = std::min({block.lba + kBlockSectors, run.end, run.capacity});
+        for (uint64_t cur = block.lba; cur < last; ++cur) {
+            observer.showLba(cur);
+            observer.progress(static_cast<uint64_t>(k), static_cast<uint64_t>(run.count1));
+            if (observer.stopRequested()) {
+                result = -1;
+                break;
+            }
+            verify(run, cur, 1);
+            bool timedOut = false;
+            if (run.useTimeLimit) {
+                timedOut = ataWaitNotBusyMs(run.pass2Limit) == 1;
+            } else {
+                const WaitOutcome waited = surfaceWaitNotBusyEsc();
+                if (waited == WaitOutcome::kEsc) break;  // gives up this block only
+                timedOut = waited == WaitOutcome::kAbandoned;
+            }
+            bool found = false;
+            if (timedOut) {
+                ataSoftReset(kResetMs);
+                if (surfaceWaitNotBusyEsc() == WaitOutcome::kEsc) break;
+                ataSetFeatures(ata_feature::kDisableReadLookAhead);
+                if (!record(run.list2, run.count2, {cur, kAtaTimeoutCode}, pass2OverflowText(),
+                            observer)) {
+                    result = -1;
+                    break;
+                }
+                found = true;
+                delay(kPass2PauseMs);
+            }
+            const int error = errorAfterCommand();
+            if (error >= 0) {
+                if (!record(run.list2, run.count2, {cur, static_cast<uint16_t>(error)},
+                            pass2OverflowText(), observer)) {
+                    result = -1;
+                    if (found) observer.defectsChanged(run.count2);
+                    break;
+                }
+                found = true;
+            }
+            if (found) observer.defectsChanged(run.count2);
+        }
+    }
+    doneBeep();
+    return result;
+}
+
+double measureVerifyTime(int pass) {
+    constexpr int kRounds = 10;
+    constexpr uint32_t kLimitTicks = 2;
+    const uint64_t capacity = std::min<uint64_t>(identifySectors(), kLba28Limit);
+    // 100000 sectors below the end, 1000 apart; a smaller drive spreads the ten rounds over
+    // what it has, so no LBA wraps below 0.
+    uint64_t lba = 0;
+    uint64_t stride = 1000;
+    if (capacity >= 100000) {
+        lba = capacity - 100000;
+    } else {
+        lba = capacity > kBlockSectors ? capacity - kBlockSectors : 0;
+        stride = std::min<uint64_t>(stride, lba / (kRounds - 1));
+    }
+    double t[kRounds] = {};
+    for (double& time : t) {
+        tscStart();
+        ataVerify28(static_cast<uint32_t>(lba), static_cast<uint8_t>(pass));
+        if (waitNotBusyWholeTicks(kLimitTicks) == 1) return 999.0;
+        time = tscElapsedMs();
+        lba -= stride;
+    }
+    *std::max_element(t, t + kRounds) = 0.0;  // the first of equal maxima
+    double sum = 0.0;
+    for (double time : t) sum += time;
+    return sum / (kRounds - 1);
+}
+
+void verifyLimitsFromMeasurement(double pass0Ms, double pass1Ms, double& pass1Limit,
+                                 double& pass2Limit) {
+    pass1Limit = (std::ceil(pass0Ms) + 3.0) * 2.0;
+    pass2Limit = pass1Ms * 1.5;
+}

@@ -1,0 +1,83 @@
+// The verify test's two passes and its time measurement, without windows: pass 1 sends READ
+// VERIFY SECTORS for blocks of 256 sectors and lists each block that failed or kept the drive
+// busy past the limit; pass 2 re-verifies every sector of those blocks and lists the single
+// defective LBAs. What the passes show and whether the user wants them stopped goes through a
+// VerifyObserver, which the pass window implements on screen and a test with counters.
+#pragma once
+
+#include <cstdint>
+
+#include "services/task_monitor.h"
+#include "surface/defect_list.h"
+
+// The parameter dialog's data record, kept for the whole program (only `lba48` survives from
+// one run to the next). The texts hold the longest value put into them: a 48-bit LBA of 15
+// digits, a limit of "2004.00".
+#pragma pack(push, 1)
+struct VerifyParams {
+    char startText[16];
+    char endText[16];
+    uint16_t useTimeLimit;
+    char pass1Text[8];
+    char pass2Text[8];
+    uint16_t lba48;
+};
+#pragma pack(pop)
+
+extern VerifyParams verifyParams;
+
+// One run: the range, the limits and the two lists with their used counts. The lists are
+// created with the run and freed with it, on every way out.
+struct VerifyRun {
+    uint64_t start = 0;
+    uint64_t end = 0;       // the passes stop before it
+    uint64_t capacity = 0;  // sectors the chosen command width reaches
+    bool lba48 = false;
+    bool useTimeLimit = true;
+    double pass1Limit = 200.0;  // ms per 256-sector block
+    double pass2Limit = 20.0;   // ms per sector
+    DefectList list1{kPass1ListCapacity};
+    DefectList list2{kPass2ListCapacity};
+    int count1 = 0;
+    int count2 = 0;
+};
+
+class VerifyObserver : public TaskMonitor {
+  public:
+    // The LBA the pass has got to.
+    virtual void showLba(uint64_t lba) { (void)lba; }
+    // The pass's list now holds `count` entries, the newest last.
+    virtual void defectsChanged(int count) { (void)count; }
+};
+
+// Fills the record's fields for the dialog (step 1 of every round of the dialog): start 0, end
+// the capacity, both limits "%6.2lf", the time limits on; `lba48` is left as it is.
+void fillVerifyParams(VerifyParams& params, uint64_t capacity, double pass1Limit,
+                      double pass2Limit);
+
+// Takes the range and the limits from the record into `run` (whose capacity is set): the start
+// rounded down to a multiple of 256, the end clipped to the capacity. 0 when the start (as
+// typed or rounded) is not below the end.
+int takeVerifyRange(const VerifyParams& params, VerifyRun& run);
+
+// The sectors a scan reaches (verify, write test): with `lba48`, the 48-bit count when the drive
+// reports one; else the 28-bit count of words 60-61.
+uint64_t scanCapacity(bool lba48);
+
+// The passes: 1 when they ran to the end, -1 when the user stopped them or a list filled up
+// (after the warning), so the result dialog follows with what was found.
+int verifyPass1(VerifyRun& run, VerifyObserver& observer);
+int verifyPass2(VerifyRun& run, VerifyObserver& observer);
+
+// The mean verify time in ms of nine of ten commands (the slowest dropped) near the end of the
+// 28-bit capacity: 256 sectors for pass 0, one sector for pass 1; 999.0 when a command kept
+// the drive busy for two ticks.
+double measureVerifyTime(int pass);
+// Both limits from the two measurements: (⌈pass 0⌉ + 3) × 2 and 1.5 × pass 1 (a failed
+// measurement, 999.0, gives 2004.00 and 1498.50).
+void verifyLimitsFromMeasurement(double pass0Ms, double pass1Ms, double& pass1Limit,
+                                 double& pass2Limit);
+
+// Warning texts of the full lists.
+const char* pass1OverflowText();
+const char* pass2OverflowText();

@@ -1,0 +1,130 @@
+#include "surface/write_test.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "ata/ata_registers.h"
+#include "ata/ata_transfer.h"
+#include "ata/ata_wait.h"
+#include "ata/channel.h"
+#include "ata/status_refresh.h"
+#include "platform/pc.h"
+#include "services/done_beep.h"
+#include "services/parse_number.h"
+
+WriteParams writeParams{};
+
+namespace {
+
+constexpr uint64_t kRoundMask = ~uint64_t{255};
+constexpr uint64_t kRefreshMask = 4096 - 1;
+constexpr uint8_t kImageFill = 0xEB;
+constexpr char kMarker[] = "* MORV *";
+constexpr int kMarkerOffset = 16;
+
+bool readBound(const char* field, size_t size, uint64_t& value) {
+    char text[32] = {};
+    std::memcpy(text, field, std::min(size, sizeof text - 1));
+    return parseWholeNumber(text, &value);
+}
+
+void sendWrite(const WritePlan& plan, uint64_t lba) {
+    const uint32_t n = plan.sectorsPerCommand;
+    if (plan.lba48) {
+        ataIssueLba48(0, static_cast<uint16_t>(n), lba, ata_cmd::kWriteSectorsExt);
+        return;
+    }
+    CommandBlock block = kWriteSectorTemplate;
+    block[CommandBlock::kSectorCount] = static_cast<uint8_t>(n);  // 256 goes as 0
+    block.setLba28(static_cast<uint32_t>(lba));
+    ataOutBlock(block);
+}
+
+bool errSet() {
+    return (inportb(channel.statusPort) & ata_status::kErr) != 0;
+}
+
+// One command's data phase: each sector's image with its LBA, the drive asked before every
+// block after the first. False when the drive stopped asking, ended with ERR, or a wait was
+// given up.
+bool writeSectors(const WritePlan& plan, uint64_t lba, uint8_t* image) {
+    if (!ataWaitDrq()) return false;
+    for (uint32_t i = 0; i < plan.sectorsPerCommand; ++i) {
+        const uint64_t sector = lba + i;
+        for (int b = 0; b < 4; ++b) image[b] = static_cast<uint8_t>(sector >> (8 * b));
+        if (i > 0 && !(inportb(channel.statusPort) & ata_status::kDrq)) return false;
+        if (!ataWriteBlocks32(image, kSectorBytes)) return false;
+    }
+    return ataWaitNotBusy() && !errSet();
+}
+
+}  // namespace
+
+void fillWriteParams(WriteParams& params, uint64_t capacity) {
+    params = WriteParams{};
+    params.direction = 0;
+    params.stepChoice = 1;
+    params.lba48 = 0;
+    std::snprintf(params.startText, sizeof params.startText, "%u", 0u);
+    std::snprintf(params.endText, sizeof params.endText, "%" PRIu64, capacity);
+}
+
+int takeWritePlan(const WriteParams& params, uint64_t capacity, WritePlan& plan) {
+    uint64_t start = 0, end = 0;
+    if (!readBound(params.startText, sizeof params.startText, start) ||
+        !readBound(params.endText, sizeof params.endText, end)) {
+        return 0;
+    }
+    plan.start = start & kRoundMask;
+    plan.end = std::min(end, capacity) & kRoundMask;
+    plan.backward = params.direction == 1;
+    plan.sectorsPerCommand = params.stepChoice == 1 ? 256 : 1;
+    plan.lba48 = params.lba48 & 1;
+    return plan.start < plan.end ? 1 : 0;
+}
+
+void fillWriteImage(uint8_t* sector) {
+    std::memset(sector, kImageFill, kSectorBytes);
+    std::memcpy(sector + kMarkerOffset, kMarker, sizeof kMarker);
+}
+
+WriteOutcome runWriteTest(const WritePlan& plan, WriteObserver& observer) {
+    WriteOutcome outcome;
+    uint8_t image[kSectorBytes];
+    fillWriteImage(image);
+    const uint64_t n = plan.sectorsPerCommand;
+    const uint64_t span = plan.end - plan.start;
+    const bool everySector = !plan.backward && n == 1;
+    // Downward the first command writes the last block of the range, the last one its first.
+    uint64_t cur = plan.backward ? plan.end - n : plan.start;
+    const uint64_t steps = span / n;
+    for (uint64_t step = 0; step < steps; ++step) {
+        if ((cur & kRefreshMask) == 0 || everySector) {
+            observer.showLba(cur);
+            observer.progress(cur - plan.start, span);
+        }
+        if (observer.stopRequested()) {
+            outcome.result = -1;
+            break;
+        }
+        ++statusFreeze;
+        sendWrite(plan, cur);
+        bool written = false;
+        if (ataWaitNotBusy() && !errSet()) written = writeSectors(plan, cur, image);
+        if (written) {
+            --statusFreeze;
+        } else if (outcome.failedSteps++ == 0) {
+            outcome.firstFailedLba = cur;
+        }
+        if (plan.backward) {
+            cur -= n;
+        } else {
+            cur += n;
+        }
+    }
+    statusFreeze = 0;
+    doneBeep();
+    return outcome;
+}

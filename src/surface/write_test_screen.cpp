@@ -1,0 +1,115 @@
+#include "surface/write_test_screen.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "ata/identify_queries.h"
+#include "services/dialog_run.h"
+#include "services/notify_clusters.h"
+#include "services/progress_bar.h"
+#include "services/report.h"
+#include "surface/lba_range_dialog.h"
+#include "surface/surface_wait.h"
+#include "surface/verify_scan.h"
+#include "surface/write_test.h"
+#include "tv/button.h"
+#include "tv/commands.h"
+#include "tv/cp866.h"
+#include "tv/dialog.h"
+#include "tv/inputline.h"
+#include "tv/label.h"
+#include "tv/radiobuttons.h"
+#include "tv/sitem.h"
+#include "tv/statictext.h"
+
+namespace {
+
+constexpr int kBarCells = 31;
+
+ushort runWriteParamsDialog(WriteParams& params) {
+    auto* d = new TLbaRangeDialog(TRect(10, 6, 49, 21), cp866("Запись секторов в LBA"),
+                                  {&params, params.endText, sizeof params.endText, &params.lba48});
+    auto* direction = new TRadioButtons(
+        TRect(3, 3, 18, 5), new TSItem(cp866("Вперед"), new TSItem(cp866("Hазад"), nullptr)));
+    d->insert(direction);
+    d->insert(new TLabel(TRect(2, 2, 19, 3), cp866("Hаправление:"), direction));
+    auto* step = new TRadioButtons(
+        TRect(19, 3, 36, 5),
+        new TSItem(cp866("~1~ сектор"), new TSItem(cp866("~2~56 секторов"), nullptr)));
+    d->insert(step);
+    d->insert(new TLabel(TRect(18, 2, 37, 3), cp866("Шаг:"), step));
+    d->insert(new TStaticText(TRect(2, 6, 16, 7), cp866("Hачальный LBA:")));
+    d->insert(new TInputLine(TRect(17, 6, 29, 7), sizeof params.startText));
+    d->insert(new TStaticText(TRect(2, 8, 16, 9), cp866("Конечный  LBA:")));
+    d->insert(new TInputLine(TRect(17, 8, 29, 9), sizeof params.endText));
+    d->insert(
+        new TNotifyCheckBoxes(TRect(2, 10, 19, 11), new TSItem(cp866("Режим LBA48"), nullptr)));
+    d->insert(new TButton(TRect(15, 12, 25, 14), cp866("Отмена"), cmCancel, bfNormal));
+    d->insert(new TButton(TRect(3, 12, 13, 14), "~O~K", cmOK, bfDefault));
+    d->selectNext(False);
+    return runDialog(d, &params);
+}
+
+// "Идет запись": the LBA and a bar of 31 cells, shown while the test writes.
+class WriteWindow : public WriteObserver {
+  public:
+    WriteWindow() {
+        window_ = new TDialog(TRect(5, 7, 40, 15), cp866("Идет запись"));
+        window_->insert(new TStaticText(TRect(6, 2, 10, 3), "LBA:"));
+        auto* lba = new TInputLine(TRect(11, 2, 25, 3), sizeof lbaText_);
+        lba->options = 0;
+        window_->insert(lba);
+        bar_ = new TProgressBar(TRect(2, 4, 33, 5), kBarCells, '\xB2');
+        window_->insert(bar_);
+        window_->insert(new TStaticText(TRect(3, 6, 30, 7), cp866("Нажмите ESC для останова")));
+        std::snprintf(lbaText_, sizeof lbaText_, "%10s", "");
+        window_->setData(lbaText_);
+        showNotice(window_);
+    }
+    ~WriteWindow() override { TObject::destroy(window_); }
+
+    void showLba(uint64_t lba) override {
+        std::snprintf(lbaText_, sizeof lbaText_, "%" PRIu64, lba);
+    }
+    void progress(uint64_t done, uint64_t total) override {
+        const uint32_t value = total ? static_cast<uint32_t>(done * kBarCells / total) : 0;
+        if (value != barValue_) {
+            barValue_ = value;
+            bar_->update(value);
+        }
+        window_->setData(lbaText_);
+    }
+    bool stopRequested() override { return escPressed(); }
+
+  private:
+    char lbaText_[16] = {};  // a 48-bit LBA of 15 digits
+    uint32_t barValue_ = UINT32_MAX;
+    TDialog* window_ = nullptr;
+    TProgressBar* bar_ = nullptr;
+};
+
+}  // namespace
+
+void writeTest() {
+    fillWriteParams(writeParams, identifySectors());
+    if (runWriteParamsDialog(writeParams) != cmOK) return;
+    WritePlan plan;
+    if (!takeWritePlan(writeParams, scanCapacity(writeParams.lba48 & 1), plan)) {
+        reportError(cp866("Hеправильно указаны LBA"));
+        return;
+    }
+    WriteOutcome outcome;
+    {
+        WriteWindow window;
+        outcome = runWriteTest(plan, window);
+    }
+    if (outcome.failedSteps == 0) {
+        reportInformation(cp866("\x03Конец записи"));
+        return;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  cp866("Не записано команд: %" PRIu64 "\nпервый LBA = %" PRIu64),
+                  outcome.failedSteps, outcome.firstFailedLba);
+    reportError(text);
+}

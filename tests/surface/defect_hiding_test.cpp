@@ -1,0 +1,86 @@
+// Defect hiding against a virtual drive: pending sectors are cured by the rewrite, format-only
+// ones by FORMAT TRACK (whose track keeps its good data), incurable ones stay.
+#include "surface/defect_hiding.h"
+
+#include "surface_fixture.h"
+
+namespace {
+
+class DefectHidingTest : public SurfaceTest {
+  protected:
+    struct Observer : Recording<HidingObserver> {
+        void showStep(HidingStep step) override {
+            if (step == HidingStep::kFormat) ++formats;
+        }
+        void showCounts(uint16_t h, uint16_t n) override {
+            hidden = h;
+            notHidden = n;
+        }
+        int formats = 0;
+        uint16_t hidden = 0, notHidden = 0;
+    };
+    int hide(std::initializer_list<uint64_t> lbas, bool useTimeLimit = true) {
+        DefectList list(30000);
+        int count = 0;
+        for (uint64_t lba : lbas) list.put(count++, {lba, 0x40});
+        return hideDefects(list, count, 20.0, useTimeLimit, observer, counts);
+    }
+    Observer observer;
+    HidingCounts counts;
+};
+
+TEST_F(DefectHidingTest, PendingAndFormatCurableSectorsAreHiddenIncurableOnesAreNot) {
+    boot("defect pending 700\ndefect format 800\ndefect unc 900");
+    putSector(801, 0x5A);  // good data on the track of 800 (756..818)
+    EXPECT_EQ(hide({700, 800, 900}), 1);
+    EXPECT_EQ(counts.hidden, 2);
+    EXPECT_EQ(counts.notHidden, 1);
+    EXPECT_EQ(observer.hidden, 2);
+    EXPECT_EQ(observer.notHidden, 1);
+    EXPECT_EQ(observer.formats, 2);  // 800 and 900; 700 read back its marker at once
+
+    // The marker on the sector hidden by the rewrite: its LBA, 00h, then A5h.
+    auto marker = sector(700);
+    EXPECT_EQ(le32(marker), 700u);
+    EXPECT_EQ(marker[4], 0);
+    EXPECT_EQ(marker[5], 0xA5);
+    EXPECT_EQ(marker[511], 0xA5);
+    EXPECT_EQ(sector(801), std::vector<uint8_t>(512, 0x5A));
+    EXPECT_TRUE(observer.told.empty());
+}
+
+TEST_F(DefectHidingTest, ADriveThatRejectsFormatTrackLeavesFailingSectorsNotHidden) {
+    boot("format-track no\ndefect format 800\ndefect pending 900");
+    EXPECT_EQ(hide({800, 900}, false), 1);
+    EXPECT_EQ(counts.hidden, 1);
+    EXPECT_EQ(counts.notHidden, 1);
+}
+
+TEST_F(DefectHidingTest, LbasBeyond28BitsAreNotWrittenAtACutAddress) {
+    const uint64_t high = (1ull << 28) + 700;
+    boot("defect pending " + std::to_string(high), (1ull << 28) + 10000, true);
+    const auto before = sector(700);
+    EXPECT_EQ(hide({high}), 1);
+    EXPECT_EQ(counts.notHidden, 1);
+    EXPECT_EQ(sector(700), before);
+    ASSERT_EQ(observer.told.size(), 1u);
+    EXPECT_NE(observer.told[0].text.find(std::to_string(high)), std::string::npos);
+}
+
+TEST_F(DefectHidingTest, EscEndsTheStage) {
+    boot("defect pending 700\ndefect pending 710");
+    observer.stopAfter = 1;
+    EXPECT_EQ(hide({700, 710}), -1);
+    EXPECT_EQ(counts.hidden, 1);
+    EXPECT_EQ(le32(sector(710)), 710u);  // untouched: the sparse medium's own pattern
+    EXPECT_NE(sector(710)[5], 0xA5);
+}
+
+// A drive that answers the write with no data phase at all cannot hang the stage.
+TEST_F(DefectHidingTest, ADriveThatNeverAsksForDataDoesNotHangIt) {
+    boot("fault no-drq command 30\nfault no-drq command 50\ndefect pending 700");
+    EXPECT_EQ(hide({700}), 1);
+    EXPECT_EQ(counts.notHidden, 1);
+}
+
+}  // namespace

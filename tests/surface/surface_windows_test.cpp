@@ -1,0 +1,143 @@
+// The surface tests' dialogs and windows on the headless screen: their texts, the lists of the
+// passes in their two formats, and the main paths as the user goes through them.
+#include <cinttypes>
+
+#include "services/commands.h"
+#include "sim/drive.h"
+#include "surface/lba_range_dialog.h"
+#include "surface/seek_test_screen.h"
+#include "surface/verify_scan.h"
+#include "surface/verify_test_screen.h"
+#include "surface/write_test_screen.h"
+#include "surface_screen_fixture.h"
+
+namespace {
+
+class SurfaceWindowsTest : public SurfaceScreenTest {};
+
+TEST_F(SurfaceWindowsTest, VerifyParameterDialogShowsItsFieldsAndLookAheadGoesOff) {
+    start("look-ahead on");
+    verifyParams = VerifyParams{};
+    verifyTest();  // Esc at the first wait: cancelled
+    ASSERT_GE(screens_.size(), 1u);
+    for (const char* text : {"Верификация секторов в LBA", "Hачальный LBA: ", "Конечный  LBA: ",
+                             "[X] Время ожидания:", "Проход 1:    200.00", "Проход 2:     20.00",
+                             "Измерить среднюю скорость", "[ ] Режим LBA48", "Отмена", "1000000"}) {
+        EXPECT_TRUE(waitShowed(0, text)) << text << "\n" << waitScreen(0);
+    }
+    EXPECT_FALSE(drive().features().lookAhead);
+}
+
+// Toggling "Режим LBA48" puts the capacity of the chosen width into the end field; a drive
+// without 48-bit addressing refuses with the error box and the box is cleared.
+TEST_F(SurfaceWindowsTest, Lba48ToggleTakesTheCapacityOfTheWidth) {
+    for (bool has48 : {true, false}) {
+        start("", has48 ? 5000000000ull : 1000000, has48);
+        VerifyParams p{};
+        fillVerifyParams(p, 0, 200.0, 20.0);
+        p.lba48 = 1;
+        auto* d = new TLbaRangeDialog(TRect(0, 0, 40, 10), "t",
+                                      {&p, p.endText, sizeof p.endText, &p.lba48});
+        d->setData(&p);
+        if (!has48) answerKeys({kbEnter});
+        TEvent e{};
+        e.what = evCommand;
+        e.message.command = cmValueChanged;
+        d->handleEvent(e);
+        EXPECT_EQ(e.what, evNothing);
+        d->getData(&p);
+        EXPECT_STREQ(p.endText, has48 ? "5000000000" : "1000000");
+        EXPECT_EQ(p.lba48, has48 ? 1 : 0);
+        EXPECT_EQ(waitShowed(0, "Винт не поддерживает LBA48"), !has48) << waitScreen(0);
+        TObject::destroy(d);
+        TearDown();
+        screens_.clear();
+        answers_.clear();
+        next_ = 0;
+        app_ = nullptr;
+    }
+}
+
+// Pass 1 finds the block, pass 2 the sector, each in its list format; "Скрыть" runs hiding,
+// which cannot cure an incurable sector.
+TEST_F(SurfaceWindowsTest, VerifyRunThroughBothPassesAndHiding) {
+    start("defect unc 2051");
+    verifyParams = VerifyParams{};
+    answerText("0\t8192\r");
+    answerKeys({kbEnter});  // "Проход 2"
+    answerKeys({kbEnter});  // "Скрыть"
+    answerKeys({kbEnter});  // the final box
+    verifyTest();
+    ASSERT_GE(screens_.size(), 4u);
+    EXPECT_TRUE(waitShowed(1, "Верификация: проход 1")) << waitScreen(1);
+    EXPECT_TRUE(waitShowed(1, "Границы LBA       Код ошибки"));
+    EXPECT_TRUE(waitShowed(1, "2048 - 2303      UNC - некорректируемая ошибка")) << waitScreen(1);
+    EXPECT_TRUE(waitShowed(1, "Дефектов:   1"));
+    for (const char* button : {"Проход 2", "Выход", "Сохранить"}) {
+        EXPECT_TRUE(waitShowed(1, button)) << button;
+    }
+    EXPECT_FALSE(waitShowed(1, "Нажмите ESC для останова"));
+    EXPECT_TRUE(waitShowed(2, "Верификция: проход 2")) << waitScreen(2);
+    EXPECT_TRUE(waitShowed(2, "    LBA       Код ошибки"));
+    EXPECT_TRUE(waitShowed(2, "   2051   UNC - некорректируемая ошибка")) << waitScreen(2);
+    EXPECT_TRUE(waitShowed(2, "Скрыть"));
+    EXPECT_TRUE(waitShowed(3, "Скрытие дефектов закончено")) << waitScreen(3);
+    EXPECT_TRUE(waitShowed(3, "Не скрыто:  1")) << waitScreen(3);
+}
+
+TEST_F(SurfaceWindowsTest, VerifyWithoutDefectsAndWithABadRange) {
+    start("");
+    verifyParams = VerifyParams{};
+    answerText("0\t4096\r");
+    answerKeys({kbEnter});
+    answerText("5000\t4096\r");
+    answerKeys({kbEnter});
+    verifyTest();
+    verifyTest();
+    EXPECT_TRUE(waitShowed(1, "Дефекты не обнаружены")) << waitScreen(1);
+    EXPECT_TRUE(waitShowed(3, "Hеправильно указаны LBA")) << waitScreen(3);
+}
+
+TEST_F(SurfaceWindowsTest, WriteTestDialogAndItsEndBoxes) {
+    start("");
+    answerText("\t\t0\t512\r");
+    answerKeys({kbEnter});
+    writeTest();
+    for (const char* text :
+         {"Запись секторов в LBA", "Hаправление:", "Вперед", "Hазад", "Шаг:", "1 сектор",
+          "256 секторов", "Hачальный LBA:", "Конечный  LBA:", "Режим LBA48"}) {
+        EXPECT_TRUE(waitShowed(0, text)) << text << "\n" << waitScreen(0);
+    }
+    EXPECT_TRUE(waitShowed(1, "Конец записи")) << waitScreen(1);
+    EXPECT_EQ(le32(sector(511)), 511u);
+    EXPECT_NE(sector(512)[16], '*');  // past the end: not written
+}
+
+TEST_F(SurfaceWindowsTest, WriteTestOnALockedDriveEndsWithTheFailureCount) {
+    start("security yes\npassword user secret locked");
+    answerText("\t\t0\t1024\r");
+    answerKeys({kbEnter});
+    writeTest();
+    EXPECT_TRUE(waitShowed(1, "Не записано команд: 4")) << waitScreen(1);
+    EXPECT_TRUE(waitShowed(1, "первый LBA = 0")) << waitScreen(1);
+    EXPECT_FALSE(waitShowed(1, "Конец записи"));
+}
+
+TEST_F(SurfaceWindowsTest, SeekTestDialogAndTheTimeOutBox) {
+    start("");
+    // Start 5, a time-out of 0 ms: the first command's wait runs out at once.
+    answerText("\t\t5\t\t0\r");
+    answerKeys({kbEnter});
+    seekTest();
+    for (const char* text :
+         {"Тест позиционирования", "Режим позиционирования:", "Линейное", "Батерфляй", "Случайное",
+          "Режим работы с секторами:", "Верификация", "Только позиционирование", "запись/чтение",
+          "неразрушающая запись", "Пределы LBA:", "Hачало:", "Конец:", "Время ожидания:", "мс",
+          "Продолжительность теста:", "минут ( 0 - неограниченно)", "999998"}) {
+        EXPECT_TRUE(waitShowed(0, text)) << text << "\n" << waitScreen(0);
+    }
+    EXPECT_TRUE(waitShowed(1, "Превышено время ожидания")) << waitScreen(1);
+    EXPECT_TRUE(waitShowed(1, "LBA = 5")) << waitScreen(1);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The verify passes against a virtual drive with injected defects: what each pass lists, the
+// limits, the range handling and the full lists.
+#include "surface/verify_scan.h"
+
+#include <cstring>
+
+#include "ata/ata_error_name.h"
+#include "surface_fixture.h"
+
+namespace {
+
+class VerifyScanTest : public SurfaceTest {
+  protected:
+    struct Observer : Recording<VerifyObserver> {
+        void defectsChanged(int count) override { lastCount = count; }
+        void progress(uint64_t done, uint64_t total) override {
+            EXPECT_LT(done, total);
+            ++progressCalls;
+        }
+        int lastCount = 0;
+        int progressCalls = 0;
+    };
+
+    std::vector<DefectEntry> entries(DefectList& list, int count) {
+        std::vector<DefectEntry> out(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) list.get(i, out[static_cast<size_t>(i)]);
+        return out;
+    }
+    void range(VerifyRun& run, uint64_t start, uint64_t end) {
+        run.capacity = drive().address().sectors;
+        VerifyParams p{};
+        fillVerifyParams(p, run.capacity, run.pass1Limit, run.pass2Limit);
+        std::snprintf(p.startText, sizeof p.startText, "%llu",
+                      static_cast<unsigned long long>(start));
+        std::snprintf(p.endText, sizeof p.endText, "%llu", static_cast<unsigned long long>(end));
+        ASSERT_EQ(takeVerifyRange(p, run), 1);
+    }
+    Observer observer;
+};
+
+TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
+    boot("defect unc 2051\ndefect slow 5000 ms 400\ndefect slow 6000 ms 5");
+    VerifyRun run;
+    range(run, 0, 8192);
+    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(run.count1, 2);
+    auto blocks = entries(run.list1, run.count1);
+    EXPECT_EQ(blocks[0].lba, 2048u);
+    EXPECT_EQ(blocks[0].code, 0x40);  // UNC
+    EXPECT_EQ(blocks[1].lba, 4864u);
+    EXPECT_EQ(blocks[1].code, kAtaTimeoutCode);
+    EXPECT_EQ(observer.lastCount, 2);
+    EXPECT_EQ(ataErrorName(blocks[0].code), toCp866("UNC - некорректируемая ошибка"));
+    EXPECT_EQ(ataErrorName(blocks[1].code), toCp866("Время ожидания истекло"));
+
+    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(run.count2, 2);
+    auto sectors = entries(run.list2, run.count2);
+    EXPECT_EQ(sectors[0].lba, 2051u);
+    EXPECT_EQ(sectors[0].code, 0x40);
+    EXPECT_EQ(sectors[1].lba, 5000u);
+    EXPECT_EQ(sectors[1].code, kAtaTimeoutCode);
+}
+
+TEST_F(VerifyScanTest, WithoutTimeLimitsSlowBlocksAreNotListed) {
+    boot("defect slow 300 ms 400\ndefect unc 700");
+    VerifyRun run;
+    range(run, 0, 1024);
+    run.useTimeLimit = false;
+    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(run.count1, 1);
+    EXPECT_EQ(entries(run.list1, 1)[0].lba, 512u);
+}
+
+// The range as typed: the start rounded down to a block, the end taken as typed but never
+// beyond the capacity (10000 here), and a start not below the end refused.
+TEST_F(VerifyScanTest, RangesRoundTheStartAndClipTheEnd) {
+    boot("", 10000);
+    struct Case {
+        const char* start;
+        const char* end;
+        int taken;
+        uint64_t runStart, runEnd;
+    } cases[] = {
+        {"1000", "5000", 1, 768, 5000},     {"1000", "900", 0, 768, 900},
+        {"256", "300", 1, 256, 300},        {"3e8h", "2000", 1, 768, 2000},
+        {"0", "20000", 1, 0, 10000},        {"0", "0", 0, 0, 0},
+        {"10000", "20000", 0, 9984, 10000},
+    };
+    for (const Case& c : cases) {
+        VerifyRun run;
+        run.capacity = 10000;
+        VerifyParams p{};
+        fillVerifyParams(p, 10000, 200.0, 20.0);
+        std::snprintf(p.startText, sizeof p.startText, "%s", c.start);
+        std::snprintf(p.endText, sizeof p.endText, "%s", c.end);
+        EXPECT_EQ(takeVerifyRange(p, run), c.taken) << c.start << ".." << c.end;
+        EXPECT_EQ(run.start, c.runStart) << c.start;
+        EXPECT_EQ(run.end, c.runEnd) << c.end;
+    }
+}
+
+// The last block ends at the last sector: with a capacity of 1000 it verifies 768..999, so a
+// defect there is found and nothing beyond the drive is reported as IDNF; a range shorter than
+// the bar's 52 cells still moves the bar without dividing by zero.
+TEST_F(VerifyScanTest, TheLastBlockEndsAtTheCapacityAndShortRangesWork) {
+    boot("defect unc 999", 1000);
+    VerifyRun run;
+    range(run, 768, 5000);
+    EXPECT_EQ(run.end, 1000u);
+    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(run.count1, 1);
+    EXPECT_EQ(entries(run.list1, 1)[0].code, 0x40);
+    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(run.count2, 1);
+    EXPECT_EQ(entries(run.list2, 1)[0].lba, 999u);
+
+    VerifyRun shortRun;
+    range(shortRun, 0, 30);
+    EXPECT_EQ(verifyPass1(shortRun, observer), 1);
+    EXPECT_EQ(shortRun.count1, 0);
+}
+
+// Pass 2 stays below the chosen end, even inside a block of pass 1.
+TEST_F(VerifyScanTest, Pass2StaysBelowTheChosenEnd) {
+    boot("defect unc 260\ndefect unc 400");
+    VerifyRun run;
+    range(run, 256, 300);
+    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(run.count1, 1);
+    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(run.count2, 1);
+    EXPECT_EQ(entries(run.list2, 1)[0].lba, 260u);
+}
+
+TEST_F(VerifyScanTest, A48BitRangeBeyond2To32IsVerifiedAtItsOwnLbas) {
+    const uint64_t defect = (1ull << 32) + 5000;
+    boot("defect unc " + std::to_string(defect), (1ull << 32) + 100000, true);
+    VerifyRun run;
+    run.lba48 = true;
+    range(run, (1ull << 32), (1ull << 32) + 8192);
+    run.lba48 = true;
+    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(run.count1, 1);
+    EXPECT_EQ(entries(run.list1, 1)[0].lba, (1ull << 32) + 4864);
+    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(run.count2, 1);
+    EXPECT_EQ(entries(run.list2, 1)[0].lba, defect);
+}
+
+// The 15001st failed block is refused with the warning; the pass ends with 15000 entries.
+TEST_F(VerifyScanTest, AFullPass1ListEndsThePassWithItsWarning) {
+    boot(
+        "defect unc 0 count 1000000\ndefect unc 1000000 count 1000000\n"
+        "defect unc 2000000 count 1000000\ndefect unc 3000000 count 1000000",
+        5000000);
+    VerifyRun run;
+    range(run, 0, 256 * 15010);
+    EXPECT_EQ(verifyPass1(run, observer), -1);
+    EXPECT_EQ(run.count1, 15000);
+    ASSERT_EQ(observer.told.size(), 1u);
+    EXPECT_EQ(observer.told[0].kind, ReportKind::kWarning);
+    EXPECT_EQ(observer.told[0].text, "Дефектлист 1 прохода переполнен");
+}
+
+TEST_F(VerifyScanTest, EscStopsPass1) {
+    boot("defect unc 100");
+    VerifyRun run;
+    range(run, 0, 100000);
+    observer.stopAfter = 3;
+    EXPECT_EQ(verifyPass1(run, observer), -1);
+    EXPECT_EQ(run.count1, 1);
+}
+
+// A drive that stays busy on a verify: listed as a time-out, reset, and the scan goes on.
+TEST_F(VerifyScanTest, ADriveThatStaysBusyIsResetAndTheScanGoesOn) {
+    boot("fault busy command 40 times 1\ndefect unc 600");
+    VerifyRun run;
+    range(run, 0, 1024);
+    ASSERT_EQ(verifyPass1(run, observer), 1);
+    auto listed = entries(run.list1, run.count1);
+    ASSERT_EQ(listed.size(), 2u);
+    // The warm-up meets the fault; the first block finds the drive still busy: a time-out.
+    EXPECT_EQ(listed[0].lba, 0u);
+    EXPECT_EQ(listed[0].code, kAtaTimeoutCode);
+    EXPECT_EQ(listed[1].lba, 512u);
+}
+
+TEST_F(VerifyScanTest, MeasuredLimits) {
+    double p1 = 0, p2 = 0;
+    verifyLimitsFromMeasurement(999.0, 999.0, p1, p2);
+    EXPECT_DOUBLE_EQ(p1, 2004.0);
+    EXPECT_DOUBLE_EQ(p2, 1498.5);
+    verifyLimitsFromMeasurement(4.2, 0.4, p1, p2);
+    EXPECT_DOUBLE_EQ(p1, 16.0);
+    EXPECT_DOUBLE_EQ(p2, 0.6000000000000001);
+    VerifyParams p{};
+    fillVerifyParams(p, 268435455, 2004.0, 1498.5);
+    EXPECT_STREQ(p.pass1Text, "2004.00");
+    EXPECT_STREQ(p.pass2Text, "1498.50");
+    EXPECT_STREQ(p.endText, "268435455");
+}
+
+TEST_F(VerifyScanTest, MeasurementOnAHealthyDriveAndOnOneThatStaysBusy) {
+    boot("", 50000, false, true);  // below 100000 sectors: the LBAs must not wrap
+    const double ms = measureVerifyTime(0);
+    EXPECT_GT(ms, 0.0);
+    EXPECT_LT(ms, 999.0);
+    boot("fault busy command 40");
+    EXPECT_EQ(measureVerifyTime(1), 999.0);
+}
+
+}  // namespace
