@@ -12,6 +12,11 @@
 #include "services/calculator_dialog.h"
 #include "services/commands.h"
 #include "services/select_command_file.h"
+#include "smart/smart_autosave_dialog.h"
+#include "smart/smart_log_dialog.h"
+#include "smart/smart_self_test_dialog.h"
+#include "smart/smart_switches.h"
+#include "smart/smart_window.h"
 
 namespace {
 
@@ -48,22 +53,22 @@ constexpr CommandRoute kRoutes[] = {
     {cmPassport, true, [](TServiceApp&) { return showPassport(), true; }},
     {cmSoftReset, false, softReset},
     {cmSpeedGraph, true, nullptr},
-    {cmSmartEnable, true, nullptr},
-    {cmSmartDisable, true, nullptr},
-    {cmSmartAutosave, true, nullptr},
-    {cmSmartAttributes, true, nullptr},
-    {cmSmartDiagnostics, true, nullptr},
+    {cmSmartEnable, true, [](TServiceApp&) { return smartEnable(), true; }},
+    {cmSmartDisable, true, [](TServiceApp&) { return smartDisable(), true; }},
+    {cmSmartAutosave, true, [](TServiceApp&) { return smartAutosave(), true; }},
+    {cmSmartAttributes, true, [](TServiceApp&) { return showSmartAttributes(), true; }},
+    {cmSmartDiagnostics, true, [](TServiceApp&) { return smartSelfTest(), true; }},
     {cmMaxLba, true, nullptr},
     {cmNoiseLevel, true, nullptr},
     {cmPassword, true, nullptr},
     {cmWriteSectors, true, nullptr},
     {cmVerifySectors, true, nullptr},
     {cmDriveModes, true, nullptr},
-    {cmSmartTestLog, true, nullptr},
+    {cmSmartTestLog, true, [](TServiceApp&) { return showSelfTestLog(), true; }},
     {cmInternalDiagnostics, true, nullptr},
     {cmMicrocode, true, nullptr},
     {cmAbout, false, [](TServiceApp&) { return showAbout(), true; }},
-    {cmSmartErrorLog, true, nullptr},
+    {cmSmartErrorLog, true, [](TServiceApp&) { return showErrorLog(), true; }},
     {cmSpindleStop, true, spindleStop},
     {cmCalculator, false, [](TServiceApp&) { return runCalculator(), true; }},
     {cmSectorEditor, false, [](TServiceApp&) { return openSectorEditor(), true; }},
