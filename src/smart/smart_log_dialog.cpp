@@ -13,6 +13,10 @@
 
 namespace {
 
+// The record lines run to the frame: the longest ones ("Время окончания: 65535 часов от начала
+// жизни винта", the error registers' header) are 50 characters.
+constexpr short kTextLeft = 2, kTextRight = 53;
+
 using RecordLines = std::vector<SmartLogLine> (*)(const SmartLog& log, unsigned n);
 
 struct LogPager {
@@ -27,7 +31,8 @@ ushort showRecord(const LogPager& pager, const SmartLog& log, unsigned n) {
     auto* dialog = new TDialog(pager.bounds, cp866(pager.title));
     for (const SmartLogLine& line : pager.lines(log, n)) {
         const short row = static_cast<short>(line.row);
-        dialog->insert(new TStaticText(TRect(2, row, 50, row + 1), line.text.c_str()));
+        dialog->insert(
+            new TStaticText(TRect(kTextLeft, row, kTextRight, row + 1), line.text.c_str()));
     }
     const short top = pager.buttonRow, bottom = static_cast<short>(pager.buttonRow + 2);
     if (n < pager.records) {
