@@ -75,6 +75,10 @@ void CommandRecorder::out8(uint16_t port, uint8_t value) {
             drive_.faults().addCommand(
                 sim::CommandFault{sim::CommandFaultKind::StaysBusy, value, 1});
             break;
+        case Sabotage::kNoData:
+            drive_.faults().addCommand(
+                sim::CommandFault{sim::CommandFaultKind::NeverDrq, value, 1});
+            break;
         case Sabotage::kNone:
             break;
     }
@@ -113,4 +117,21 @@ std::function<Sabotage(const SentCommand&)> sabotageSubcommand(uint8_t feature, 
     return [feature, what](const SentCommand& c) {
         return c.command == ata_cmd::kSmart && c.features == feature ? what : Sabotage::kNone;
     };
+}
+
+std::string sectorHex(const uint8_t* sector) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 512; ++i) {
+        text += digits[sector[i] >> 4];
+        text += digits[sector[i] & 15];
+        text += (i % 16 == 15) ? '\n' : ' ';
+    }
+    return text;
+}
+
+void sealSector(uint8_t* sector) {
+    uint8_t sum = 0;
+    for (int i = 0; i < 511; ++i) sum = static_cast<uint8_t>(sum + sector[i]);
+    sector[511] = static_cast<uint8_t>(-sum);
 }

@@ -55,6 +55,7 @@ enum class Sabotage {
     kNone,
     kReject,    // the drive sees a subcommand it does not know: ERR with ABRT
     kStayBusy,  // the drive never finishes it (until a reset)
+    kNoData,    // the drive finishes it without ever offering its data
 };
 
 // Sits between the program and the drive on the command block of one channel.
@@ -89,6 +90,11 @@ class CommandRecorder : public platform::IoDevice {
     uint8_t shadow_[8] = {};
     platform::IoDevice* original_[8] = {};
 };
+
+// A sector as the drive files of the virtual PC hold it: two hex digits a byte.
+std::string sectorHex(const uint8_t* sector);
+// Sets byte 511 so that the 512 bytes sum to 0.
+void sealSector(uint8_t* sector);
 
 // Makes the drive reject (or never finish) every SMART subcommand `feature`.
 std::function<Sabotage(const SentCommand&)> sabotageSubcommand(uint8_t feature, Sabotage what);
