@@ -91,7 +91,10 @@ uint16_t CommandRecorder::in16(uint16_t port) {
 }
 
 uint32_t CommandRecorder::in32(uint16_t port) {
-    if (port == base_) dataBytesRead += 4;
+    if (port == base_) {
+        dataBytesRead += 4;
+        dataBytesRead32 += 4;
+    }
     return target(port)->in32(port);
 }
 
@@ -101,7 +104,10 @@ void CommandRecorder::ins16(uint16_t port, uint16_t* dst, size_t count) {
 }
 
 void CommandRecorder::ins32(uint16_t port, uint32_t* dst, size_t count) {
-    if (port == base_) dataBytesRead += 4 * count;
+    if (port == base_) {
+        dataBytesRead += 4 * count;
+        dataBytesRead32 += 4 * count;
+    }
     target(port)->ins32(port, dst, count);
 }
 

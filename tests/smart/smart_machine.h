@@ -78,6 +78,7 @@ class CommandRecorder : public platform::IoDevice {
 
     std::vector<SentCommand> sent;
     size_t dataBytesRead = 0;
+    size_t dataBytesRead32 = 0;  // of them, by 32-bit transfers
     // Asked before each command goes to the drive.
     std::function<Sabotage(const SentCommand&)> sabotage;
 
