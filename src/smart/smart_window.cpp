@@ -73,10 +73,8 @@ TSmartWindow::TSmartWindow(const TRect& bounds, const char* aTitle, short aNumbe
 TSmartWindow::~TSmartWindow() = default;
 
 void showSmartAttributes() {
-    auto* sectors = new SmartAttributeSectors;
-    if (readSmartAttributeSectors(*sectors) == 1) {
-        TProgram::deskTop->insert(
-            new TSmartWindow(TRect(0, 0, 80, 23), cp866("SMART-атрибуты"), 3, *sectors));
-    }
-    delete sectors;
+    SmartAttributeSectors sectors;
+    if (readSmartAttributeSectors(sectors) != 1) return;
+    TProgram::deskTop->insert(
+        new TSmartWindow(TRect(0, 0, 80, 23), cp866("SMART-атрибуты"), 3, sectors));
 }
