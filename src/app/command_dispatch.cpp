@@ -21,6 +21,11 @@
 #include "services/commands.h"
 #include "services/select_command_file.h"
 #include "services/settings_dialog.h"
+#include "smart/smart_autosave_dialog.h"
+#include "smart/smart_log_dialog.h"
+#include "smart/smart_self_test_dialog.h"
+#include "smart/smart_switches.h"
+#include "smart/smart_window.h"
 #include "surface/seek_test_screen.h"
 #include "surface/verify_test_screen.h"
 #include "surface/write_test_screen.h"
@@ -61,22 +66,22 @@ constexpr CommandRoute kRoutes[] = {
     {cmPassport, true, [](TServiceApp&) { return showPassport(), true; }},
     {cmSoftReset, false, softReset},
     {cmSpeedGraph, true, nullptr},
-    {cmSmartEnable, true, nullptr},
-    {cmSmartDisable, true, nullptr},
-    {cmSmartAutosave, true, nullptr},
-    {cmSmartAttributes, true, nullptr},
-    {cmSmartDiagnostics, true, nullptr},
+    {cmSmartEnable, true, [](TServiceApp&) { return smartEnable(), true; }},
+    {cmSmartDisable, true, [](TServiceApp&) { return smartDisable(), true; }},
+    {cmSmartAutosave, true, [](TServiceApp&) { return smartAutosave(), true; }},
+    {cmSmartAttributes, true, [](TServiceApp&) { return showSmartAttributes(), true; }},
+    {cmSmartDiagnostics, true, [](TServiceApp&) { return smartSelfTest(), true; }},
     {cmMaxLba, true, [](TServiceApp&) { return setMaxLba(), true; }},
     {cmNoiseLevel, true, [](TServiceApp&) { return setNoiseLevel(), true; }},
     {cmPassword, true, [](TServiceApp&) { return manageSecurity(), true; }},
     {cmWriteSectors, true, [](TServiceApp&) { return writeTest(), true; }},
     {cmVerifySectors, true, [](TServiceApp&) { return verifyTest(), true; }},
     {cmDriveModes, true, [](TServiceApp&) { return setDriveModes(), true; }},
-    {cmSmartTestLog, true, nullptr},
+    {cmSmartTestLog, true, [](TServiceApp&) { return showSelfTestLog(), true; }},
     {cmInternalDiagnostics, true, [](TServiceApp&) { return internalDiagnostics(), true; }},
     {cmMicrocode, true, [](TServiceApp&) { return downloadMicrocode(), true; }},
     {cmAbout, false, [](TServiceApp&) { return showAbout(), true; }},
-    {cmSmartErrorLog, true, nullptr},
+    {cmSmartErrorLog, true, [](TServiceApp&) { return showErrorLog(), true; }},
     {cmSpindleStop, true, spindleStop},
     {cmCalculator, false, [](TServiceApp&) { return runCalculator(), true; }},
     {cmSectorEditor, false, [](TServiceApp&) { return openSectorEditor(), true; }},

@@ -1,0 +1,47 @@
+// The command code of SMART on the virtual PC without a screen: the program's globals as a fresh
+// start leaves them (channel on the primary master, BSY time-out 1 s, no BSY dialog: a wait past
+// it is abandoned), the drive of smartDiskProfile, its commands and the reports recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+#include "sim/virtual_pc.h"
+#include "smart_machine.h"
+#include "support/program/program_state.h"
+#include "support/program/virtual_pc_boot.h"
+
+class SmartCommandTest : public ::testing::Test {
+  protected:
+    static constexpr uint16_t kBase = 0x1F0, kControl = 0x3F6;
+
+    // Machine time runs `timeScale` times faster, so a BSY time-out passes in a millisecond.
+    void boot(const std::string& driveLines = "", double timeScale = 1000.0) {
+        bootProfile(smartDiskProfile(driveLines), timeScale);
+    }
+    void bootProfile(const std::string& profile, double timeScale = 1000.0) {
+        recorder_.reset();
+        resetProgramState(kBase, kControl, 1);  // removes every report sink
+        reports_.install();
+        pc_ = bootVirtualPc(profile);
+        ASSERT_TRUE(pc_);
+        pc_->setTimeScale(timeScale);
+        recorder_ = std::make_unique<CommandRecorder>(pc_->bus(), drive(), kBase);
+    }
+    void TearDown() override {
+        recorder_.reset();
+        platform::setMachine(nullptr);
+        pc_.reset();
+        resetProgramState();
+    }
+
+    sim::Drive& drive(int unit = 0) { return *pc_->drive(kBase, unit); }
+    CommandRecorder& commands() { return *recorder_; }
+
+    std::unique_ptr<sim::VirtualPc> pc_;
+    std::unique_ptr<CommandRecorder> recorder_;
+    ReportRecorder reports_;
+};
