@@ -36,6 +36,13 @@ void report(const ExternalRunResult& result) {
     }
 }
 
+// The handler had the terminal to itself: whatever it wrote there directly (to /dev/tty, or
+// after changing the terminal's modes) is wiped by presenting every cell again.
+void repaintWholeScreen() {
+    TProgram::application->suspend();
+    TProgram::application->resume();
+}
+
 }  // namespace
 
 void runExternalHandler(TBufferViewer& viewer) {
@@ -48,6 +55,7 @@ void runExternalHandler(TBufferViewer& viewer) {
     const ExternalRunResult result =
         processBufferExternally(*viewer.block, viewer.settings.length, program);
     TObject::destroy(notice);
+    repaintWholeScreen();
     report(result);
     viewer.drawView();
 }

@@ -56,6 +56,9 @@ ProgramResult runProgram(const std::string& program, const std::string& argument
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.get(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+    // Standard error shares the output file: written to the terminal it would scroll the text
+    // UI's screen away.
+    posix_spawn_file_actions_adddup2(&actions, output.get(), STDERR_FILENO);
 
     // The program starts with default signal handling and nothing blocked, whatever the text
     // UI set up for itself.

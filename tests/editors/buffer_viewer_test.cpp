@@ -229,4 +229,42 @@ TEST_F(BufferViewerTest, ExternalHandlerThatCannotStartLeavesTheBuffer) {
     EXPECT_EQ(blockBytes(0, 4), (std::vector<uint8_t>{0, 1, 2, 3}));
 }
 
+// After F6 the viewer is the window the user works in again, whether the handler ran or could
+// not start: active frame, scroll bars shown, the keys scroll it. The window runs modally, as
+// the register window runs it.
+TEST_F(BufferViewerTest, ViewerIsActiveAgainAfterTheExternalHandler) {
+    TempFolder folder;
+    fillBlock(0x1000, counting);
+    struct Case {
+        std::string program;
+        bool starts;
+    };
+    for (const Case& c :
+         {Case{SWAP_PAIRS_PROGRAM, true}, Case{folder.path() + "/missing-handler", false}}) {
+        SCOPED_TRACE(c.program);
+        starvedScreens_.clear();
+        answers_.clear();
+        nextAnswer_ = 0;
+        open(0x1000);
+        TProgram::deskTop->remove(window_);
+        queueKey(kbF6);
+        queueText(c.program.c_str());
+        queueKey(kbEnter);
+        if (!c.starts) answerWhenWaiting({kbEnter});  // "Обработчик не запущен:"
+        answerWhenWaiting({kbDown, kbPgDn});
+        // The next wait gets Esc, which ends the window.
+        EXPECT_EQ(TProgram::deskTop->execView(window_), cmCancel);
+
+        const std::string& shown = starvedScreens_.back();
+        const auto cell = [&](int x, int y) {
+            return static_cast<uchar>(shown[static_cast<size_t>(y * 81 + x)]);
+        };
+        EXPECT_EQ(cell(0, 1), 0xC9) << shown;   // the double line of an active frame
+        EXPECT_EQ(cell(79, 2), 0x1E) << shown;  // the vertical scroll bar's arrow
+        EXPECT_EQ(cell(79, 22), 0x1F) << shown;
+        EXPECT_EQ(viewer_->delta.y, 1 + viewer_->size.y - 1);  // Down, then a page
+        TObject::destroy(window_);
+    }
+}
+
 }  // namespace
