@@ -28,21 +28,23 @@ bool failed() {
     return (status() & ata_status::kErr) != 0;
 }
 
-// The BSY limit, at least one tick so that a limit of 0 still looks at a ready drive.
-uint32_t quietLimit() {
-    return std::max<uint32_t>(ataBsyLimitTicks(), 1);
+// The BSY limit, at least one tick so that a limit of 0 still looks at a ready drive; a brief
+// wait takes no longer than kBriefWaitTicks.
+uint32_t quietLimit(DriveWait wait) {
+    const uint32_t limit = std::max<uint32_t>(ataBsyLimitTicks(), 1);
+    return wait == DriveWait::kBrief ? std::min(limit, kBriefWaitTicks) : limit;
 }
 
 bool waitNotBusy(DriveWait wait) {
     if (wait == DriveWait::kAsk) return ataWaitNotBusy() == 1;
-    return ataWaitNotBusyTicks(quietLimit()) == 0;
+    return ataWaitNotBusyTicks(quietLimit(wait)) == 0;
 }
 
 bool waitDrq(DriveWait wait) {
     if (wait == DriveWait::kAsk) return ataWaitDrq() == 1;
     const uint32_t start = biosTicks();
     while ((status() & ata_status::kDrq) == 0) {
-        if (ticksSince(start) >= quietLimit()) return false;
+        if (ticksSince(start) >= quietLimit(wait)) return false;
     }
     return true;
 }
@@ -54,16 +56,21 @@ uint8_t reg(uint16_t offset) {
 }  // namespace
 
 int readIdentify(IdentifyData& destination, DriveWait wait) {
+    return readIdentifyAnswer(destination, wait) == DriveAnswer::kDone ? 1 : 0;
+}
+
+DriveAnswer readIdentifyAnswer(IdentifyData& destination, DriveWait wait) {
     CommandBlock block = kIdentifyTemplate;
     ataOutBlock(block);
-    if (!waitNotBusy(wait) || failed()) return 0;
-    if (!waitDrq(wait)) return 0;
+    if (!waitNotBusy(wait)) return DriveAnswer::kNoAnswer;
+    if (failed()) return DriveAnswer::kRefused;
+    if (!waitDrq(wait)) return DriveAnswer::kNoAnswer;
     uint8_t bytes[sizeof(IdentifyData)];
-    if (ataReadData(bytes, sizeof bytes) != sizeof bytes) return 0;
+    if (ataReadData(bytes, sizeof bytes) != sizeof bytes) return DriveAnswer::kRefused;
     for (int i = 0; i < 256; ++i) {
         destination.word[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
-    return 1;
+    return DriveAnswer::kDone;
 }
 
 uint32_t readNativeMax(DriveWait wait) {

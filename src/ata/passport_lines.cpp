@@ -47,6 +47,14 @@ const char* passportReadFailure() {
     return cp866(" Ошибка чтения паспорта :(");
 }
 
+const char* passportBusyLine() {
+    return cp866(" Винт занят, паспорт не прочитан :(");
+}
+
+const char* passportReadAgainHint() {
+    return cp866(" Любая клавиша - прочитать снова");
+}
+
 bool passportNeedsNativeMax(const IdentifyData& id) {
     return id.bit(idw::kSupported82, idbit::kProtectedArea) &&
            id.bit(idw::kEnabled85, idbit::kProtectedArea);
@@ -62,14 +70,15 @@ std::string passportLba48Capacity(uint64_t sectors) {
     return format("%llu  (%.1f Gb)", (unsigned long long)sectors, (sectors / 2 / 1024) / 1024.0);
 }
 
-std::string passportLbaLimit(const IdentifyData& id, uint64_t nativeMax) {
+std::string passportLbaLimit(const IdentifyData& id, std::optional<uint64_t> nativeMax) {
     if (!id.bit(idw::kSupported82, idbit::kProtectedArea)) return cp866("не поддерживается");
     if (!id.bit(idw::kEnabled85, idbit::kProtectedArea)) return cp866("отключено");
+    if (!nativeMax) return cp866("не прочитан");
     // Words 60-61 and the 28-bit native maximum both stop at 0FFFFFFFh, so a drive with 48-bit
     // addressing is judged by its 48-bit count and the 48-bit native maximum.
     const uint64_t lastSector = identifyHas48Bit(id) ? identifySectors48(id) - 1
                                                      : uint64_t{uint32_t(identifySectors(id) - 1)};
-    return cp866(lastSector == nativeMax ? "отключено" : "включено");
+    return cp866(lastSector == *nativeMax ? "отключено" : "включено");
 }
 
 std::string passportAcoustic(const IdentifyData& id) {

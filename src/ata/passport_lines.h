@@ -26,8 +26,8 @@ struct IntelIdeState {
 struct PassportFacts {
     // The native maximum address: READ NATIVE MAX ADDRESS EXT on a drive with 48-bit
     // addressing, READ NATIVE MAX ADDRESS otherwise. Looked at only when
-    // passportNeedsNativeMax says so.
-    uint64_t nativeMax = 0;
+    // passportNeedsNativeMax says so; empty when the drive did not give it.
+    std::optional<uint64_t> nativeMax = 0;
     std::optional<IntelIdeState> controller;
 };
 
@@ -40,7 +40,8 @@ std::vector<PassportLine> passportLines(const IdentifyData& id, const PassportFa
 // The values of single lines (CP866), for the rules with many cases.
 std::string passportLba28Capacity(uint32_t sectors);
 std::string passportLba48Capacity(uint64_t sectors);
-std::string passportLbaLimit(const IdentifyData& id, uint64_t nativeMax);
+// A native maximum that could not be read affects this row alone: "не прочитан".
+std::string passportLbaLimit(const IdentifyData& id, std::optional<uint64_t> nativeMax);
 std::string passportAcoustic(const IdentifyData& id);
 std::string passportPassword(const IdentifyData& id);
 // Empty when word 80 reports no major version.
@@ -52,3 +53,6 @@ std::string passportControllerMode(uint8_t timingHigh);
 
 // The text shown instead of the rows when IDENTIFY cannot be read during a redraw.
 const char* passportReadFailure();
+// The two lines shown instead of the rows when the drive did not answer IDENTIFY in time.
+const char* passportBusyLine();
+const char* passportReadAgainHint();

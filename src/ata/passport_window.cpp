@@ -15,12 +15,21 @@ namespace {
 constexpr uchar kLabelColor = 1, kValueColor = 3;
 constexpr short kLabelColumn = 1, kValueColumn = 28;
 
-// The drive's native maximum for the host protected area row; false when it cannot be read.
-bool readNativeMaxFor(const IdentifyData& id, PassportFacts& facts) {
-    if (!passportNeedsNativeMax(id)) return true;
-    facts.nativeMax = identifyHas48Bit(id) ? readNativeMax48(DriveWait::kQuiet)
-                                           : readNativeMax(DriveWait::kQuiet);
-    return facts.nativeMax != 0;  // no drive's last sector is LBA 0: 0 is the failure value
+// Counts cmPassport requests: a view that found its drive silent reads again once this moved.
+unsigned passportRequests = 0;
+
+// The drive's native maximum for the host protected area row; left empty when it cannot be
+// read, which touches that row alone.
+void readNativeMaxFor(const IdentifyData& id, PassportFacts& facts) {
+    if (!passportNeedsNativeMax(id)) return;
+    const uint64_t nativeMax = identifyHas48Bit(id) ? readNativeMax48(DriveWait::kBrief)
+                                                    : readNativeMax(DriveWait::kBrief);
+    // No drive's last sector is LBA 0: 0 is the failure value.
+    if (nativeMax != 0) {
+        facts.nativeMax = nativeMax;
+    } else {
+        facts.nativeMax.reset();
+    }
 }
 
 void readIntelController(PassportFacts& facts) {
@@ -36,6 +45,14 @@ void readIntelController(PassportFacts& facts) {
 TPassportWindow::TPassportWindow(const TRect& bounds, const char* aTitle, short aNumber)
     : TWindowInit(&TWindow::initFrame), TWindow(bounds, aTitle, aNumber) {}
 
+void TPassportWindow::handleEvent(TEvent& event) {
+    TWindow::handleEvent(event);
+    if (event.what != evKeyDown || view == nullptr) return;
+    view->readAgain();
+    view->drawView();
+    clearEvent(event);
+}
+
 TPassportView::TPassportView(const TRect& bounds) : TView(bounds) {
     growMode = gfGrowHiX | gfGrowHiY;
     options |= ofFramed;
@@ -43,14 +60,36 @@ TPassportView::TPassportView(const TRect& bounds) : TView(bounds) {
 
 TPassportView::~TPassportView() = default;
 
+void TPassportView::readAgain() {
+    unanswered_ = false;
+}
+
+bool TPassportView::sameDriveAsUnanswered() const {
+    return unanswered_ && unansweredBase_ == channel.base &&
+           unansweredDevice_ == channel.deviceBit && unansweredRequest_ == passportRequests;
+}
+
 void TPassportView::draw() {
     for (short y = 0; y < size.y; ++y) writeChar(0, y, ' ', kLabelColor, size.x);
     IdentifyData id;
-    PassportFacts facts;
-    if (readIdentify(id, DriveWait::kQuiet) != 1 || !readNativeMaxFor(id, facts)) {
+    const DriveAnswer answer = sameDriveAsUnanswered() ? DriveAnswer::kNoAnswer
+                                                       : readIdentifyAnswer(id, DriveWait::kBrief);
+    if (answer == DriveAnswer::kNoAnswer) {
+        unanswered_ = true;
+        unansweredBase_ = channel.base;
+        unansweredDevice_ = channel.deviceBit;
+        unansweredRequest_ = passportRequests;
+        writeStr(2, 2, passportBusyLine(), kLabelColor);
+        writeStr(2, 4, passportReadAgainHint(), kLabelColor);
+        return;
+    }
+    unanswered_ = false;
+    if (answer != DriveAnswer::kDone) {
         writeStr(2, 2, passportReadFailure(), kLabelColor);
         return;
     }
+    PassportFacts facts;
+    readNativeMaxFor(id, facts);
     readIntelController(facts);
     for (const PassportLine& line : passportLines(id, facts)) {
         writeStr(kLabelColumn, static_cast<short>(line.row), line.label.c_str(), kLabelColor);
@@ -59,6 +98,7 @@ void TPassportView::draw() {
 }
 
 void showPassport() {
+    ++passportRequests;
     IdentifyData id;
     if (readIdentify(id) != 1) {
         messageBox(cp866("Ошибка чтения паспорта"), mfError | mfOKButton);
@@ -67,6 +107,7 @@ void showPassport() {
     TPassportWindow* window = new TPassportWindow(TRect(6, 0, 65, 22), cp866("Паспорт винта"), 1);
     TRect interior = window->getClipRect();
     interior.grow(-1, -1);
-    window->insert(new TPassportView(interior));
+    window->view = new TPassportView(interior);
+    window->insert(window->view);
     TProgram::deskTop->insert(window);
 }

@@ -6,21 +6,41 @@
 #include "tv/view.h"
 #include "tv/window.h"
 
+class TPassportView;
+
 class TPassportWindow : public TWindow {
   public:
     TPassportWindow(const TRect& bounds, const char* aTitle, short aNumber);
+    // Any key that reaches the window reads the drive again.
+    void handleEvent(TEvent& event) override;
+
+    TPassportView* view = nullptr;
 };
 
 class TPassportView : public TView {
   public:
     explicit TPassportView(const TRect& bounds);
     ~TPassportView() override;
-    // Reads the drive with the BSY time limit but without the "Ожидание BSY" dialog or a
-    // message box: a dialog over the window would uncover it on closing and start the next
-    // read, without end. A read that fails shows " Ошибка чтения паспорта :(".
+    // Reads the drive with short waits (DriveWait::kBrief) and without the "Ожидание BSY"
+    // dialog or a message box: a dialog over the window would uncover it on closing and start
+    // the next read, without end, and no redraw may hold the screen for the BSY limit. A drive
+    // that refuses IDENTIFY shows " Ошибка чтения паспорта :("; one that does not answer shows
+    // that it is busy, and the redraws that follow (a menu closing over the window, a window
+    // moved) show that again without touching the drive, until the user asks for a new read
+    // (a key in the window, Alt-P) or the channel or device changes.
     void draw() override;
+    // The next draw reads the drive, whatever the last one found.
+    void readAgain();
+
+  private:
+    bool sameDriveAsUnanswered() const;
+
+    bool unanswered_ = false;  // the last read found the drive busy or silent
+    uint16_t unansweredBase_ = 0, unansweredDevice_ = 0;
+    unsigned unansweredRequest_ = 0;  // the count of passport requests at that time
 };
 
-// cmPassport: reads IDENTIFY once (an error box "Ошибка чтения паспорта" when it cannot) and
-// opens the window on the desktop; it stays until the user closes it.
+// cmPassport: every open passport reads its drive again at its next draw; then IDENTIFY is read
+// once (an error box "Ошибка чтения паспорта" when it cannot) and the window opens on the
+// desktop; it stays until the user closes it.
 void showPassport();

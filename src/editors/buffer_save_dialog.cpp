@@ -57,9 +57,12 @@ ushort runSaveDialog(SaveRecord& record) {
 // "Выбрать": false when the file dialog was cancelled. A name the "Файл:" line cannot hold is
 // refused rather than cut, and the old name stays.
 bool chooseFile(SaveRecord& record) {
+    // The name line opens with the mask, as the list below it is filtered.
+    static constexpr char kMask[] = "*.*";
     auto* dialog =
-        new TFileDialog("*.*", cp866("Выбор файла для сохранения"), "~N~ame", fdOpenButton, 100);
+        new TFileDialog(kMask, cp866("Выбор файла для сохранения"), "~N~ame", fdOpenButton, 100);
     char name[MAXPATH] = {};
+    std::snprintf(name, sizeof name, "%s", kMask);
     if (runDialog(dialog, name) == cmCancel) return false;
     if (std::strlen(name) >= sizeof record.file) {
         messageBox(cp866("Имя файла длиннее 79 символов"), mfError | mfOKButton);

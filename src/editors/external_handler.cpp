@@ -1,5 +1,6 @@
 #include "editors/external_handler.h"
 
+#include <cstdio>
 #include <string>
 
 #include "editors/buffer_viewer.h"
@@ -12,9 +13,12 @@ namespace {
 
 // The chosen program, or an empty text when the file dialog was cancelled.
 std::string chooseHandler() {
+    // The name line opens with the mask, as the list below it is filtered.
+    static constexpr char kMask[] = "*.exe";
     auto* dialog =
-        new TFileDialog("*.exe", cp866("Выбор программы-обработчика"), "~N~ame", fdOpenButton, 100);
+        new TFileDialog(kMask, cp866("Выбор программы-обработчика"), "~N~ame", fdOpenButton, 100);
     char name[MAXPATH] = {};
+    std::snprintf(name, sizeof name, "%s", kMask);
     if (runDialog(dialog, name) == cmCancel) return {};
     return name;
 }
@@ -36,6 +40,13 @@ void report(const ExternalRunResult& result) {
     }
 }
 
+// The handler had the terminal to itself: whatever it wrote there directly (to /dev/tty, or
+// after changing the terminal's modes) is wiped by presenting every cell again.
+void repaintWholeScreen() {
+    TProgram::application->suspend();
+    TProgram::application->resume();
+}
+
 }  // namespace
 
 void runExternalHandler(TBufferViewer& viewer) {
@@ -48,6 +59,7 @@ void runExternalHandler(TBufferViewer& viewer) {
     const ExternalRunResult result =
         processBufferExternally(*viewer.block, viewer.settings.length, program);
     TObject::destroy(notice);
+    repaintWholeScreen();
     report(result);
     viewer.drawView();
 }

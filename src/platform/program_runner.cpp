@@ -48,7 +48,8 @@ ProgramResult runProgram(const std::string& program, const std::string& argument
 
     // Both files are opened here, not in the child, so that a failure says which one it was.
     Descriptor output(open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (output.get() < 0) return notStarted("не удалось создать файл «" + stdoutPath + "»", errno);
+    if (output.get() < 0)
+        return notStarted("не удалось создать файл \"" + stdoutPath + "\"", errno);
     Descriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (input.get() < 0) return notStarted("не удалось открыть /dev/null", errno);
 
@@ -56,6 +57,9 @@ ProgramResult runProgram(const std::string& program, const std::string& argument
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.get(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+    // Standard error shares the output file: written to the terminal it would scroll the text
+    // UI's screen away.
+    posix_spawn_file_actions_adddup2(&actions, output.get(), STDERR_FILENO);
 
     // The program starts with default signal handling and nothing blocked, whatever the text
     // UI set up for itself.
@@ -80,7 +84,7 @@ ProgramResult runProgram(const std::string& program, const std::string& argument
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0) {
-        return notStarted("не удалось запустить программу «" + program + "»", spawnError);
+        return notStarted("не удалось запустить программу \"" + program + "\"", spawnError);
     }
 
     int status = 0;
@@ -89,7 +93,7 @@ ProgramResult runProgram(const std::string& program, const std::string& argument
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
             result.error =
-                "не удалось дождаться программы «" + program + "»: " + std::strerror(errno);
+                "не удалось дождаться программы \"" + program + "\": " + std::strerror(errno);
             return result;
         }
     }

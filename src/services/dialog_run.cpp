@@ -16,6 +16,10 @@ ushort runDialog(TDialog* dialog, void* data) {
 }
 
 void showNotice(TDialog* notice) {
+    // A notice is never selected: the window the user works in (often a modal one, which is not
+    // selectable while it runs) keeps its focus, its active frame and its scroll bars, and gets
+    // them back untouched when the notice goes.
+    notice->options &= ~ofSelectable;
     TProgram::deskTop->insert(notice);
     TScreen::flush();
 }

@@ -12,5 +12,5 @@ class TDialog;
 ushort runDialog(TDialog* dialog, void* data);
 
 // A notice window (a progress or "please wait" window): inserted into the desktop, shown, not
-// run; the caller destroys it when the work ends.
+// run, never selected (the focus stays where it was); the caller destroys it when the work ends.
 void showNotice(TDialog* notice);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "editors/dump_window.h"
 #include "editors/editors_fixture.h"
 #include "regs/exchange_buffer_fill.h"
+#include "tv/filedialog.h"
+#include "tv/fileinputline.h"
 #include "tv/scrollbar.h"
 
 namespace {
@@ -227,6 +230,89 @@ TEST_F(BufferViewerTest, ExternalHandlerThatCannotStartLeavesTheBuffer) {
     ASSERT_EQ(starvedScreens_.size(), 1u);
     EXPECT_TRUE(shows(starvedScreens_[0], "Обработчик не запущен:"));
     EXPECT_EQ(blockBytes(0, 4), (std::vector<uint8_t>{0, 1, 2, 3}));
+}
+
+// The start failure quotes the program's name with characters the screen has: nothing on it
+// is a "?" (the buffer holds letters only, so its dump shows none either).
+TEST_F(BufferViewerTest, StartFailureQuotesTheNameWithCharactersTheScreenHas) {
+    TempFolder folder;
+    fillBlock(0x100, [](uint32_t) -> uint8_t { return 'A'; });
+    open(0x100);
+    queueText((folder.path() + "/missing-handler").c_str());
+    queueKey(kbEnter);
+    press(viewer_, kbF6);
+    ASSERT_EQ(starvedScreens_.size(), 1u);
+    const std::string& shown = starvedScreens_[0];
+    EXPECT_TRUE(shows(shown, "не удалось запустить программу")) << shown;
+    EXPECT_EQ(shown.find('?'), std::string::npos) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '"'), 2) << shown;
+}
+
+// The file dialogs of F6 (the handler) and of "Выбрать" in F2 (the dump file) open with their
+// masks in the name line.
+TEST_F(BufferViewerTest, FileDialogsOpenWithTheirMasks) {
+    TempFolder folder;
+    fillBlock(0x40, counting);
+    open(0x40);
+    struct Case {
+        ushort key;
+        std::vector<ushort> toTheFileDialog;
+        const char* mask;
+    };
+    const Case cases[] = {
+        {kbF6, {}, "*.exe"},
+        {kbF2, {kbTab, kbTab, kbTab, kbSpace}, "*.*"},  // to "Выбрать" and press it
+    };
+    for (const Case& c : cases) {
+        std::string nameLine = "(no file dialog)";
+        backend_->setStarvedHandler([&] {
+            if (auto* dialog = dynamic_cast<TFileDialog*>(TProgram::deskTop->current)) {
+                nameLine = dialog->fileName->data;
+            }
+            backend_->injectKey(kbEsc);  // Cancel there ends the whole operation
+        });
+        for (ushort key : c.toTheFileDialog) queueKey(key);
+        press(viewer_, c.key);
+        EXPECT_EQ(nameLine, c.mask);
+    }
+}
+
+// After F6 the viewer is the window the user works in again, whether the handler ran or could
+// not start: active frame, scroll bars shown, the keys scroll it. The window runs modally, as
+// the register window runs it.
+TEST_F(BufferViewerTest, ViewerIsActiveAgainAfterTheExternalHandler) {
+    TempFolder folder;
+    fillBlock(0x1000, counting);
+    struct Case {
+        std::string program;
+        bool starts;
+    };
+    for (const Case& c :
+         {Case{SWAP_PAIRS_PROGRAM, true}, Case{folder.path() + "/missing-handler", false}}) {
+        SCOPED_TRACE(c.program);
+        starvedScreens_.clear();
+        answers_.clear();
+        nextAnswer_ = 0;
+        open(0x1000);
+        TProgram::deskTop->remove(window_);
+        queueKey(kbF6);
+        queueText(c.program.c_str());
+        queueKey(kbEnter);
+        if (!c.starts) answerWhenWaiting({kbEnter});  // "Обработчик не запущен:"
+        answerWhenWaiting({kbDown, kbPgDn});
+        // The next wait gets Esc, which ends the window.
+        EXPECT_EQ(TProgram::deskTop->execView(window_), cmCancel);
+
+        const std::string& shown = starvedScreens_.back();
+        const auto cell = [&](int x, int y) {
+            return static_cast<uchar>(shown[static_cast<size_t>(y * 81 + x)]);
+        };
+        EXPECT_EQ(cell(0, 1), 0xC9) << shown;   // the double line of an active frame
+        EXPECT_EQ(cell(79, 2), 0x1E) << shown;  // the vertical scroll bar's arrow
+        EXPECT_EQ(cell(79, 22), 0x1F) << shown;
+        EXPECT_EQ(viewer_->delta.y, 1 + viewer_->size.y - 1);  // Down, then a page
+        TObject::destroy(window_);
+    }
 }
 
 }  // namespace

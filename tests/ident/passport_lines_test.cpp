@@ -4,6 +4,7 @@
 #include "support/shared_corpus.h"
 
 #include <map>
+#include <optional>
 
 #include "ata/passport_lines.h"
 #include "identify_fixture.h"
@@ -181,11 +182,16 @@ TEST(PassportLbaLimit, ComparesTheCountWithTheNativeMaximumOfTheDrivesAddressing
         const char* what;
         bool supported, enabled, lba48;
         uint32_t sectors28;
-        uint64_t sectors48, nativeMax;
+        uint64_t sectors48;
+        std::optional<uint64_t> nativeMax;
         const char* text;
     };
     const Case cases[] = {
         {"not supported", false, true, false, 1000, 0, 0, "не поддерживается"},
+        // A native maximum the drive did not give is said in this row only, when it counts.
+        {"not supported, not read", false, true, false, 1000, 0, std::nullopt, "не поддерживается"},
+        {"not enabled, not read", true, false, false, 1000, 0, std::nullopt, "отключено"},
+        {"enabled, not read", true, true, true, 0x0FFFFFFF, 976773168, std::nullopt, "не прочитан"},
         {"supported, not enabled", true, false, false, 1000, 0, 0, "отключено"},
         {"28-bit, whole drive", true, true, false, 1000, 0, 999, "отключено"},
         {"28-bit, area set", true, true, false, 1000, 0, 1999, "включено"},

@@ -209,7 +209,9 @@ TEST_F(Host, WideAccessesReachTheHardwareOnlyWhenEveryByteIsInTheChannel) {
 
 TEST_F(Host, ChannelOwnedByADriverIsRefusedWithTheDriverTheRangeAndTheWayOut) {
     const std::string message = machine_->openAtaChannel(0x1F0, 0x3F6);
-    EXPECT_NE(message.find("ata_piix"), std::string::npos) << message;
+    // Quoted with the plain quote: the message box shows CP866, which has no guillemets.
+    EXPECT_NE(message.find("\"ata_piix\""), std::string::npos) << message;
+    EXPECT_EQ(message.find("«"), std::string::npos) << message;
     EXPECT_NE(message.find("01F0h-01F7h"), std::string::npos) << message;
     EXPECT_NE(message.find("03F6h"), std::string::npos) << message;
     EXPECT_NE(message.find("echo 0000:00:01.1 > /sys/bus/pci/devices/0000:00:01.1/driver/unbind"),

@@ -43,6 +43,13 @@ TEST_F(Runner, OutputFileIsTruncatedAndExitCodeReported) {
     EXPECT_EQ(killed.exitCode, -1);
 }
 
+TEST_F(Runner, StandardErrorGoesToTheOutputFileAfterWhatCameBefore) {
+    const platform::ProgramResult result =
+        runProgram(MORV_ARG_PROBE, "stderr", dir_.file("extlog"));
+    ASSERT_TRUE(result.started) << result.error;
+    EXPECT_EQ(dir_.read("extlog"), "1\n[stderr]\nstdin 0\non stderr\n");
+}
+
 TEST_F(Runner, NameWithoutASlashIsLookedUpOnPath) {
     const char* oldPath = getenv("PATH");
     const std::string saved = oldPath ? oldPath : "";

@@ -139,18 +139,19 @@ std::string HostMachine::ownerMessage(uint16_t base, uint16_t control,
     std::string message = "Канал " + hexRange(base, base) + "/" + hexRange(control, control) +
                           " занят ядром Linux, MORV не будет его трогать:\n";
     for (const IoportsEntry& owner : owners) {
-        message += "  драйвер «" + owner.name + "» владеет портами " +
+        message += "  драйвер \"" + owner.name + "\" владеет портами " +
                    hexRange(owner.first, owner.last) + "\n";
     }
     // One way out per driver and controller: the same driver often holds both blocks.
     std::vector<std::string> ways;
     for (const IoportsEntry& owner : owners) {
         const std::string device = table.pciDeviceOf(owner);
-        const std::string way =
-            device.empty() ? "modprobe -r " + owner.name + "   (выгрузить модуль «" + owner.name +
-                                 "», если это модуль)"
-                           : "echo " + device + " > /sys/bus/pci/devices/" + device +
-                                 "/driver/unbind   (отвязать «" + owner.name + "» от контроллера)";
+        const std::string way = device.empty()
+                                    ? "modprobe -r " + owner.name + "   (выгрузить модуль \"" +
+                                          owner.name + "\", если это модуль)"
+                                    : "echo " + device + " > /sys/bus/pci/devices/" + device +
+                                          "/driver/unbind   (отвязать \"" + owner.name +
+                                          "\" от контроллера)";
         if (std::find(ways.begin(), ways.end(), way) == ways.end()) ways.push_back(way);
     }
     message += "Освободите канал:";
