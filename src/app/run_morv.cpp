@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/service_app.h"
+#include "app/terminal_check.h"
 #include "ata/channel.h"
 #include "platform/machine.h"
 #include "services/config.h"
@@ -48,7 +49,24 @@ void prepareRun(const std::vector<std::string>& positional) {
     xmsInitRegistry();
 }
 
+bool startScreen() {
+    if (TScreen::hasBackend()) return true;
+    const std::string problem = terminalProblem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "morv: %s\n", problem.c_str());
+        return false;
+    }
+    std::unique_ptr<tv::ScreenBackend> terminal = tv::makeTerminalBackend();
+    if (!terminal) {
+        std::fprintf(stderr, "morv: %s\n", unknownTerminalTypeText().c_str());
+        return false;
+    }
+    TScreen::setBackend(std::move(terminal));
+    return true;
+}
+
 int runMorv(const std::vector<std::string>& positional) {
+    if (!startScreen()) return kNoTerminal;
     prepareRun(positional);
     const std::string refusal = platform::machine().openAtaChannel(channel.base, channel.control);
 
