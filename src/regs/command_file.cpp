@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "services/regular_file_read.h"
+
 namespace {
 
 int hexDigit(char c) {
@@ -131,14 +133,11 @@ std::string renderCommandFile(const std::vector<const CommandFileEntry*>& entrie
     return out;
 }
 
-bool loadCommandFileImage(const char* path, CommandFileImage& image) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    std::string bytes;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    std::fclose(file);
-    image = parseCommandFile(bytes);
-    return true;
+CommandFileLoad loadCommandFileImage(const char* path, CommandFileImage& image) {
+    const FileRead file = readRegularFile(path, kCommandFileMaxBytes);
+    if (file.status == FileReadStatus::kNotRegular) return CommandFileLoad::kNotRegular;
+    if (file.status != FileReadStatus::kRead) return CommandFileLoad::kCannotOpen;
+    if (file.longer) return CommandFileLoad::kTooLarge;
+    image = parseCommandFile(file.bytes);
+    return CommandFileLoad::kLoaded;
 }

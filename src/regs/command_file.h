@@ -70,5 +70,16 @@ CommandFileImage parseCommandFile(std::string_view fileBytes);
 std::string renderCommandFile(const std::vector<const CommandFileEntry*>& entries,
                               const std::vector<CommandFileText>& tail);
 
-// Reads the whole file; false when it cannot be opened.
-bool loadCommandFileImage(const char* path, CommandFileImage& image);
+// The largest command file read: some ten thousand commands. A larger file is not a command
+// file this program can show (or one a device or a mistake produced), and is refused whole.
+constexpr size_t kCommandFileMaxBytes = 1024 * 1024;
+
+enum class CommandFileLoad {
+    kLoaded,
+    kCannotOpen,  // missing or unreadable
+    kNotRegular,  // a folder, FIFO or device: never read (a FIFO would hang, /dev/zero never ends)
+    kTooLarge,    // above kCommandFileMaxBytes
+};
+
+// Reads the whole file; `image` is changed only when kLoaded.
+CommandFileLoad loadCommandFileImage(const char* path, CommandFileImage& image);

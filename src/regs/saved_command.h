@@ -46,8 +46,9 @@ class TSavedCommandCollection : public TNSCollection {
     void freeItem(void* item) override;
 };
 
-// Appends the commands of the file at `path`; false (collection unchanged) when it cannot be read.
-bool loadSavedCommands(TSavedCommandCollection& commands, const char* path);
+// Appends the commands of the file at `path`; anything but kLoaded leaves the collection
+// unchanged.
+CommandFileLoad loadSavedCommands(TSavedCommandCollection& commands, const char* path);
 // Replaces the file at `path` with the collection's content; false, with the file as it was,
 // when it cannot be written.
 bool storeSavedCommands(const TSavedCommandCollection& commands, const char* path);

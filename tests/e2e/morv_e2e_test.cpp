@@ -266,6 +266,20 @@ TEST_F(MorvEndToEnd, NoTerminalIsNamedAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));
 }
 
+// A morv.cfg that cannot be read is said so and never overwritten, also at Alt-X.
+TEST_F(MorvEndToEnd, UnreadableSettingsAreNotOverwritten) {
+    fs::create_directory(folder_ / "morv.cfg");
+    std::ofstream(folder_ / "morv.cfg" / "inside") << "kept";
+    TmuxSession pane(morvCommand(), inTestFolder());
+    ASSERT_TRUE(pane.waitForText("morv.cfg не читается")) << pane.capture();
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitForTextGone("morv.cfg не читается")) << pane.capture();
+    pane.sendKey("M-x");
+    expectExit(pane, 0);
+    EXPECT_TRUE(fs::is_directory(folder_ / "morv.cfg"));
+    EXPECT_EQ(fileBytes(folder_ / "morv.cfg" / "inside").size(), 4u);
+}
+
 // Where a user looks before sending a command, and in the About box: which PC this is.
 TEST_F(MorvEndToEnd, ScreenSaysItIsTheVirtualPc) {
     TmuxSession pane(morvCommand(), inTestFolder());

@@ -84,14 +84,15 @@ TEST(SavedCommandFile, SaveAppendsToWhatWasReadAndAFailedWriteKeepsTheFile) {
     std::ofstream(path, std::ios::binary) << original;
 
     TSavedCommandCollection commands;
-    ASSERT_TRUE(loadSavedCommands(commands, path.c_str()));
+    ASSERT_EQ(loadSavedCommands(commands, path.c_str()), CommandFileLoad::kLoaded);
     ASSERT_EQ(commands.getCount(), 2);  // the unterminated last line is a command too
     commands.appendNew(command("Identify", 0xEC));
     ASSERT_TRUE(storeSavedCommands(commands, path.c_str()));
     EXPECT_EQ(contentOf(path), original + "\r\nIdentify= 0000 0000 0001 0000 0000 0000 a0 ec\r\n");
 
     TSavedCommandCollection missing;
-    EXPECT_FALSE(loadSavedCommands(missing, (dir.path() / "none.ini").c_str()));
+    EXPECT_EQ(loadSavedCommands(missing, (dir.path() / "none.ini").c_str()),
+              CommandFileLoad::kCannotOpen);
     EXPECT_EQ(missing.getCount(), 0);
 
     const auto blocked = dir.path() / "blocked.ini";
