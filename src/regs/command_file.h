@@ -36,11 +36,15 @@ struct CommandFileText {
     bool terminated() const { return !bytes.empty() && bytes.back() == '\n'; }
 };
 
-// A command with the text around it.
+// A command with the text around it. A line longer than a piece is read as several pieces;
+// the pieces of the command's physical line that are no command themselves are its line too
+// (lineStart, lineRest), and go when the command is deleted.
 struct CommandFileEntry {
     SavedCommandValues values;
-    std::vector<CommandFileText> textBefore;  // skipped pieces between the previous command and it
-    CommandFileText own;                      // its own line as read; empty for a new command
+    std::vector<CommandFileText> textBefore;  // skipped lines between the previous command and it
+    std::vector<CommandFileText> lineStart;   // its line's pieces before its own piece
+    CommandFileText own;                      // its own piece as read; empty for a new command
+    std::vector<CommandFileText> lineRest;    // its line's pieces after its own piece
 };
 
 struct CommandFileImage {

@@ -31,8 +31,9 @@ class TSavedCommandCollection : public TNSCollection {
     void appendImage(CommandFileImage image);
     // A new command goes to the end of the file, after any text that ended it.
     void appendNew(const SavedCommandValues& values);
-    // The text that stood before the removed command stays where it was: before the next
-    // command, or at the end of the file.
+    // The removed command's whole line goes with it, however many pieces it was read in (a piece
+    // of it that is a command of its own stays). The text that stood before it stays where it
+    // was: before the next command, or at the end of the file.
     void removeCommand(ccIndex index);
     // Empties the collection and forgets the file's text.
     void clear();
