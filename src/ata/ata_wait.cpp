@@ -42,8 +42,8 @@ int pollUntilEsc(ReadyTest ready) {
 enum class BoundedPoll { kReady, kTimeUp, kEsc };
 
 // Polls until the drive is ready or the BSY limit has passed. Esc ends it at once, whatever the
-// limit (the settings allow a limit of 18 hours); other keys are read and dropped, as in every
-// drive loop. `lastStatus` is the last status read.
+// limit (the settings allow a limit of 18 hours); keys typed ahead stay for the program.
+// `lastStatus` is the last status read.
 BoundedPoll pollBounded(ReadyTest ready, uint32_t limit, uint32_t& elapsed, uint8_t& lastStatus) {
     const uint32_t start = biosTicks();
     for (;;) {
@@ -51,7 +51,7 @@ BoundedPoll pollBounded(ReadyTest ready, uint32_t limit, uint32_t& elapsed, uint
         if (elapsed >= limit) return BoundedPoll::kTimeUp;
         lastStatus = inportb(channel.statusPort);
         if (ready(lastStatus)) return BoundedPoll::kReady;
-        if (kbhit() && getch() == kEsc) return BoundedPoll::kEsc;
+        if (takeWaitingKey(kEsc)) return BoundedPoll::kEsc;
         refreshRegisterStatus();
     }
 }

@@ -19,7 +19,7 @@ int ataWaitNotBusyTicks(uint32_t limit);
 
 // 1 once BSY is clear; after the BSY limit, or at once when the user presses Esc while it
 // waits, the "Ожидание BSY" dialog decides: wait on (until BSY clears: 1, or Esc: 0), abandon
-// the command (0), or leave the program (exit code 8). Other keys pressed meanwhile are dropped.
+// the command (0), or leave the program (exit code 8). Other keys typed meanwhile stay waiting.
 int ataWaitNotBusy();
 
 // 1 once the drive raises DRQ; bounded like ataWaitNotBusy, so a drive that never offers data

@@ -11,6 +11,7 @@
 #include "ata/ata_wait.h"
 #include "ata/bsy_wait_dialog.h"
 #include "ata/spindle_stop_window.h"
+#include "platform/pc.h"
 #include "services/terminal_link.h"
 #include "tv/keys.h"
 
@@ -106,7 +107,6 @@ TEST_F(BsyWaitTest, EscDuringTheWaitAsksAtOnceWhateverTheTimeOut) {
     configRecord.bsyTimeout = 0xFFFF;
     for (int (*wait)() : {ataWaitNotBusy, ataWaitDrq}) {
         screens_.clear();
-        backend_->injectKey('x');  // other keys are dropped
         backend_->injectKey(kbEsc);
         answerNextWait({kbEnter});  // "Прервать выполнение команды"
         EXPECT_EQ(wait(), 0);
@@ -118,6 +118,16 @@ TEST_F(BsyWaitTest, EscDuringTheWaitAsksAtOnceWhateverTheTimeOut) {
     backend_->injectKey(kbEsc);
     answerNextWait({kbUp, kbEnter}, [this] { drive_.busyReads = 5; });
     EXPECT_EQ(ataWaitNotBusy(), 1);
+}
+
+// A key typed while the drive works is left for the program (only Esc belongs to the wait).
+TEST_F(BsyWaitTest, KeysTypedAheadSurviveTheWait) {
+    drive_.busyReads = 50;
+    backend_->injectKey('r');
+    EXPECT_EQ(ataWaitNotBusy(), 1);
+    ASSERT_TRUE(kbhit());
+    EXPECT_EQ(getch(), 'r');
+    EXPECT_TRUE(screens_.empty());
 }
 
 // The longest text fits its line: nothing of "секунд" is cut off.
