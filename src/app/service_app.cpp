@@ -37,7 +37,8 @@ TServiceApp::TServiceApp()
     installProgramUi();
     // The serial-port indicator of the terminal goes here, on comIndicatorBounds(getExtent()).
     createExchangeBuffer();
-    tscCalibrate();  // half a second
+    // Half a second of counting, done while the first screen waits for keys.
+    tscCalibrateBegin();
 }
 
 TRect TServiceApp::comIndicatorBounds(const TRect& extent) {
@@ -58,6 +59,7 @@ TPalette& TServiceApp::getPalette() const {
 void TServiceApp::idle() {
     TApplication::idle();
     if (statusView) statusView->update();
+    tscCalibrateIdle();
     terminalIdle();
 }
 
