@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -206,10 +207,13 @@ TEST_F(MorvEndToEnd, VersionHelpAndBadOptions) {
                            Bad{"s --direct=yes", "'--direct' doesn't allow an argument"}}) {
         const Outcome outcome = runMorv(bad.arguments, folder_);
         EXPECT_EQ(outcome.code, 2) << bad.arguments;
-        EXPECT_EQ(outcome.output,
-                  "morv: " + std::string(outcome.output.substr(6, outcome.output.find('\n') - 6)) +
-                      "\nTry 'morv --help' for more information.\n")
-            << bad.arguments;
+        // One line naming the fault, then the hint, and nothing else (no usage text).
+        const std::string hint = "\nTry 'morv --help' for more information.\n";
+        EXPECT_EQ(outcome.output.rfind("morv: ", 0), 0u) << outcome.output;
+        ASSERT_GT(outcome.output.size(), hint.size()) << outcome.output;
+        EXPECT_EQ(outcome.output.substr(outcome.output.size() - hint.size()), hint);
+        EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 2)
+            << outcome.output;
         EXPECT_NE(outcome.output.find(bad.named), std::string::npos) << bad.arguments << "\n"
                                                                      << outcome.output;
     }
