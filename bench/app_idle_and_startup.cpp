@@ -52,32 +52,48 @@ bool alive(int pid) {
     return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
 }
 
-// Start-up to the first complete screen, and to the moment the program has answered a key:
-// Alt-X sent as soon as the screen is there, the time until the process has ended (the
-// time-stamp counter's half-second calibration runs after the first screen is drawn, so it
-// shows here). The clock starts when the session lets MORV run.
+// Start-up to the first complete screen, then how fast the first key is answered: F9 sent as
+// soon as the screen is there, the time until the register window shows (the stopwatch's
+// half-second calibration runs in the background meanwhile, so it must not show here; the goal
+// is within 50 ms of the first screen). Then Alt-X and the time until the process has ended.
+// The clock starts when the session lets MORV run. Each run is one repetition of its own, so
+// every run is reported, with the mean, median and spread after them.
 void BM_StartupInTmux(benchmark::State& state) {
     for (auto _ : state) {
         TmuxSession morv(morvBinary());
         const auto start = Clock::now();
+        auto msSince = [](Clock::time_point from) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+        };
         // Looked at every 2 ms, finer than the session's own waits.
-        bool complete = morv.started();
-        while (complete && !screenComplete(morv.capture())) {
-            complete = Clock::now() - start < 10s;
-            std::this_thread::sleep_for(2ms);
-        }
-        if (!complete) {
+        auto waitUntil = [&](auto&& ready) {
+            while (!ready(morv.capture())) {
+                if (Clock::now() - start > 10s) return false;
+                std::this_thread::sleep_for(2ms);
+            }
+            return true;
+        };
+        if (!morv.started() || !waitUntil(screenComplete)) {
             state.SkipWithError("the first screen did not appear within 10 s");
             break;
         }
-        const double firstScreenMs =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double firstScreenMs = msSince(start);
+        const auto keySent = Clock::now();
+        morv.sendKey("F9");
+        if (!waitUntil([](const std::string& screen) {
+                return screen.find("Регистры винта") != std::string::npos;
+            })) {
+            state.SkipWithError("F9 was not answered within 10 s");
+            break;
+        }
+        const double firstKeyMs = msSince(keySent);
         const int pid = morv.commandPid();
+        const auto quitSent = Clock::now();
         morv.sendKey("M-x");
         while (alive(pid) && Clock::now() - start < 10s) std::this_thread::sleep_for(1ms);
         state.counters["first_screen_ms"] = firstScreenMs;
-        state.counters["quit_answered_ms"] =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.counters["first_key_answered_ms"] = firstKeyMs;
+        state.counters["quit_answered_ms"] = msSince(quitSent);
     }
 }
 
@@ -91,14 +107,19 @@ void BM_IdleInTmux(benchmark::State& state) {
             state.SkipWithError("the first screen did not appear within 10 s");
             break;
         }
-        // Past the calibration and the first frames, then listen.
+        // Past the background calibration and the first frames, then listen.
         const IdleUse idle = measureIdle(morv, 1200ms, period);
         state.counters["idle_cpu_percent"] = idle.cpuPercent;
         state.counters["idle_output_bytes"] = static_cast<double>(idle.outputBytes);
     }
 }
 
-BENCHMARK(BM_StartupInTmux)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupInTmux)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_IdleInTmux)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

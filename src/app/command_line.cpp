@@ -4,38 +4,100 @@
 
 namespace {
 
-bool takeValue(std::string_view arg, std::string_view name, std::string& value) {
-    if (arg.substr(0, name.size()) != name) return false;
-    value = std::string(arg.substr(name.size()));
-    return true;
+constexpr size_t kMostPositional = 2;
+
+// An option's value either follows "=" in the same argument or is the next argument.
+enum class ValueKind { kNone, kRequired, kOptionalNext };
+
+struct OptionSpec {
+    const char* longName;  // without the leading "--"
+    char shortName;        // 0: none
+    ValueKind value;
+    void (*apply)(CommandLine& line, const std::string& value);
+};
+
+const OptionSpec kOptions[] = {
+    {"help", 'h', ValueKind::kNone, [](CommandLine& l, const std::string&) { l.help = true; }},
+    {"version", 'V', ValueKind::kNone,
+     [](CommandLine& l, const std::string&) { l.version = true; }},
+    {"direct", 0, ValueKind::kNone,
+     [](CommandLine& l, const std::string&) { l.machine = MachineChoice::kHostPc; }},
+    {"sim", 0, ValueKind::kOptionalNext,
+     [](CommandLine& l, const std::string& v) {
+         l.machine = MachineChoice::kVirtualPc;
+         l.simProfile = v;
+     }},
+    {"com1", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) { l.com1Device = v; }},
+    {"com2", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) { l.com2Device = v; }},
+};
+
+const OptionSpec* findLong(std::string_view name) {
+    for (const OptionSpec& spec : kOptions)
+        if (name == spec.longName) return &spec;
+    return nullptr;
 }
 
-// Returns false for an option that does not exist or lacks its value.
-bool applyOption(std::string_view arg, CommandLine& line) {
-    std::string value;
-    if (arg == "--help") {
-        line.help = true;
-    } else if (arg == "--version") {
-        line.version = true;
-    } else if (arg == "--direct") {
-        line.machine = MachineChoice::kHostPc;
-    } else if (arg == "--sim") {
-        line.machine = MachineChoice::kVirtualPc;
-        line.simProfile.clear();
-    } else if (takeValue(arg, "--sim=", value)) {
-        line.machine = MachineChoice::kVirtualPc;
-        line.simProfile = value;
-        return !value.empty();
-    } else if (takeValue(arg, "--com1=", value)) {
-        line.com1Device = value;
-        return !value.empty();
-    } else if (takeValue(arg, "--com2=", value)) {
-        line.com2Device = value;
-        return !value.empty();
-    } else {
-        return false;
+const OptionSpec* findShort(char name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.shortName != 0 && name == spec.shortName) return &spec;
+    return nullptr;
+}
+
+bool isOptionLike(std::string_view arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
+
+// Takes argv[i] (an option) and, when it needs one, its value from argv[i + 1]. Returns the
+// index of the last argument used; sets line.error when the option is wrong.
+int takeOption(int argc, const char* const* argv, int i, CommandLine& line) {
+    const std::string_view arg = argv[i];
+    const bool isLong = arg.substr(0, 2) == "--";
+    const std::string_view body = arg.substr(isLong ? 2 : 1);
+    const size_t equals = isLong ? body.find('=') : std::string_view::npos;
+    const std::string_view name = body.substr(0, equals);
+    const OptionSpec* spec =
+        isLong ? findLong(name) : (body.size() == 1 ? findShort(body[0]) : nullptr);
+    if (spec == nullptr) {
+        line.error = isLong ? "unrecognized option '" + std::string(arg) + "'"
+                            : "invalid option '" + std::string(arg) + "'";
+        return i;
     }
-    return true;
+    const std::string shown = "--" + std::string(spec->longName);
+    if (equals != std::string_view::npos) {
+        const std::string value(body.substr(equals + 1));
+        if (spec->value == ValueKind::kNone) {
+            line.error =
+                "option '" + shown + "' doesn't allow an argument ('" + std::string(arg) + "')";
+        } else if (value.empty()) {
+            line.error = "option '" + std::string(arg) + "' needs a value after '='";
+        } else {
+            spec->apply(line, value);
+        }
+        return i;
+    }
+    switch (spec->value) {
+        case ValueKind::kNone:
+            spec->apply(line, std::string());
+            return i;
+        case ValueKind::kRequired:
+            if (i + 1 >= argc) {
+                line.error = "option '" + shown + "' requires an argument";
+                return i;
+            }
+            spec->apply(line, argv[i + 1]);
+            return i + 1;
+        case ValueKind::kOptionalNext:
+            // "--sim PROFILE": the next argument is the profile unless it is an option itself.
+            if (i + 1 < argc && !isOptionLike(argv[i + 1])) {
+                spec->apply(line, argv[i + 1]);
+                return i + 1;
+            }
+            spec->apply(line, std::string());
+            return i;
+    }
+    return i;
 }
 
 std::string foldAsciiUpper(std::string_view text) {
@@ -51,16 +113,15 @@ std::string foldAsciiUpper(std::string_view text) {
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && line.error.empty(); ++i) {
         const std::string_view arg = argv[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            if (!applyOption(arg, line) && line.error.empty()) {
-                line.error = "unknown or incomplete option: " + std::string(arg);
-            }
+        } else if (!optionsEnded && isOptionLike(arg)) {
+            i = takeOption(argc, argv, i, line);
+        } else if (line.positional.size() >= kMostPositional) {
+            line.error = "extra operand '" + std::string(arg) + "'";
         } else {
-            optionsEnded = true;
             line.positional.emplace_back(arg);
         }
     }
@@ -68,20 +129,33 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string usageText() {
-    return "usage: morv [options] [p|f|s|other] [command-file]\n"
+    return "Usage: morv [OPTION]... [p|f|s|other] [COMMAND-FILE]\n"
+           "Register-level service and diagnostics of ATA drives, on the virtual PC or on\n"
+           "this computer's own ATA channels.\n"
            "\n"
-           "  p, f, s        channel for this run: p 100h/10Eh, f 1F0h/3F6h (primary),\n"
-           "                 s 170h/376h (secondary); anything else keeps the saved channel\n"
-           "  command-file   ATA command file (default: default.ini)\n"
+           "  p, f, s            channel for this run: p 100h/10Eh, f 1F0h/3F6h (primary),\n"
+           "                     s 170h/376h (secondary); anything else keeps the saved one\n"
+           "  COMMAND-FILE       ATA command file (default: default.ini)\n"
            "\n"
-           "options (before the arguments):\n"
-           "  --sim[=PROFILE]  run on the virtual PC (the default), optionally with a drive\n"
-           "                   profile file\n"
-           "  --direct         run on this computer's own ATA hardware (root, x86 only)\n"
-           "  --com1=DEVICE    serial line for COM1 (default /dev/ttyS0 with --direct)\n"
-           "  --com2=DEVICE    serial line for COM2 (default /dev/ttyS1 with --direct)\n"
-           "  --help           this text\n"
-           "  --version        the version\n";
+           "Options may stand anywhere before '--':\n"
+           "      --sim[=PROFILE], --sim PROFILE\n"
+           "                     run on the virtual PC (the default), optionally with a\n"
+           "                     drive profile file\n"
+           "      --direct       run on this computer's own ATA hardware (root, x86 only)\n"
+           "      --com1=DEVICE, --com1 DEVICE\n"
+           "                     serial line for COM1 (default /dev/ttyS0 with --direct)\n"
+           "      --com2=DEVICE, --com2 DEVICE\n"
+           "                     serial line for COM2 (default /dev/ttyS1 with --direct)\n"
+           "  -h, --help         show this help and exit\n"
+           "  -V, --version      show the version and exit\n"
+           "\n"
+           "Exit status: 0 normal end; 1 the chosen PC or the terminal cannot be used;\n"
+           "2 wrong command line or profile; 8 emergency exit.\n"
+           "See morv(1) for the files MORV reads and writes.\n";
+}
+
+std::string tryHelpText() {
+    return "Try 'morv --help' for more information.\n";
 }
 
 StartupChoice startupChoice(const std::vector<std::string>& positional, uint16_t recordBase,

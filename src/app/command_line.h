@@ -1,5 +1,5 @@
-// The command line: MORV's own options first, then the two positional arguments, a channel
-// preset and an ATA command file:
+// The command line: MORV's own options, anywhere before "--", and at most two positional
+// arguments, a channel preset and an ATA command file:
 //     morv [options] [p|f|s|other] [command-file]
 #pragma once
 
@@ -11,22 +11,28 @@ enum class MachineChoice { kVirtualPc, kHostPc };
 
 struct CommandLine {
     MachineChoice machine = MachineChoice::kVirtualPc;
-    std::string simProfile;  // --sim=PROFILE; empty: the built-in machine
-    std::string com1Device;  // --com1=DEVICE; empty: the default line
+    std::string simProfile;  // --sim=PROFILE or --sim PROFILE; empty: the built-in machine
+    std::string com1Device;  // --com1=DEVICE or --com1 DEVICE; empty: the default line
     std::string com2Device;
     bool help = false;
     bool version = false;
     std::vector<std::string> positional;
-    std::string error;  // non-empty: the options are wrong (the text names the offending one)
+    std::string error;  // non-empty: the line is wrong (the text names the offending argument)
 };
 
-// Options are recognised only before the first positional argument; "--" ends them.
+// GNU order: an argument that begins with "-" (other than "-" itself) is an option wherever it
+// stands, up to "--"; everything else is positional. A value follows "=" or is the next argument
+// ("--sim" takes the next one only when it is not an option). A third positional argument, an
+// unknown option or a missing value is an error; parsing stops at the first one.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // The text of --help (UTF-8).
 std::string usageText();
+// The line printed after a command-line error.
+std::string tryHelpText();
 
-constexpr const char* kVersionText = "3.1";
+// What --version prints.
+constexpr const char* kVersionText = "morv 3.1";
 
 struct StartupChoice {
     uint16_t basePort;

@@ -17,7 +17,7 @@ constexpr int kNoHostMachine = 1;
 int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     if (!line.error.empty()) {
-        std::fprintf(stderr, "morv: %s\n%s", line.error.c_str(), usageText().c_str());
+        std::fprintf(stderr, "morv: %s\n%s", line.error.c_str(), tryHelpText().c_str());
         return kUsageError;
     }
     if (line.help) {

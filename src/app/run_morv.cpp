@@ -5,11 +5,13 @@
 
 #include "app/command_line.h"
 #include "app/service_app.h"
+#include "app/terminal_check.h"
 #include "ata/channel.h"
 #include "platform/machine.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"
 #include "services/register_send_values.h"
+#include "services/regular_file_read.h"
 #include "services/terminal_link.h"
 #include "tv/cp866.h"
 #include "tv/msgbox.h"
@@ -17,12 +19,6 @@
 #include "xms/xms_block.h"
 
 namespace {
-
-// Creates the file when it is missing; a file that cannot be created is left to the command
-// file operations to report.
-void touchFile(const std::string& path, const char* mode) {
-    if (std::FILE* file = std::fopen(path.c_str(), mode)) std::fclose(file);
-}
 
 // The host PC refuses a channel that a kernel driver owns; say so once the screen is up.
 void reportRefusedChannel(const std::string& refusal) {
@@ -33,6 +29,7 @@ void reportRefusedChannel(const std::string& refusal) {
 }  // namespace
 
 void prepareRun(const std::vector<std::string>& positional) {
+    unblockConfigSave();
     loadConfig();
     const StartupChoice choice =
         startupChoice(positional, configRecord.basePort, configRecord.controlPort);
@@ -41,18 +38,36 @@ void prepareRun(const std::vector<std::string>& positional) {
     channel.deviceBit = ata_device::kMaster;
     commandFilePath = choice.commandFile;
     channel.derivePorts();
-    touchFile(commandFilePath, "a");
+    createFileIfMissing(commandFilePath.c_str());
     registerSendValues.data = configRecord.registerData;
     for (int i = 0; i < 7; ++i) registerSendValues.values[i] = configRecord.registerValues[i];
     // The current batch packet starts at 0 in every run: it is not kept in the settings.
     xmsInitRegistry();
 }
 
+bool startScreen() {
+    if (TScreen::hasBackend()) return true;
+    const std::string problem = terminalProblem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "morv: %s\n", problem.c_str());
+        return false;
+    }
+    std::unique_ptr<tv::ScreenBackend> terminal = tv::makeTerminalBackend();
+    if (!terminal) {
+        std::fprintf(stderr, "morv: %s\n", unknownTerminalTypeText().c_str());
+        return false;
+    }
+    TScreen::setBackend(std::move(terminal));
+    return true;
+}
+
 int runMorv(const std::vector<std::string>& positional) {
+    if (!startScreen()) return kNoTerminal;
     prepareRun(positional);
     const std::string refusal = platform::machine().openAtaChannel(channel.base, channel.control);
 
     auto* app = new TServiceApp;
+    if (configSaveBlocked()) messageBox(unreadableConfigText(), mfError | mfOKButton);
     reportRefusedChannel(refusal);
     app->run();
 

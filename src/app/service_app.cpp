@@ -39,7 +39,8 @@ TServiceApp::TServiceApp()
     installProgramUi();
     insert(new TComIndicator(comIndicatorBounds(getExtent())));
     createExchangeBuffer();
-    tscCalibrate();  // half a second
+    // Half a second of counting, done while the first screen waits for keys.
+    tscCalibrateBegin();
 }
 
 TRect TServiceApp::comIndicatorBounds(const TRect& extent) {
@@ -60,6 +61,7 @@ TPalette& TServiceApp::getPalette() const {
 void TServiceApp::idle() {
     TApplication::idle();
     if (statusView) statusView->update();
+    tscCalibrateIdle();
     terminalIdle();
     // Received bytes still waiting: the event loop must come straight back instead of sleeping
     // until input or its time-out, or the terminal falls behind the line and its buffer overflows.

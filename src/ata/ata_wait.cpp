@@ -44,10 +44,37 @@ int pollUntilEsc(ReadyTest ready) {
     return 0;
 }
 
-// The wait every drive operation relies on: bounded by the BSY limit, then up to the user.
-int waitBounded(ReadyTest ready) {
-    if (pollTicks(ready, ataBsyLimitTicks()) == 0) return 1;
-    switch (promptBsyWait(configRecord.bsyTimeout)) {
+enum class BoundedPoll { kReady, kTimeUp, kEsc };
+
+// Polls until the drive is ready or the BSY limit has passed. Esc ends it at once, whatever the
+// limit (the settings allow a limit of 18 hours); keys typed ahead stay for the program.
+// `lastStatus` is the last status read.
+BoundedPoll pollBounded(ReadyTest ready, uint32_t limit, uint32_t& elapsed, uint8_t& lastStatus) {
+    const uint32_t start = biosTicks();
+    for (;;) {
+        elapsed = ticksSince(start);
+        if (elapsed >= limit) return BoundedPoll::kTimeUp;
+        lastStatus = inportb(channel.statusPort);
+        if (ready(lastStatus)) return BoundedPoll::kReady;
+        if (takeWaitingKey(kEsc)) return BoundedPoll::kEsc;
+        refreshRegisterStatus();
+    }
+}
+
+// The wait every drive operation relies on: bounded by the BSY limit (or cut short by Esc),
+// then up to the user.
+int waitBounded(ReadyTest ready, DriveWaitFor waitedFor) {
+    uint32_t elapsed = 0;
+    uint8_t lastStatus = ata_status::kBsy;
+    const BoundedPoll end = pollBounded(ready, ataBsyLimitTicks(), elapsed, lastStatus);
+    if (end == BoundedPoll::kReady) return 1;
+    // The dialog names what the drive has not done: a drive still busy has not got as far as
+    // DRQ. After Esc it gives the time actually waited.
+    if ((lastStatus & ata_status::kBsy) != 0) waitedFor = DriveWaitFor::kBsyClear;
+    const unsigned seconds = end == BoundedPoll::kEsc
+                                 ? static_cast<unsigned>(elapsed * 10 / 182)  // 18.2 ticks/s
+                                 : static_cast<unsigned>(configRecord.bsyTimeout);
+    switch (promptBsyWait(seconds, waitedFor)) {
         case BsyWaitChoice::kWaitOn:
             return pollUntilEsc(ready) == 0 ? 1 : 0;
         case BsyWaitChoice::kAbandon:
@@ -79,9 +106,9 @@ int ataWaitNotBusyTicks(uint32_t limit) {
 }
 
 int ataWaitNotBusy() {
-    return waitBounded(notBusy);
+    return waitBounded(notBusy, DriveWaitFor::kBsyClear);
 }
 
 int ataWaitDrq() {
-    return waitBounded(dataRequested);
+    return waitBounded(dataRequested, DriveWaitFor::kDataRequest);
 }

@@ -17,12 +17,14 @@ int ataWaitNotBusyEsc();
 // drive, so a limit of 0 returns 1 without looking at it.
 int ataWaitNotBusyTicks(uint32_t limit);
 
-// 1 once BSY is clear; after the BSY limit the "Ожидание BSY" dialog decides: wait on (until
-// BSY clears: 1, or Esc: 0), abandon the command (0), or leave the program (exit code 8).
+// 1 once BSY is clear; after the BSY limit, or at once when the user presses Esc while it
+// waits, the "Ожидание BSY" dialog decides: wait on (until BSY clears: 1, or Esc: 0), abandon
+// the command (0), or leave the program (exit code 8). Other keys typed meanwhile stay waiting.
 int ataWaitNotBusy();
 
 // 1 once the drive raises DRQ; bounded like ataWaitNotBusy, so a drive that never offers data
-// gives 0 when the user abandons the wait.
+// gives 0 when the user abandons the wait. The dialog says whether the drive was still busy or
+// ready without a data request.
 int ataWaitDrq();
 
 // The BIOS ticks elapsed since `start`, across the midnight roll-over.

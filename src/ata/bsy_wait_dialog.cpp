@@ -11,12 +11,14 @@
 #include "tv/sitem.h"
 #include "tv/statictext.h"
 
-BsyWaitChoice askBsyWait(unsigned seconds) {
+BsyWaitChoice askBsyWait(unsigned seconds, DriveWaitFor waitedFor) {
     auto* dialog = new TDialog(TRect(16, 6, 55, 17), cp866("Ожидание BSY"));
-    char text[80];
-    std::snprintf(text, sizeof text, cp866("Винт не освободился за %i секунд"),
-                  static_cast<int>(seconds));
-    dialog->insert(new TStaticText(TRect(2, 2, 34, 3), text));
+    const char* format = waitedFor == DriveWaitFor::kDataRequest
+                             ? cp866("Винт не выставил DRQ за %u секунд")
+                             : cp866("Винт не освободился за %u секунд");
+    char text[80];  // the longest: "... за 65535 секунд"
+    std::snprintf(text, sizeof text, format, seconds);
+    dialog->insert(new TStaticText(TRect(2, 2, 38, 3), text));
     dialog->insert(new TButton(TRect(13, 8, 23, 10), "OK", cmOK, bfDefault));
     dialog->insert(new TRadioButtons(
         TRect(3, 4, 36, 7),

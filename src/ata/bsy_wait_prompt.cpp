@@ -10,6 +10,7 @@ BsyWaitPrompt setBsyWaitPrompt(BsyWaitPrompt prompt) {
     return previous;
 }
 
-BsyWaitChoice promptBsyWait(unsigned seconds) {
-    return installedPrompt != nullptr ? installedPrompt(seconds) : BsyWaitChoice::kAbandon;
+BsyWaitChoice promptBsyWait(unsigned seconds, DriveWaitFor waitedFor) {
+    return installedPrompt != nullptr ? installedPrompt(seconds, waitedFor)
+                                      : BsyWaitChoice::kAbandon;
 }

@@ -14,6 +14,15 @@ extern double tscStartValue;
 uint32_t tscRead();
 // Measures tscPer500ms over a 500 ms delay. Takes half a second.
 void tscCalibrate();
+// The same measurement without holding the program: tscCalibrateBegin notes the counter and
+// the machine's clock, tscCalibrateIdle (called while the program waits for input) completes it
+// once half a second has passed, however much later. A stopwatch started before that waits for
+// the rest of the half second first, so no measurement ever runs uncalibrated.
+void tscCalibrateBegin();
+void tscCalibrateIdle();
+// True while a calibration begun is not complete.
+bool tscCalibrationPending();
+// Starts the stopwatch (completing a pending calibration first).
 void tscStart();
 // Milliseconds since the last tscStart. The count is taken modulo 2^32, so a wrap of the
 // window in between still gives the true time (for spans shorter than the window). Before a

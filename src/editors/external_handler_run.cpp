@@ -1,24 +1,21 @@
 #include "editors/external_handler_run.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/program_runner.h"
 #include "services/exchange_buffer_file.h"
+#include "services/regular_file_read.h"
 #include "xms/xms_block.h"
 
 namespace {
 
-// The whole file up to `limit` bytes, or false when it cannot be opened or read.
+// The file up to `limit` bytes, or false when it is not a regular file or cannot be read (the
+// handler may have left anything under the name).
 bool readFileStart(const char* path, size_t limit, std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    bytes.resize(limit);
-    const size_t got = std::fread(bytes.data(), 1, limit, file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    bytes.resize(got);
-    return !failed;
+    const FileRead file = readRegularFile(path, limit);
+    if (file.status != FileReadStatus::kRead) return false;
+    bytes.assign(file.bytes.begin(), file.bytes.end());
+    return true;
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class Machine {
     Machine& operator=(const Machine&) = delete;
 
     virtual const char* name() const = 0;
+    // True when the ATA ports reach this computer's own hardware; false for a simulated PC.
+    virtual bool drivesRealHardware() const { return false; }
 
     PortBus& bus() { return bus_; }
     Clock& clock() { return *clock_; }

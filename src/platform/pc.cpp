@@ -29,6 +29,11 @@ int kbhit() {
     return source && source->keyWaiting() ? 1 : 0;
 }
 
+bool takeWaitingKey(int charCode) {
+    platform::KeySource* source = platform::keySource();
+    return source != nullptr && source->takeKey(charCode);
+}
+
 int getch() {
     // Without a keyboard no key will ever come; -1 says so instead of blocking for ever.
     platform::KeySource* source = platform::keySource();

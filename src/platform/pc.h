@@ -61,6 +61,9 @@ void nosound();
 // Direct keyboard polling.
 int kbhit();
 int getch();
+// Takes a waiting key with this character code (27: Esc) out of the keyboard buffer, leaving
+// every other key where it is; false when there is none.
+bool takeWaitingKey(int charCode);
 
 // Interrupt vectors and the interrupt flag.
 using platform::InterruptHandler;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "services/regular_file_read.h"
+
 namespace {
 
 int hexDigit(char c) {
@@ -90,6 +92,9 @@ bool parseCommandLine(std::string_view piece, SavedCommandValues& values) {
 CommandFileImage parseCommandFile(std::string_view fileBytes) {
     CommandFileImage image;
     std::vector<CommandFileText> pending;
+    // The last piece read is the last command's piece (or the rest of its line), without a line
+    // end: what follows is still that command's line.
+    bool commandLineOpen = false;
     int ordinal = 0;
     for (size_t start = 0; start < fileBytes.size();) {
         const size_t length = pieceLength(fileBytes, start);
@@ -97,10 +102,20 @@ CommandFileImage parseCommandFile(std::string_view fileBytes) {
         start += length;
         CommandFileEntry entry;
         if (parseCommandLine(withoutLineEnd(text.bytes), entry.values)) {
+            // Pieces just before it without a line end are the start of its own line.
+            size_t lineBegins = pending.size();
+            while (lineBegins > 0 && !pending[lineBegins - 1].terminated()) --lineBegins;
+            entry.lineStart.assign(pending.begin() + static_cast<std::ptrdiff_t>(lineBegins),
+                                   pending.end());
+            pending.resize(lineBegins);
             entry.textBefore = std::move(pending);
             pending.clear();
+            commandLineOpen = !text.terminated();
             entry.own = std::move(text);
             image.entries.push_back(std::move(entry));
+        } else if (commandLineOpen) {
+            commandLineOpen = !text.terminated();
+            image.entries.back().lineRest.push_back(std::move(text));
         } else {
             pending.push_back(std::move(text));
         }
@@ -125,20 +140,19 @@ std::string renderCommandFile(const std::vector<const CommandFileEntry*>& entrie
     };
     for (const CommandFileEntry* entry : entries) {
         for (const CommandFileText& text : entry->textBefore) emit(text);
+        for (const CommandFileText& text : entry->lineStart) emit(text);
         emit(entry->own);
+        for (const CommandFileText& text : entry->lineRest) emit(text);
     }
     for (const CommandFileText& text : tail) emit(text);
     return out;
 }
 
-bool loadCommandFileImage(const char* path, CommandFileImage& image) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    std::string bytes;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    std::fclose(file);
-    image = parseCommandFile(bytes);
-    return true;
+CommandFileLoad loadCommandFileImage(const char* path, CommandFileImage& image) {
+    const FileRead file = readRegularFile(path, kCommandFileMaxBytes);
+    if (file.status == FileReadStatus::kNotRegular) return CommandFileLoad::kNotRegular;
+    if (file.status != FileReadStatus::kRead) return CommandFileLoad::kCannotOpen;
+    if (file.longer) return CommandFileLoad::kTooLarge;
+    image = parseCommandFile(file.bytes);
+    return CommandFileLoad::kLoaded;
 }

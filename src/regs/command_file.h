@@ -36,11 +36,15 @@ struct CommandFileText {
     bool terminated() const { return !bytes.empty() && bytes.back() == '\n'; }
 };
 
-// A command with the text around it.
+// A command with the text around it. A line longer than a piece is read as several pieces;
+// the pieces of the command's physical line that are no command themselves are its line too
+// (lineStart, lineRest), and go when the command is deleted.
 struct CommandFileEntry {
     SavedCommandValues values;
-    std::vector<CommandFileText> textBefore;  // skipped pieces between the previous command and it
-    CommandFileText own;                      // its own line as read; empty for a new command
+    std::vector<CommandFileText> textBefore;  // skipped lines between the previous command and it
+    std::vector<CommandFileText> lineStart;   // its line's pieces before its own piece
+    CommandFileText own;                      // its own piece as read; empty for a new command
+    std::vector<CommandFileText> lineRest;    // its line's pieces after its own piece
 };
 
 struct CommandFileImage {
@@ -70,5 +74,16 @@ CommandFileImage parseCommandFile(std::string_view fileBytes);
 std::string renderCommandFile(const std::vector<const CommandFileEntry*>& entries,
                               const std::vector<CommandFileText>& tail);
 
-// Reads the whole file; false when it cannot be opened.
-bool loadCommandFileImage(const char* path, CommandFileImage& image);
+// The largest command file read: some ten thousand commands. A larger file is not a command
+// file this program can show (or one a device or a mistake produced), and is refused whole.
+constexpr size_t kCommandFileMaxBytes = 1024 * 1024;
+
+enum class CommandFileLoad {
+    kLoaded,
+    kCannotOpen,  // missing or unreadable
+    kNotRegular,  // a folder, FIFO or device: never read (a FIFO would hang, /dev/zero never ends)
+    kTooLarge,    // above kCommandFileMaxBytes
+};
+
+// Reads the whole file; `image` is changed only when kLoaded.
+CommandFileLoad loadCommandFileImage(const char* path, CommandFileImage& image);

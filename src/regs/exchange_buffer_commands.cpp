@@ -90,6 +90,10 @@ void loadBufferFile() {
     std::string path;
     if (!askFileName("Загрузка файла", fdOpenButton, path)) return;
     const BufferLoadResult result = loadBufferFromFile(currentBlock(), path.c_str());
+    if (result.notRegular) {
+        error("Это не обычный файл");
+        return;
+    }
     if (!result.opened) {
         error("Файл не найден");
         return;

@@ -11,6 +11,7 @@
 #include "services/commands.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"
+#include "services/machine_kind.h"
 #include "services/notify_clusters.h"
 #include "services/register_send_values.h"
 #include "tv/checkboxes.h"
@@ -60,7 +61,7 @@ void setText(TInputLine* field, const char* text) {
 
 TRegisterWindow::TRegisterWindow()
     : TWindowInit(&TDialog::initFrame),
-      TDialog(TRect(0, 0, 80, 23), cp866("Регистры винта")),
+      TDialog(TRect(0, 0, 80, 23), titleWithMachineKind(cp866("Регистры винта")).c_str()),
       commands(new TSavedCommandCollection) {
     helpCtx = hcRegisterWindow;
     buildRegisterColumns();

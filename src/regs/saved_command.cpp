@@ -51,11 +51,11 @@ std::string TSavedCommandCollection::fileContent() const {
     return renderCommandFile(entries, trailingText);
 }
 
-bool loadSavedCommands(TSavedCommandCollection& commands, const char* path) {
+CommandFileLoad loadSavedCommands(TSavedCommandCollection& commands, const char* path) {
     CommandFileImage image;
-    if (!loadCommandFileImage(path, image)) return false;
-    commands.appendImage(std::move(image));
-    return true;
+    const CommandFileLoad loaded = loadCommandFileImage(path, image);
+    if (loaded == CommandFileLoad::kLoaded) commands.appendImage(std::move(image));
+    return loaded;
 }
 
 bool storeSavedCommands(const TSavedCommandCollection& commands, const char* path) {

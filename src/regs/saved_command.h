@@ -31,8 +31,9 @@ class TSavedCommandCollection : public TNSCollection {
     void appendImage(CommandFileImage image);
     // A new command goes to the end of the file, after any text that ended it.
     void appendNew(const SavedCommandValues& values);
-    // The text that stood before the removed command stays where it was: before the next
-    // command, or at the end of the file.
+    // The removed command's whole line goes with it, however many pieces it was read in (a piece
+    // of it that is a command of its own stays). The text that stood before it stays where it
+    // was: before the next command, or at the end of the file.
     void removeCommand(ccIndex index);
     // Empties the collection and forgets the file's text.
     void clear();
@@ -46,8 +47,9 @@ class TSavedCommandCollection : public TNSCollection {
     void freeItem(void* item) override;
 };
 
-// Appends the commands of the file at `path`; false (collection unchanged) when it cannot be read.
-bool loadSavedCommands(TSavedCommandCollection& commands, const char* path);
+// Appends the commands of the file at `path`; anything but kLoaded leaves the collection
+// unchanged.
+CommandFileLoad loadSavedCommands(TSavedCommandCollection& commands, const char* path);
 // Replaces the file at `path` with the collection's content; false, with the file as it was,
 // when it cannot be written.
 bool storeSavedCommands(const TSavedCommandCollection& commands, const char* path);

@@ -28,8 +28,19 @@ void showListChange() {
 
 void readCommandFile() {
     if (registerWindow == nullptr) return;
-    if (!loadSavedCommands(*registerWindow->commands, commandFilePath.c_str())) return;
-    showListChange();
+    switch (loadSavedCommands(*registerWindow->commands, commandFilePath.c_str())) {
+        case CommandFileLoad::kLoaded:
+            showListChange();
+            break;
+        case CommandFileLoad::kCannotOpen:  // an empty list, as for a new file
+            break;
+        case CommandFileLoad::kNotRegular:
+            messageBox(cp866("INI-файл не является обычным файлом"), mfError | mfOKButton);
+            break;
+        case CommandFileLoad::kTooLarge:
+            messageBox(cp866("INI-файл слишком велик (больше 1 Мбайт)"), mfError | mfOKButton);
+            break;
+    }
 }
 
 void writeCommandFile() {

@@ -6,12 +6,16 @@
 
 #include "services/atomic_file_write.h"
 #include "services/register_send_values.h"
+#include "services/regular_file_read.h"
+#include "tv/cp866.h"
 
 ConfigRecord configRecord{};
 std::string commandFilePath = "default.ini";
 RegisterSendValues registerSendValues;
 
 namespace {
+
+bool saveBlocked = false;
 
 struct FieldSpan {
     size_t offset;
@@ -58,13 +62,18 @@ ConfigRecord defaultConfigRecord() {
     return record;
 }
 
-bool readConfigFile(const std::string& path, ConfigRecord& record) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+bool readConfigFile(const std::string& path, ConfigRecord& record, ConfigFileRead* found) {
+    ConfigFileRead ignored;
+    ConfigFileRead& outcome = found ? *found : ignored;
+    const FileRead file = readRegularFile(path.c_str(), sizeof(ConfigRecord));
+    outcome = file.status == FileReadStatus::kRead      ? ConfigFileRead::kRead
+              : file.status == FileReadStatus::kMissing ? ConfigFileRead::kMissing
+                                                        : ConfigFileRead::kUnreadable;
+    if (outcome != ConfigFileRead::kRead) return false;
     const ConfigRecord defaults = defaultConfigRecord();
     ConfigRecord read = defaults;
-    const size_t got = std::fread(&read, 1, sizeof read, file);
-    std::fclose(file);
+    const size_t got = file.bytes.size();
+    std::memcpy(&read, file.bytes.data(), got);
 
     auto* bytes = reinterpret_cast<uint8_t*>(&read);
     const auto* defaultBytes = reinterpret_cast<const uint8_t*>(&defaults);
@@ -85,6 +94,7 @@ bool writeConfigFile(const std::string& path, const ConfigRecord& record) {
 void saveConfig() {
     configRecord.registerData = registerSendValues.data;
     for (int i = 0; i < 7; ++i) configRecord.registerValues[i] = registerSendValues.values[i];
+    if (saveBlocked) return;
     writeConfigFile(kConfigFileName, configRecord);
 }
 
@@ -93,6 +103,27 @@ void writeDefaultConfig() {
     writeConfigFile(kConfigFileName, configRecord);
 }
 
-void loadConfig() {
-    if (!readConfigFile(kConfigFileName, configRecord)) writeDefaultConfig();
+ConfigFileRead loadConfig() {
+    ConfigFileRead found;
+    readConfigFile(kConfigFileName, configRecord, &found);
+    if (found == ConfigFileRead::kMissing) writeDefaultConfig();
+    if (found == ConfigFileRead::kUnreadable) {
+        configRecord = defaultConfigRecord();
+        saveBlocked = true;
+    }
+    return found;
+}
+
+bool configSaveBlocked() {
+    return saveBlocked;
+}
+
+void unblockConfigSave() {
+    saveBlocked = false;
+}
+
+const char* unreadableConfigText() {
+    return cp866(
+        "Файл morv.cfg не читается. Работаю с настройками по умолчанию; файл не будет "
+        "перезаписан.");
 }

@@ -69,10 +69,18 @@ constexpr const char* kConfigFileName = "morv.cfg";
 // The record with every field at its default and every other byte zero.
 ConfigRecord defaultConfigRecord();
 
+enum class ConfigFileRead {
+    kRead,
+    kMissing,     // nothing of that name
+    kUnreadable,  // it exists but cannot be read: no permission, not a regular file, I/O error
+};
+
 // Reads a settings file into `record`. A file shorter than the record gives its bytes; the
 // fields it does not reach completely take their defaults (a zero base port would leave the
-// program without a channel). False when the file cannot be opened (record untouched).
-bool readConfigFile(const std::string& path, ConfigRecord& record);
+// program without a channel); bytes past the record are not read. Only a regular file is read
+// (a FIFO or device is kUnreadable, never waited on). False, with `record` as it was, unless
+// the file was read; `found` (when given) says why.
+bool readConfigFile(const std::string& path, ConfigRecord& record, ConfigFileRead* found = nullptr);
 
 // Writes the 707 bytes to `path` atomically: a temporary file in the same folder, renamed over
 // the old one once complete, so an interrupted save never leaves a truncated file. False
@@ -80,11 +88,23 @@ bool readConfigFile(const std::string& path, ConfigRecord& record);
 bool writeConfigFile(const std::string& path, const ConfigRecord& record);
 
 // Copies the register window's values into the record and writes morv.cfg. A failure is
-// silent: the program goes on with the settings in memory.
+// silent: the program goes on with the settings in memory. Does not write while
+// configSaveBlocked() (a morv.cfg that could not be read holds settings that are not ours to
+// overwrite).
 void saveConfig();
 
 // Sets the record to its defaults and writes morv.cfg.
 void writeDefaultConfig();
 
-// Start-up step 1: reads morv.cfg, or writes the defaults when it cannot be read.
-void loadConfig();
+// Start-up step 1: reads morv.cfg, or writes the defaults when there is none. A morv.cfg that
+// exists but cannot be read leaves the defaults in memory, is not written, and blocks every
+// save of this run. Returns what was found.
+ConfigFileRead loadConfig();
+
+// True after loadConfig found a morv.cfg it could not read.
+bool configSaveBlocked();
+// Lets saves write again (a new run in tests).
+void unblockConfigSave();
+
+// What the user is told when morv.cfg could not be read (CP866).
+const char* unreadableConfigText();

@@ -1,29 +1,25 @@
 #include "services/exchange_buffer_file.h"
 
-#include <cstdio>
 #include <string>
 
 #include "services/atomic_file_write.h"
 #include "services/exchange_buffer.h"
+#include "services/regular_file_read.h"
 #include "xms/xms_block.h"
 
 BufferLoadResult loadBufferFromFile(XmsBlock& block, const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return {false, 0, false};
-    uint32_t position = 0;
-    unsigned char word[2];
-    while (position < ExchangeBuffer::kCapacity) {
-        const size_t got = std::fread(word, 1, 2, file);
-        if (got == 0) break;
+    const FileRead file = readRegularFile(path, ExchangeBuffer::kCapacity);
+    if (file.status == FileReadStatus::kNotRegular) return {false, 0, false, true};
+    if (file.status != FileReadStatus::kRead) return {false, 0, false};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.bytes.data());
+    const size_t size = file.bytes.size();
+    for (size_t position = 0; position < size; position += 2) {
         // A last odd byte is stored but not counted: the length covers whole words only.
-        const unsigned high = got == 2 ? word[1] : 0;
-        block.writeWord(position, static_cast<uint16_t>(word[0] | (high << 8)));
-        if (got < 2) break;
-        position += 2;
+        const unsigned high = position + 1 < size ? bytes[position + 1] : 0;
+        block.writeWord(static_cast<uint32_t>(position),
+                        static_cast<uint16_t>(bytes[position] | (high << 8)));
     }
-    const bool truncated = position == ExchangeBuffer::kCapacity && std::fgetc(file) != EOF;
-    std::fclose(file);
-    return {true, position, truncated};
+    return {true, static_cast<uint32_t>(size & ~size_t{1}), file.longer};
 }
 
 bool saveBufferToFile(XmsBlock& block, uint32_t length, const char* path) {

@@ -1,8 +1,7 @@
 #include "services/select_command_file.h"
 
-#include <cstdio>
-
 #include "services/config.h"
+#include "services/regular_file_read.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"
@@ -23,6 +22,6 @@ bool selectCommandFileDialog() {
     }
     commandFilePath = dialog->getFileName();
     TObject::destroy(dialog);
-    if (std::FILE* file = std::fopen(commandFilePath.c_str(), "ab")) std::fclose(file);
+    createFileIfMissing(commandFilePath.c_str());
     return true;
 }

@@ -69,6 +69,7 @@ class QueueKeySource final : public platform::KeySource {
   public:
     bool keyWaiting() override { return TEventQueue::keyWaiting(); }
     int readKey() override { return TEventQueue::readKey(); }
+    bool takeKey(int charCode) override { return TEventQueue::takeKey(charCode); }
 };
 
 QueueKeySource keySourceInstance;
@@ -179,6 +180,17 @@ int TEventQueue::readKey() {
         if (!TScreen::hasBackend()) return 0;
         waitForEvent(50);
     }
+}
+
+bool TEventQueue::takeKey(int charCode) {
+    InputState& in = input();
+    pump();
+    auto it = std::find_if(in.queue.begin(), in.queue.end(), [charCode](const TEvent& e) {
+        return e.what == evKeyDown && e.keyDown.charScan.charCode == charCode;
+    });
+    if (it == in.queue.end()) return false;
+    in.queue.erase(it);
+    return true;
 }
 
 void TEventQueue::installKeySource() {

@@ -29,6 +29,8 @@ class TEventQueue {
     // the scan code for a key without a character). readKey blocks.
     static bool keyWaiting();
     static int readKey();
+    // Removes the first queued key press with this character code; false when none is queued.
+    static bool takeKey(int charCode);
     // Registers the poll with the platform layer (done when the application is built).
     static void installKeySource();
     static void removeKeySource();

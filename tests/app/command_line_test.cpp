@@ -32,18 +32,83 @@ TEST(CommandLineTest, EachOption) {
 TEST(CommandLineTest, UnknownOrIncompleteOptionsAreErrors) {
     for (const char* bad : {"--bogus", "-x", "--sim=", "--com1=", "--version=2", "--directly"}) {
         const CommandLine line = parse({bad});
-        EXPECT_NE(line.error.find(bad), std::string::npos) << bad;
+        EXPECT_NE(line.error.find(bad), std::string::npos) << bad << ": " << line.error;
     }
 }
 
-TEST(CommandLineTest, AfterTheFirstArgumentEverythingIsPositional) {
-    const CommandLine line = parse({"s", "--help"});
-    EXPECT_FALSE(line.help);
-    EXPECT_EQ(line.positional, (std::vector<std::string>{"s", "--help"}));
-    const CommandLine ended = parse({"--", "--odd.ini"});
-    EXPECT_TRUE(ended.error.empty());
-    EXPECT_EQ(ended.positional, (std::vector<std::string>{"--odd.ini"}));
-    EXPECT_EQ(parse({"-"}).positional, (std::vector<std::string>{"-"}));
+TEST(CommandLineTest, ShortFormsOfHelpAndVersion) {
+    EXPECT_TRUE(parse({"-h"}).help);
+    EXPECT_TRUE(parse({"-V"}).version);
+    EXPECT_FALSE(parse({"-hV"}).error.empty());  // no bundling of short options
+}
+
+// Options stand anywhere before "--" (GNU order); values follow "=" or a blank.
+struct LineCase {
+    std::vector<const char*> args;
+    MachineChoice machine;
+    const char* profile;
+    const char* com1;
+    std::vector<std::string> positional;
+    bool help;
+};
+
+TEST(CommandLineTest, GnuOrderAndValuesAfterABlank) {
+    using P = std::vector<std::string>;
+    const auto sim = MachineChoice::kVirtualPc, host = MachineChoice::kHostPc;
+    const LineCase cases[] = {
+        {{"s", "--direct"}, host, "", "", P{"s"}, false},
+        {{"s", "--help"}, sim, "", "", P{"s"}, true},
+        {{"s", "t.ini", "--sim", "busy.profile"}, sim, "busy.profile", "", P{"s", "t.ini"}, false},
+        {{"--sim", "busy.profile", "f"}, sim, "busy.profile", "", P{"f"}, false},
+        {{"--sim=a.profile", "f"}, sim, "a.profile", "", P{"f"}, false},
+        // A bare --sim before another option, or last, is the built-in machine.
+        {{"--direct", "--sim", "--com1", "/dev/ttyUSB0"}, sim, "", "/dev/ttyUSB0", P{}, false},
+        {{"--direct", "f", "--sim"}, sim, "", "", P{"f"}, false},
+        {{"f", "--com1", "-odd-name"}, sim, "", "-odd-name", P{"f"}, false},
+        {{"f", "--", "--direct"}, sim, "", "", P{"f", "--direct"}, false},
+        {{"--", "--odd.ini"}, sim, "", "", P{"--odd.ini"}, false},
+        {{"-"}, sim, "", "", P{"-"}, false},
+    };
+    for (const LineCase& c : cases) {
+        const CommandLine line = parse(c.args);
+        const std::string where = ::testing::PrintToString(c.args);
+        EXPECT_TRUE(line.error.empty()) << where << ": " << line.error;
+        EXPECT_EQ(line.machine, c.machine) << where;
+        EXPECT_EQ(line.simProfile, c.profile) << where;
+        EXPECT_EQ(line.com1Device, c.com1) << where;
+        EXPECT_EQ(line.positional, c.positional) << where;
+        EXPECT_EQ(line.help, c.help) << where;
+    }
+}
+
+TEST(CommandLineTest, WrongLinesNameTheArgument) {
+    struct Bad {
+        std::vector<const char*> args;
+        const char* named;
+    };
+    const Bad cases[] = {
+        {{"s", "a.ini", "third"}, "'third'"},
+        {{"s", "a.ini", "--", "third"}, "'third'"},
+        {{"f", "--com1"}, "'--com1' requires an argument"},
+        {{"--com2"}, "'--com2' requires an argument"},
+        {{"--help=yes"}, "'--help' doesn't allow an argument"},
+        {{"f", "--frobnicate"}, "'--frobnicate'"},
+    };
+    for (const Bad& c : cases) {
+        const CommandLine line = parse(c.args);
+        EXPECT_NE(line.error.find(c.named), std::string::npos)
+            << ::testing::PrintToString(c.args) << ": " << line.error;
+    }
+}
+
+TEST(CommandLineTest, HelpNamesEveryOptionAndTheErrorHintPointsToIt) {
+    const std::string help = usageText();
+    for (const char* option :
+         {"--sim", "--direct", "--com1", "--com2", "-h, --help", "-V, --version", "Exit status"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(tryHelpText(), "Try 'morv --help' for more information.\n");
+    EXPECT_STREQ(kVersionText, "morv 3.1");
 }
 
 struct ChoiceCase {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,9 @@ class ConfigFileTest : public ::testing::Test {
     void SetUp() override {
         configRecord = ConfigRecord{};
         registerSendValues = RegisterSendValues{};
+        unblockConfigSave();
     }
+    void TearDown() override { unblockConfigSave(); }
     TempFolder folder_;
 };
 
@@ -127,6 +131,71 @@ TEST_F(ConfigFileTest, UnreadableFileIsReportedAndRecordUntouched) {
     record.bsyTimeout = 42;
     EXPECT_FALSE(readConfigFile("no-such.cfg", record));
     EXPECT_EQ(record.bsyTimeout, 42);
+}
+
+// A morv.cfg that is there but cannot be read holds settings that are not ours: the run goes
+// on with the defaults, says so, and never writes over it.
+TEST_F(ConfigFileTest, MorvCfgThatCannotBeReadIsNeverOverwritten) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        bool (*unchanged)();
+    };
+    const Case cases[] = {
+        {"a FIFO (opening it must not wait for a writer)", [] { ::mkfifo(kConfigFileName, 0644); },
+         [] { return std::filesystem::is_fifo(kConfigFileName); }},
+        {"a folder", [] { std::filesystem::create_directory(kConfigFileName); },
+         [] { return std::filesystem::is_directory(kConfigFileName); }},
+        {"a link to a device",
+         [] { std::filesystem::create_symlink("/dev/zero", kConfigFileName); },
+         [] { return std::filesystem::is_symlink(kConfigFileName); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        std::filesystem::remove_all(kConfigFileName, ignored);
+        unblockConfigSave();
+        c.make();
+        configRecord.bsyTimeout = 99;
+        EXPECT_EQ(loadConfig(), ConfigFileRead::kUnreadable);
+        EXPECT_TRUE(configSaveBlocked());
+        EXPECT_EQ(configRecord.bsyTimeout, 10);  // the defaults for this run
+        saveConfig();
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
+    }
+    EXPECT_NE(std::string(unreadableConfigText()).find("morv.cfg"), std::string::npos);
+}
+
+// Mode 0000: an ordinary user cannot read it (root can, and then simply reads it).
+TEST_F(ConfigFileTest, MorvCfgWithoutReadPermission) {
+    std::vector<uint8_t> bytes = expectedDefaultConfigBytes();
+    bytes[505] = 0x07;  // bsyTimeout 7
+    writeBytes(kConfigFileName, bytes);
+    ::chmod(kConfigFileName, 0);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(loadConfig(), ConfigFileRead::kRead);
+        EXPECT_EQ(configRecord.bsyTimeout, 7);
+    } else {
+        EXPECT_EQ(loadConfig(), ConfigFileRead::kUnreadable);
+        saveConfig();
+        ::chmod(kConfigFileName, 0600);
+        EXPECT_EQ(fileBytes(kConfigFileName), bytes);
+    }
+}
+
+TEST_F(ConfigFileTest, ReadOnlyMorvCfgIsReadButNotReplaced) {
+    std::vector<uint8_t> bytes = expectedDefaultConfigBytes();
+    writeBytes(kConfigFileName, bytes);
+    ::chmod(kConfigFileName, 0444);
+    EXPECT_EQ(loadConfig(), ConfigFileRead::kRead);
+    EXPECT_FALSE(configSaveBlocked());
+    configRecord.bsyTimeout = 3;
+    saveConfig();  // refused: the user made it read-only
+    EXPECT_EQ(fileBytes(kConfigFileName), bytes);
+    struct stat info {};
+    ::stat(kConfigFileName, &info);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
 
 }  // namespace

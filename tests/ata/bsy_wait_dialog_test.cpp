@@ -9,7 +9,9 @@
 #include "app/service_app_fixture.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_wait.h"
+#include "ata/bsy_wait_dialog.h"
 #include "ata/spindle_stop_window.h"
+#include "platform/pc.h"
 #include "services/terminal_link.h"
 #include "tv/keys.h"
 
@@ -73,6 +75,69 @@ TEST_F(BsyWaitTest, DrqThatNeverComesIsBoundedByTheSameDialog) {
     answerNextWait({kbEnter});
     EXPECT_EQ(ataWaitDrq(), 0);
     EXPECT_TRUE(screenShowed("Ожидание BSY"));
+}
+
+// The dialog names what the drive has not done: a ready drive without DRQ is not "busy".
+TEST_F(BsyWaitTest, DialogSaysWhatTheDriveHasNotDone) {
+    struct Case {
+        size_t busyReads;
+        int (*wait)();
+        const char* says;
+        const char* never;
+    };
+    const Case cases[] = {
+        {0, ataWaitDrq, "Винт не выставил DRQ за 1 секунд", "не освободился"},
+        {FakeAtaChannel::kEndless, ataWaitDrq, "Винт не освободился за 1 секунд", "выставил DRQ"},
+        {FakeAtaChannel::kEndless, ataWaitNotBusy, "Винт не освободился за 1 секунд",
+         "выставил DRQ"},
+    };
+    for (const Case& c : cases) {
+        screens_.clear();
+        drive_.busyReads = c.busyReads;
+        answerNextWait({kbEnter});
+        EXPECT_EQ(c.wait(), 0);
+        EXPECT_TRUE(screenShowed(c.says)) << c.says;
+        EXPECT_FALSE(screenShowed(c.never)) << c.says;
+    }
+}
+
+// With the longest time-out the settings record can hold (FFFFh seconds, some 18 hours), Esc
+// still brings the dialog up at once; the dialog says how long it has waited.
+TEST_F(BsyWaitTest, EscDuringTheWaitAsksAtOnceWhateverTheTimeOut) {
+    configRecord.bsyTimeout = 0xFFFF;
+    for (int (*wait)() : {ataWaitNotBusy, ataWaitDrq}) {
+        screens_.clear();
+        backend_->injectKey(kbEsc);
+        answerNextWait({kbEnter});  // "Прервать выполнение команды"
+        EXPECT_EQ(wait(), 0);
+        ASSERT_EQ(screens_.size(), 1u);
+        EXPECT_TRUE(screenShowed("Винт не освободился за 0 секунд")) << screens_[0];
+        EXPECT_EQ(unexpectedWaits_, 0);
+    }
+    // "Продолжить ожидание" after Esc waits on, and the drive finishes meanwhile.
+    backend_->injectKey(kbEsc);
+    answerNextWait({kbUp, kbEnter}, [this] { drive_.busyReads = 5; });
+    EXPECT_EQ(ataWaitNotBusy(), 1);
+}
+
+// A key typed while the drive works is left for the program (only Esc belongs to the wait).
+TEST_F(BsyWaitTest, KeysTypedAheadSurviveTheWait) {
+    drive_.busyReads = 50;
+    backend_->injectKey('r');
+    EXPECT_EQ(ataWaitNotBusy(), 1);
+    ASSERT_TRUE(kbhit());
+    EXPECT_EQ(getch(), 'r');
+    EXPECT_TRUE(screens_.empty());
+}
+
+// The longest text fits its line: nothing of "секунд" is cut off.
+TEST_F(BsyWaitTest, LongestTextFitsTheDialog) {
+    for (DriveWaitFor what : {DriveWaitFor::kBsyClear, DriveWaitFor::kDataRequest}) {
+        screens_.clear();
+        answerNextWait({kbEnter});
+        askBsyWait(65535, what);
+        EXPECT_TRUE(screenShowed("за 65535 секунд"));
+    }
 }
 
 TEST_F(BsyWaitTest, AbandonedReadFailsAndLeavesZeros) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -188,18 +189,118 @@ Outcome runMorv(const std::string& arguments, const fs::path& folder) {
 }
 
 TEST_F(MorvEndToEnd, VersionHelpAndBadOptions) {
-    const Outcome version = runMorv("--version", folder_);
-    EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.output, "3.1\n");
-    const Outcome help = runMorv("--help", folder_);
-    EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.output.find("usage: morv [options] [p|f|s|other] [command-file]"),
-              std::string::npos);
-    const Outcome bad = runMorv("--frobnicate f", folder_);
-    EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.output.find("--frobnicate"), std::string::npos);
-    EXPECT_NE(bad.output.find("usage:"), std::string::npos);
-    EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));  // nothing started
+    for (const char* option : {"--version", "-V", "s --version"}) {
+        const Outcome version = runMorv(option, folder_);
+        EXPECT_EQ(version.code, 0) << option;
+        EXPECT_EQ(version.output, "morv 3.1\n") << option;
+    }
+    for (const char* option : {"--help", "-h", "s --help", "s a.ini -h"}) {
+        const Outcome help = runMorv(option, folder_);
+        EXPECT_EQ(help.code, 0) << option;
+        EXPECT_EQ(help.output.find("Usage: morv [OPTION]... [p|f|s|other] [COMMAND-FILE]"), 0u)
+            << option << "\n"
+            << help.output;
+    }
+    struct Bad {
+        const char* arguments;
+        const char* named;
+    };
+    for (const Bad& bad : {Bad{"--frobnicate f", "'--frobnicate'"}, Bad{"f a.ini b.ini", "'b.ini'"},
+                           Bad{"f --com1", "'--com1' requires an argument"},
+                           Bad{"s --direct=yes", "'--direct' doesn't allow an argument"}}) {
+        const Outcome outcome = runMorv(bad.arguments, folder_);
+        EXPECT_EQ(outcome.code, 2) << bad.arguments;
+        // One line naming the fault, then the hint, and nothing else (no usage text).
+        const std::string hint = "\nTry 'morv --help' for more information.\n";
+        EXPECT_EQ(outcome.output.rfind("morv: ", 0), 0u) << outcome.output;
+        ASSERT_GT(outcome.output.size(), hint.size()) << outcome.output;
+        EXPECT_EQ(outcome.output.substr(outcome.output.size() - hint.size()), hint);
+        EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 2)
+            << outcome.output;
+        EXPECT_NE(outcome.output.find(bad.named), std::string::npos) << bad.arguments << "\n"
+                                                                     << outcome.output;
+    }
+    // Nothing started: no settings, no command file, no file named after an option.
+    EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// A profile after a blank is a profile, wherever the option stands.
+TEST_F(MorvEndToEnd, ProfileAfterABlankAndOptionsAfterTheArguments) {
+    const Outcome missing = runMorv("s --sim no-such.profile", folder_);
+    EXPECT_EQ(missing.code, 2) << missing.output;
+    EXPECT_NE(missing.output.find("no-such.profile"), std::string::npos) << missing.output;
+    EXPECT_TRUE(fs::is_empty(folder_));
+
+    prepareBusyDrive();
+    TmuxSession pane(morvCommand("s --sim busy.profile"), inTestFolder());
+    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.capture();
+    chooseSpindleStop(pane);
+    EXPECT_TRUE(pane.waitForText("Ожидание BSY")) << pane.capture();  // the busy drive is there
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitForText("Ошибка остановки шпинделя")) << pane.capture();
+    pane.sendKey("Enter");
+    pane.sendKey("M-x");
+    expectExit(pane, 0);
+    EXPECT_FALSE(fs::exists(folder_ / "--sim"));
+}
+
+// Without a terminal on both sides MORV says which side is wrong and writes nothing.
+TEST_F(MorvEndToEnd, NoTerminalIsNamedAndNothingIsWritten) {
+    struct Case {
+        std::string redirect;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"< /dev/null", "standard input is not a terminal"},
+        {"> " + (folder_ / "out.txt").string(), "standard output is not a terminal"},
+    };
+    for (const Case& c : cases) {
+        TmuxSession pane(morvCommand() + " " + c.redirect, inTestFolder());
+        ASSERT_TRUE(pane.waitForExit()) << pane.capture();
+        EXPECT_EQ(pane.exitCode(), 1) << pane.capture();
+        EXPECT_TRUE(pane.shows(c.says)) << pane.capture();
+        EXPECT_FALSE(pane.shows("TERM")) << pane.capture();
+        EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));
+        EXPECT_FALSE(fs::exists(folder_ / "default.ini"));
+    }
+    // Both sides taken from a pipe.
+    const Outcome piped =
+        runShell("cd '" + folder_.string() + "' && " + MORV_BINARY + " < /dev/null 2>&1 | cat");
+    EXPECT_EQ(piped.code, 0);  // cat's
+    EXPECT_NE(piped.output.find("standard input and standard output are not a terminal"),
+              std::string::npos)
+        << piped.output;
+    EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));
+}
+
+// A morv.cfg that cannot be read is said so and never overwritten, also at Alt-X.
+TEST_F(MorvEndToEnd, UnreadableSettingsAreNotOverwritten) {
+    fs::create_directory(folder_ / "morv.cfg");
+    std::ofstream(folder_ / "morv.cfg" / "inside") << "kept";
+    TmuxSession pane(morvCommand(), inTestFolder());
+    ASSERT_TRUE(pane.waitForText("morv.cfg не читается")) << pane.capture();
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitForTextGone("morv.cfg не читается")) << pane.capture();
+    pane.sendKey("M-x");
+    expectExit(pane, 0);
+    EXPECT_TRUE(fs::is_directory(folder_ / "morv.cfg"));
+    EXPECT_EQ(fileBytes(folder_ / "morv.cfg" / "inside").size(), 4u);
+}
+
+// Where a user looks before sending a command, and in the About box: which PC this is.
+TEST_F(MorvEndToEnd, ScreenSaysItIsTheVirtualPc) {
+    TmuxSession pane(morvCommand(), inTestFolder());
+    ASSERT_TRUE(pane.waitFor(firstScreenComplete)) << pane.capture();
+    pane.sendKeys({"F10", "Enter"});  // the menu "Файл"
+    ASSERT_TRUE(pane.waitForText("О программе")) << pane.capture();
+    pane.sendKeys({"Down", "Down", "Down", "Enter"});
+    EXPECT_TRUE(pane.waitForText("Машина: виртуальный ПК")) << pane.capture();
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitForTextGone("Машина:")) << pane.capture();
+    pane.sendKey("F9");
+    EXPECT_TRUE(pane.waitForText("Регистры винта - виртуальный ПК")) << pane.capture();
+    pane.sendKey("M-x");
+    expectExit(pane, 0);
 }
 
 TEST_F(MorvEndToEnd, BadProfileNamesItsLine) {

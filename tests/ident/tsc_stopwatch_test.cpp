@@ -27,6 +27,45 @@ TEST_F(StopwatchTest, CalibrationCountsTheUnitsOfHalfASecond) {
     EXPECT_EQ(tscPer500ms, 3'000'000'000ull / 2 / 16);
 }
 
+// Calibrated without holding the program: begun at start-up, completed by an idle call once half
+// a second has passed (however late), or by the first start of the stopwatch, which waits for
+// what is left of the half second.
+TEST_F(StopwatchTest, CalibrationInTheBackground) {
+    struct Case {
+        const char* what;
+        uint64_t idleAfterNs;  // 0: no idle call, the stopwatch is started at `startAtNs`
+        uint64_t startAtNs;
+        uint64_t clockAfterNs;  // where the machine's clock stands when it is complete
+    };
+    const Case cases[] = {
+        {"idle after exactly half a second", 500 * kMs, 0, 500 * kMs},
+        {"idle long after (past the 32-bit window)", 40'000 * kMs, 0, 40'000 * kMs},
+        {"stopwatch started early waits for the rest", 0, 120 * kMs, 500 * kMs},
+        {"stopwatch started late does not wait", 0, 900 * kMs, 900 * kMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tscPer500ms = 0;
+        const uint64_t begin = pc.manualClock().nowNs();
+        tscCalibrateBegin();
+        EXPECT_EQ(pc.manualClock().nowNs(), begin);  // nothing waited
+        EXPECT_TRUE(tscCalibrationPending());
+        if (c.idleAfterNs != 0) {
+            pc.manualClock().advanceNs(500 * kMs - 1);
+            tscCalibrateIdle();
+            EXPECT_TRUE(tscCalibrationPending());  // not yet half a second
+            pc.manualClock().advanceNs(c.idleAfterNs - (500 * kMs - 1));
+            tscCalibrateIdle();
+        } else {
+            pc.manualClock().advanceNs(c.startAtNs);
+            tscStart();
+        }
+        EXPECT_FALSE(tscCalibrationPending());
+        EXPECT_EQ(pc.manualClock().nowNs() - begin, c.clockAfterNs);
+        EXPECT_EQ(tscPer500ms, 3'000'000'000ull / 2 / 16);
+    }
+}
+
 TEST_F(StopwatchTest, ElapsedTimeGrowsFromTheSameStart) {
     tscCalibrate();
     tscStart();

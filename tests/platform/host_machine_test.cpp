@@ -282,6 +282,19 @@ TEST_F(Host, UnreadableOrHiddenIoportsRefuse) {
     EXPECT_TRUE(hardware_->granted.empty());
 }
 
+// No information is not "free": an /proc/ioports that names no range refuses every channel.
+TEST_F(Host, IoportsThatListNothingRefuse) {
+    for (const char* text : {"", "\n\n", "garbage without ranges\n"}) {
+        dir_.write("ioports", text);
+        const std::string message = machine_->openAtaChannel(0x170, 0x376);
+        EXPECT_NE(message.find(dir_.file("ioports")), std::string::npos) << message;
+        EXPECT_NE(message.find("считает канал занятым"), std::string::npos) << message;
+        EXPECT_TRUE(hardware_->granted.empty()) << '"' << text << '"';
+    }
+    EXPECT_TRUE(IoportsTable::parse("").listsNothing());
+    EXPECT_FALSE(IoportsTable::parse(kIoports).listsNothing());
+}
+
 TEST_F(Host, KernelRefusingPortAccessIsReported) {
     hardware_->refuse = true;
     EXPECT_EQ(machine_->openAtaChannel(0x170, 0x376), "refused by the test");

@@ -3,6 +3,7 @@
 #include "services/exchange_buffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/pc.h"
 #include "regs/exchange_buffer_fill.h"
@@ -182,6 +183,28 @@ TEST_F(ExchangeBufferTest, LoadingAMissingFileSaysSo) {
     command(cmLoadBuffer);
     EXPECT_TRUE(modalShowed("Файл не найден"));
     EXPECT_EQ(length(), 4u);
+}
+
+// A FIFO or a device is not read at all (a FIFO would hang the program, /dev/zero is endless),
+// and a read-only file is not saved over.
+TEST_F(ExchangeBufferTest, NotARegularFileIsRefusedEitherWay) {
+    setBytes(0, "keep");
+    ASSERT_EQ(::mkfifo(file("pipe.bin").c_str(), 0644), 0);
+    for (const std::string& name : {file("pipe.bin").string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(name);
+        replyText(name);
+        reply([this] { backend_->injectKey(kbEnter); });
+        command(cmLoadBuffer);
+        EXPECT_TRUE(modalShowed("Это не обычный файл"));
+        EXPECT_EQ(length(), 4u);
+    }
+    writeFile(file("ro.bin"), "old");
+    ::chmod(file("ro.bin").c_str(), 0444);
+    replyText(file("ro.bin").string());
+    reply([this] { backend_->injectKey(kbEnter); });
+    command(cmSaveBuffer);
+    EXPECT_TRUE(modalShowed("Ошибка записи файла"));
+    EXPECT_EQ(contentOf(file("ro.bin")), "old");
 }
 
 TEST_F(ExchangeBufferTest, SavingWritesWholeWordsAndReplacesTheFile) {

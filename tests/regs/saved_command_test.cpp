@@ -47,6 +47,44 @@ TEST_F(Collection, DeleteLeavesTheTextAroundItInPlace) {
     EXPECT_EQ(commands.getCount(), 1);
 }
 
+// A line longer than a piece (157 characters) is read in pieces; deleting its command removes
+// the whole physical line. A piece that is a command of its own stays, on a line of its own.
+TEST(CollectionLongLines, DeleteRemovesTheWholeLine) {
+    const std::string before = "; before\r\n", after = "; after\r\n";
+    const std::string longCommand = "Long= 0 0 1 0 0 0 a0 ec " + std::string(200, '#') + "\r\n";
+    const std::string commandLate = std::string(157, '-') + std::string(170, '-') +
+                                    "Late= 0 0 1 0 0 0 a0 ec" + std::string(30, '+') + "\r\n";
+    const std::string second = "Second= 0 0 1 0 0 0 a0 20\r\n";
+    // Two commands in one physical line: the second starts the second piece.
+    const std::string pair = "First= 0 0 1 0 0 0 a0 ec" + std::string(157 - 24, ' ') + second;
+    struct Case {
+        const char* what;
+        std::string file;
+        int count;
+        int deleted;
+        std::string left;
+    };
+    const Case cases[] = {
+        {"command at the start of a long line", before + longCommand + after, 1, 0, before + after},
+        {"command in the third piece of a long line", before + commandLate + after, 1, 0,
+         before + after},
+        {"the long line is the last one, without a line end",
+         before + longCommand.substr(0, longCommand.size() - 2), 1, 0, before},
+        {"first of two commands in one line", before + pair + after, 2, 0, before + second + after},
+        {"second of two commands in one line", before + pair + after, 2, 1,
+         before + pair.substr(0, 157) + "\r\n" + after},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSavedCommandCollection commands;
+        commands.appendImage(parseCommandFile(c.file));
+        ASSERT_EQ(commands.getCount(), c.count);
+        EXPECT_EQ(commands.fileContent(), c.file);  // unchanged until something is deleted
+        commands.removeCommand(c.deleted);
+        EXPECT_EQ(commands.fileContent(), c.left);
+    }
+}
+
 TEST_F(Collection, DeletingTheOnlyEntryOfAFileOfOwnLinesLeavesItEmpty) {
     load(formatCommandLine(command("Identify", 0xEC)));
     commands.removeCommand(0);
@@ -84,14 +122,15 @@ TEST(SavedCommandFile, SaveAppendsToWhatWasReadAndAFailedWriteKeepsTheFile) {
     std::ofstream(path, std::ios::binary) << original;
 
     TSavedCommandCollection commands;
-    ASSERT_TRUE(loadSavedCommands(commands, path.c_str()));
+    ASSERT_EQ(loadSavedCommands(commands, path.c_str()), CommandFileLoad::kLoaded);
     ASSERT_EQ(commands.getCount(), 2);  // the unterminated last line is a command too
     commands.appendNew(command("Identify", 0xEC));
     ASSERT_TRUE(storeSavedCommands(commands, path.c_str()));
     EXPECT_EQ(contentOf(path), original + "\r\nIdentify= 0000 0000 0001 0000 0000 0000 a0 ec\r\n");
 
     TSavedCommandCollection missing;
-    EXPECT_FALSE(loadSavedCommands(missing, (dir.path() / "none.ini").c_str()));
+    EXPECT_EQ(loadSavedCommands(missing, (dir.path() / "none.ini").c_str()),
+              CommandFileLoad::kCannotOpen);
     EXPECT_EQ(missing.getCount(), 0);
 
     const auto blocked = dir.path() / "blocked.ini";

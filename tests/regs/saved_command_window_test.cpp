@@ -1,6 +1,8 @@
 // The saved commands of the register window: save, load, execute, delete and another file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "regs/command_file.h"
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"
 #include "regs/saved_command.h"
@@ -117,6 +119,30 @@ TEST_F(SavedCommandWindowTest, ChoosingAFileInTheWindowReadsIt) {
     ASSERT_EQ(entries(), 1);
     EXPECT_EQ(registerWindow->commands->command(0)->values().description, "Identify");
     EXPECT_EQ(commandFilePath, file("other.ini").string());
+}
+
+// A FIFO is never opened (it would hang the program), a device or an oversized file never read
+// whole: the window says what is wrong and shows an empty list.
+TEST_F(SavedCommandWindowTest, ChoosingSomethingThatIsNoCommandFileSaysWhy) {
+    ASSERT_EQ(::mkfifo(file("pipe.ini").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", file("zero.ini"));
+    writeFile(file("huge.ini"), std::string(kCommandFileMaxBytes + 1, ';'));
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    for (const Case& c : {Case{file("pipe.ini").string(), "INI-файл не является обычным файлом"},
+                          Case{file("zero.ini").string(), "INI-файл не является обычным файлом"},
+                          Case{file("huge.ini").string(), "INI-файл слишком велик"}}) {
+        SCOPED_TRACE(c.path);
+        replyText(c.path);
+        reply([this] { backend_->injectKey(kbEnter); });
+        command(cmSelectCommandFile);
+        EXPECT_TRUE(modalShowed(c.says));
+        EXPECT_EQ(entries(), 0);
+        EXPECT_EQ(commandFilePath, c.path);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(file("pipe.ini")));
 }
 
 TEST_F(SavedCommandWindowTest, ChoosingAFileFromTheMenuElsewhereReloadsTheOpenList) {

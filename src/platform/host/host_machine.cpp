@@ -118,6 +118,11 @@ std::string HostMachine::ownerMessage(uint16_t base, uint16_t control,
     if (!IoportsTable::load(options_.ioportsPath, table, &why)) {
         return "Не проверить, свободны ли порты канала: " + why;
     }
+    if (table.listsNothing()) {
+        return "Не проверить, свободны ли порты канала: " + options_.ioportsPath +
+               " не называет ни одного диапазона портов (так бывает в контейнере); без этих "
+               "сведений MORV считает канал занятым";
+    }
     if (table.addressesHidden()) {
         return "Не проверить, свободны ли порты канала: " + options_.ioportsPath +
                " показывает нулевые адреса (нужны права root)";

@@ -35,6 +35,7 @@ class HostMachine final : public Machine {
     ~HostMachine() override;
 
     const char* name() const override { return "host"; }
+    bool drivesRealHardware() const override { return true; }
     uint64_t readTsc() override;
     // Call it from the thread that will drive the channel: port access is granted per thread.
     std::string openAtaChannel(uint16_t base, uint16_t control) override;

@@ -35,6 +35,9 @@ class IoportsTable {
     // True when the table lists ranges but every address reads 0, as the kernel shows it to a
     // process without CAP_SYS_ADMIN: nothing can be concluded from it.
     bool addressesHidden() const;
+    // True when the file gave no range at all (some containers show an empty /proc/ioports):
+    // that says nothing about who owns a port, so no port counts as free.
+    bool listsNothing() const { return entries_.empty(); }
 
     static bool isPciAddress(const std::string& name);
     static bool isBusWindow(const std::string& name);

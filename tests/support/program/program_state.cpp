@@ -12,6 +12,7 @@
 void resetProgramState(uint16_t base, uint16_t control, uint16_t bsyTimeoutSeconds) {
     configRecord = defaultConfigRecord();
     configRecord.bsyTimeout = bsyTimeoutSeconds;
+    unblockConfigSave();
     channel = Channel{};
     channel.base = base;
     channel.control = control;
