@@ -53,7 +53,13 @@ BoundedPoll pollBounded(ReadyTest ready, uint32_t limit, uint32_t& elapsed, uint
     const uint32_t start = biosTicks();
     for (;;) {
         elapsed = ticksSince(start);
-        if (elapsed >= limit) return BoundedPoll::kTimeUp;
+        if (elapsed >= limit) {
+            // One last look, as in pollTicks: a poll held up past the limit still sees a drive
+            // that finished in time. A limit of 0 asks at once.
+            if (limit == 0) return BoundedPoll::kTimeUp;
+            lastStatus = inportb(channel.statusPort);
+            return ready(lastStatus) ? BoundedPoll::kReady : BoundedPoll::kTimeUp;
+        }
         lastStatus = inportb(channel.statusPort);
         if (ready(lastStatus)) return BoundedPoll::kReady;
         if (takeWaitingKey(kEsc)) return BoundedPoll::kEsc;
