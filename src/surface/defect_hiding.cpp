@@ -77,16 +77,26 @@ class Stage {
           observer_(observer),
           spt_(sectorsPerTrack()) {}
 
-    // false when Esc ended a wait; `failed` tells how the sector came out.
+    // false when Esc ended a wait; `failed` tells how the sector came out. A wait given up in
+    // the BSY dialog leaves the sector not hidden: the status read after it belongs to a drive
+    // that is still busy, so nothing it says can count as a hidden sector.
     bool hide(uint32_t lba, bool& failed) {
+        abandoned_ = false;
+        failed = true;
         if (!writeMarker(lba)) return false;
+        if (abandoned_) return true;
         if (!readBack(lba, failed)) return false;
-        if (failed && !format(lba, failed)) return false;
+        if (!abandoned_ && failed && !format(lba, failed)) return false;
+        if (abandoned_) failed = true;
         return true;
     }
 
   private:
-    bool wait() { return surfaceWaitNotBusyEsc() != WaitOutcome::kEsc; }
+    bool wait() {
+        const WaitOutcome outcome = surfaceWaitNotBusyEsc();
+        if (outcome == WaitOutcome::kAbandoned) abandoned_ = true;
+        return outcome != WaitOutcome::kEsc;
+    }
 
     bool writeMarker(uint32_t lba) {
         observer_.showStep(HidingStep::kWrite);
@@ -152,7 +162,7 @@ class Stage {
             }
             if (status() & (ata_status::kErr | ata_status::kBsy)) failed = true;
             // The format has emptied the track: its good sectors get their data back.
-            ataWaitNotBusy();
+            if (ataWaitNotBusy() != 1) abandoned_ = true;
             restoreTrack(saved);
         }
         observer_.showStep(HidingStep::kNone);
@@ -163,6 +173,7 @@ class Stage {
     uint32_t verifyTicks_;
     HidingObserver& observer_;
     uint16_t spt_;
+    bool abandoned_ = false;
     uint8_t buffer_[kSectorBytes] = {};
 };
 
