@@ -77,19 +77,19 @@ class Stage {
           observer_(observer),
           spt_(sectorsPerTrack()) {}
 
-    // false when Esc ended a wait; `failed` tells how the sector came out. A wait given up in
-    // the BSY dialog leaves the sector not hidden: the status read after it belongs to a drive
-    // that is still busy, so nothing it says can count as a hidden sector.
+    // false when Esc ended a wait or a wait was given up in the BSY dialog (abandoned());
+    // `failed` tells how the sector came out. A sector whose wait was given up is not hidden:
+    // the status read after it belongs to a drive that is still busy, so nothing it says can
+    // count as a hidden sector; and the hiding stops there, as the dialog's choice says.
     bool hide(uint32_t lba, bool& failed) {
         abandoned_ = false;
         failed = true;
-        if (!writeMarker(lba)) return false;
-        if (abandoned_) return true;
-        if (!readBack(lba, failed)) return false;
-        if (!abandoned_ && failed && !format(lba, failed)) return false;
-        if (abandoned_) failed = true;
+        if (!writeMarker(lba) || abandoned_) return false;
+        if (!readBack(lba, failed) || abandoned_) return false;
+        if (failed && (!format(lba, failed) || abandoned_)) return false;
         return true;
     }
+    bool abandoned() const { return abandoned_; }
 
   private:
     bool wait() {
@@ -212,6 +212,10 @@ int hideDefects(DefectList& list, int count, double pass2Limit, bool useTimeLimi
             if (beyond28++ == 0) firstBeyond = entry.lba;
         } else if (!stage.hide(static_cast<uint32_t>(entry.lba), failed)) {
             observer.showStep(HidingStep::kNone);
+            if (stage.abandoned()) {
+                ++counts.notHidden;
+                observer.showCounts(counts.hidden, counts.notHidden);
+            }
             result = -1;
             break;
         }

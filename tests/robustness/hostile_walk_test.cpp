@@ -159,7 +159,12 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
                 sawBsyDialogText_ || lastScreen_.find("Ожидание BSY") != std::string::npos;
         static constexpr ushort kKeys[] = {kbEnter, kbEnter, kbEnter, kbEsc,  kbEsc,
                                            kbEsc,   kbTab,   kbDown,  kbSpace};
-        ushort key = kbEsc;
+        // Past the budget a user heads for the way out: Esc, and where Esc alone does not
+        // leave (an editor with changes the drive will not take asks first) each button of the
+        // box in turn.
+        static constexpr ushort kWayOut[] = {kbEsc,   kbTab, kbEnter, kbEsc, kbTab, kbTab,
+                                             kbEnter, kbEsc, kbTab,   kbTab, kbTab, kbEnter};
+        ushort key = kWayOut[(starved_ - 1) % std::size(kWayOut)];
         if (walk_.inBsyDialog) {
             key = keys_() & 1 ? kbEnter : kbEsc;
         } else if (starved_ < 40) {
@@ -256,10 +261,12 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
 
     // Every wait that did not end in the BSY dialog or with the user ended within its bound: the
     // BSY time-out, or for the verify test the limit of the check after a format in defect
-    // hiding (the pass-2 limit, 20 by default, taken as seconds), whichever is longer.
+    // hiding (the pass-2 limit, 20 by default, taken as seconds), whichever is longer. Two
+    // bounded waits back to back with nothing but status reads between them read as one, so
+    // the bound is twice the limit: a wait without a bound runs into the watchdog's minutes.
     void checkWaits(ushort command) {
         constexpr double kHidingVerifyLimitSeconds = 20.0;
-        double bound = kBsyTimeoutSeconds * 17 / 18.2065;
+        double bound = 2 * kBsyTimeoutSeconds * 17 / 18.2065;
         if (command == cmVerifySectors) bound = std::max(bound, kHidingVerifyLimitSeconds);
         const double longest = waits_->takeLongestSinceLastNs() / 1e9;
         EXPECT_LE(longest, bound + 0.25) << label_ << ": a wait outlasted its bound";

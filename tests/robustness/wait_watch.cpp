@@ -2,18 +2,25 @@
 
 void WaitLog::statusRead(uint8_t value) {
     const uint64_t now = clock_.nowNs();
-    if (running_ && value == value_) return;
+    if (running_ && value == value_) {
+        // A poll loop reads the status every few microseconds of host time; a longer gap is the
+        // host that did not run the program (a loaded machine, magnified by the time scale).
+        if (now - lastReadNs_ > kStallNs) stalledNs_ += now - lastReadNs_;
+        lastReadNs_ = now;
+        return;
+    }
     end(WaitEnd::kDrive);
     running_ = true;
     value_ = value;
-    startNs_ = now;
+    startNs_ = lastReadNs_ = now;
+    stalledNs_ = 0;
 }
 
 void WaitLog::end(WaitEnd how) {
     if (!running_) return;
     running_ = false;
     if (userGaveUp_.exchange(false) && how == WaitEnd::kDrive) how = WaitEnd::kUser;
-    const uint64_t length = clock_.nowNs() - startNs_;
+    const uint64_t length = clock_.nowNs() - startNs_ - stalledNs_;
     if (length > longestNs_) longestNs_ = length;
     if (how == WaitEnd::kDialog) ++dialogEnds_;
     if (longOperation_) {
