@@ -23,7 +23,9 @@ uint64_t maxLbaLimit(bool lba48) {
 SetMaxResult setMaxAddress(uint64_t maxLba, bool permanent, bool lba48) {
     if (maxLba > maxLbaLimit(lba48)) return SetMaxResult::kTooLarge;
     const uint8_t count = permanent ? kVolatileValue : 0;
-    readNativeMaxFor(lba48);
+    // SET MAX must follow the read of the native maximum. A read given up leaves the drive busy
+    // with it: the SET MAX block would be ignored and the read's own end taken for its success.
+    if (readNativeMaxFor(lba48) == 0) return SetMaxResult::kRejected;
     if (lba48) {
         ataIssueLba48(0, count, maxLba, ata_cmd::kSetMaxAddressExt);
         return driveFinishedCleanly() ? SetMaxResult::kDone : SetMaxResult::kRejected;

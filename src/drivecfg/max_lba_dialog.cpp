@@ -53,7 +53,14 @@ bool askMaxLba(bool lba48, uint64_t offered, MaxLbaRecord& record) {
         record.temporary = kTemporaryMarked;
         std::snprintf(record.lba, sizeof record.lba, "%llu",
                       static_cast<unsigned long long>(offered));
-        const ushort result = runDialog(buildMaxLbaDialog(readNativeMaxFor(lba48)), &record);
+        // The native maximum is read again for the dialog: a drive that no longer answers is
+        // an error, not a maximum of 0.
+        const uint64_t native = readNativeMaxFor(lba48);
+        if (native == 0) {
+            reportError(cp866("Винт не поддерживает HPA"));
+            return false;
+        }
+        const ushort result = runDialog(buildMaxLbaDialog(native), &record);
         if (result == cmCancel) return false;
         if (result != cmNo) return true;
         offered = readNativeMaxFor(lba48);

@@ -48,27 +48,41 @@ void AtaChannel::move(platform::PortBus& bus, uint16_t base, uint16_t control) {
 
 // ---- register access ----
 
-uint8_t AtaChannel::readRegister(unsigned offset) {
+uint8_t AtaChannel::readStatus(bool acknowledge) {
     Drive* d = drives_[selected_].get();
+    uint8_t real = 0xFF;
     if (d) {
-        if (offset == reg::kCommand) return d->readStatus(true);
-        return d->readRegister(offset, hob_);
+        real = d->readStatus(acknowledge);
+    } else if (selected_ == 1 && drives_[0]) {
+        real = 0x00;  // device 0 answers for a missing device 1
     }
-    Drive* master = drives_[0].get();
-    if (selected_ == 1 && master) {
+    return hostile_ ? hostile_->status(selected_, real) : real;
+}
+
+uint8_t AtaChannel::readRegister(unsigned offset) {
+    if (offset == reg::kCommand) return readStatus(true);
+    Drive* d = drives_[selected_].get();
+    uint8_t real = 0xFF;
+    if (d) {
+        real = d->readRegister(offset, hob_);
+    } else if (Drive* master = drives_[0].get(); selected_ == 1 && master) {
         // Device 0 answers for a missing device 1.
-        if (offset == reg::kCommand || offset == reg::kFeatures) return 0x00;
-        return master->readRegister(offset, hob_);
+        real = offset == reg::kFeatures ? 0x00 : master->readRegister(offset, hob_);
     }
-    return 0xFF;
+    return hostile_ ? hostile_->registerRead(selected_, offset, real) : real;
 }
 
 void AtaChannel::writeRegister(unsigned offset, uint8_t value) {
     hob_ = false;  // a write to any command-block register clears HOB
     if (offset == reg::kCommand) return writeCommand(value);
-    if (offset == reg::kDevice) selected_ = (value >> 4) & 1;
-    for (auto& d : drives_)
-        if (d) d->writeRegister(offset, value);
+    if (offset == reg::kDevice) {
+        selected_ = (value >> 4) & 1;
+        if (hostile_ && !drives_[selected_]) hostile_->absentSelected(selected_);
+    }
+    for (unsigned unit = 0; unit < 2; ++unit) {
+        if (drives_[unit] && !gone(unit)) drives_[unit]->writeRegister(offset, value);
+        if (hostile_ && !drives_[unit]) hostile_->phantomWrite(unit, offset, value);
+    }
 }
 
 void AtaChannel::writeCommand(uint8_t opcode) {
@@ -76,19 +90,26 @@ void AtaChannel::writeCommand(uint8_t opcode) {
         // Both devices run it whatever device/head selects; device 0 then reports for both, and
         // the signature leaves device 0 selected.
         Drive* slave = drives_[1].get();
+        if (hostile_) hostile_->commandWritten(0, drives_[0] != nullptr, opcode);
         if (slave) slave->writeCommand(opcode);
         tellDeviceZero();
         if (drives_[0]) drives_[0]->writeCommand(opcode);
         selected_ = 0;
         return;
     }
-    if (Drive* d = drives_[selected_].get()) d->writeCommand(opcode);
+    Drive* d = drives_[selected_].get();
+    if (hostile_) {
+        if (gone(selected_)) return;  // lost on the way to a device that is not there
+        hostile_->commandWritten(selected_, d != nullptr, opcode);
+    }
+    if (d) d->writeCommand(opcode);
 }
 
 void AtaChannel::writeDeviceControl(uint8_t value) {
     bool resetEnds = (deviceControl_ & control::kSrst) && !(value & control::kSrst);
     deviceControl_ = value;
     hob_ = (value & control::kHob) != 0;
+    if (hostile_ && (value & control::kSrst)) hostile_->reset();
     tellDeviceZero();
     for (auto& d : drives_)
         if (d) d->writeControl(value);
@@ -96,11 +117,7 @@ void AtaChannel::writeDeviceControl(uint8_t value) {
 }
 
 uint8_t AtaChannel::in8(uint16_t port) {
-    if (port == control_) {
-        Drive* d = drives_[selected_].get();
-        if (d) return d->readStatus(false);
-        return selected_ == 1 && drives_[0] ? 0x00 : 0xFF;
-    }
+    if (port == control_) return readStatus(false);
     unsigned offset = static_cast<uint16_t>(port - base_);
     if (offset > 7) return 0xFF;
     if (offset == reg::kData) {
@@ -126,15 +143,17 @@ void AtaChannel::out8(uint16_t port, uint8_t value) {
 
 void AtaChannel::readData(void* dst, size_t bytes) {
     Drive* d = drives_[selected_].get();
-    if (!d) {
+    if (!d || gone(selected_)) {
         std::memset(dst, 0xFF, bytes);
-        return;
+    } else {
+        d->readData(static_cast<uint8_t*>(dst), bytes);
     }
-    d->readData(static_cast<uint8_t*>(dst), bytes);
+    if (hostile_) hostile_->dataRead(selected_, static_cast<uint8_t*>(dst), bytes);
 }
 
 void AtaChannel::writeData(const void* src, size_t bytes) {
-    if (Drive* d = drives_[selected_].get()) d->writeData(static_cast<const uint8_t*>(src), bytes);
+    Drive* d = drives_[selected_].get();
+    if (d && !gone(selected_)) d->writeData(static_cast<const uint8_t*>(src), bytes);
 }
 
 uint16_t AtaChannel::in16(uint16_t port) {

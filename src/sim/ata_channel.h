@@ -9,6 +9,7 @@
 //     written; commands are ignored, the data port is not driven (FFh);
 //   - device 0 missing (device 1 alone) while device 0 is selected: nothing drives the bus (FFh);
 //   - no device at all: the channel is not decoded, every port reads FFh and keeps nothing.
+// A channel may be hostile (HostileBus): then what the host reads passes through it on the way.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "platform/port_bus.h"
 #include "sim/drive.h"
+#include "sim/hostile_bus.h"
 
 namespace sim {
 
@@ -33,6 +35,9 @@ class AtaChannel final : public platform::IoDevice {
     unsigned selectedUnit() const { return selected_; }
     // INTRQ towards the interrupt controller: the selected device's, unless nIEN masks it.
     bool interruptAsserted() const;
+    // Makes the channel hostile (see hostile_bus.h); nullptr when it is not.
+    void setHostile(std::unique_ptr<HostileBus> hostile) { hostile_ = std::move(hostile); }
+    HostileBus* hostile() const { return hostile_.get(); }
 
     // Decodes the channel's ports on `bus` (nothing when no device is present).
     void attach(platform::PortBus& bus);
@@ -60,6 +65,10 @@ class AtaChannel final : public platform::IoDevice {
     void writeCommand(uint8_t opcode);
     void tellDeviceZero();
     bool isData(uint16_t port) const { return port == base_; }
+    // Whether the device in `unit` is off the bus now (a hostile channel's vanished device).
+    bool gone(unsigned unit) const { return hostile_ && hostile_->vanished(unit); }
+    // The status (or alternate status) the host reads from the selected device.
+    uint8_t readStatus(bool acknowledge);
 
     std::string name_;
     uint16_t base_, control_;
@@ -68,6 +77,7 @@ class AtaChannel final : public platform::IoDevice {
     uint8_t deviceControl_ = 0;
     bool hob_ = false;
     bool attached_ = false;
+    std::unique_ptr<HostileBus> hostile_;
 };
 
 }  // namespace sim

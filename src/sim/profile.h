@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/fault_map.h"
+#include "sim/hostile_bus.h"
 #include "sim/timing_model.h"
 
 namespace sim {
@@ -78,6 +79,8 @@ struct DriveProfile {
     TimingParams timing;
     std::vector<SectorDefect> defects;
     std::vector<CommandFault> commandFaults;
+    // Misbehaviour at random on the bus (hostile_bus.h); none without the key.
+    std::optional<HostileParams> hostile;
 
     // Whole sectors from files (256 words / 512 bytes of hex).
     std::string identifyFile, smartDataFile, smartThresholdsFile, errorLogFile, selfTestLogFile;

@@ -572,6 +572,27 @@ bool Parser::driveKey() {
         d.commandFaults.push_back(f);
         return true;
     }
+    if (k == "hostile") {
+        if (!want(1, 1 + 1 + kHostileKinds)) return false;
+        HostileParams h;
+        if (!number(1, false, &h.seed)) return false;
+        size_t i = 2;
+        uint64_t probe = 0;
+        if (i < line_.words.size() && parseNumber(line_.words[i], false, &probe)) {
+            if (!numberInto(i, false, &h.percent, 100)) return false;
+            ++i;
+        }
+        if (i < line_.words.size()) h.kinds = 0;
+        for (; i < line_.words.size(); ++i) {
+            HostileKind kind;
+            if (!hostileKindFromName(line_.words[i], &kind))
+                return fail("'" + line_.words[i] +
+                            "' is not busy, drq, error, registers, data, vanish, glitch or phantom");
+            h.kinds |= 1u << static_cast<unsigned>(kind);
+        }
+        d.hostile = h;
+        return true;
+    }
     if (k == "identify-file") return text(&d.identifyFile);
     if (k == "smart-data-file") return text(&d.smartDataFile);
     if (k == "smart-thresholds-file") return text(&d.smartThresholdsFile);

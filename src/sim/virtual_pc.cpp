@@ -53,6 +53,7 @@ bool VirtualPc::build(const Profile& profile, std::string* error) {
         }
         channel->setDrive(d.unit, std::move(drive));
     }
+    makeHostile(profile);
     for (auto& c : channels_) {
         bool behindPci = false;
         for (const auto& pc : pciChannels_) behindPci = behindPci || pc.channel == c.get();
@@ -63,6 +64,19 @@ bool VirtualPc::build(const Profile& profile, std::string* error) {
     }
     pci_.setDecodeListener([this](PciFunction& f) { followBars(f); });
     return wireSerial(1, profile.com1, error) && wireSerial(2, profile.com2, error);
+}
+
+void VirtualPc::makeHostile(const Profile& profile) {
+    for (const auto& d : profile.drives) {
+        if (!d.hostile) continue;
+        AtaChannel* channel = channelNamed(d.channel);
+        if (!channel->hostile()) channel->setHostile(std::make_unique<HostileBus>(clock()));
+        channel->hostile()->enable(d.unit, *d.hostile);
+        // The place beside a hostile drive that no device takes answers at random as well.
+        const int other = d.unit ^ 1;
+        if (!channel->drive(other) && !channel->hostile()->enabled(other))
+            channel->hostile()->enable(other, *d.hostile);
+    }
 }
 
 void VirtualPc::followBars(PciFunction& f) {

@@ -59,6 +59,8 @@ class VirtualPc : public platform::Machine {
     bool build(const Profile& profile, std::string* error);
     bool wireSerial(int com, SerialPeer peer, std::string* error);
     void followBars(PciFunction& function);
+    // Puts a HostileBus on every channel with a drive whose profile asks for one.
+    void makeHostile(const Profile& profile);
 
     struct PciChannel {
         AtaChannel* channel;

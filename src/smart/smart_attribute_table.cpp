@@ -30,9 +30,10 @@ std::string attributeRow(const uint8_t* data, const uint8_t* thresholds, unsigne
 }  // namespace
 
 int readSmartAttributeSectors(SmartAttributeSectors& sectors) {
-    smartEnsureEnabled();
     uint8_t* data = sectors.bytes;
-    if (smartCommand(ata_smart::kReadData, 0, 0) != 0 || smartReadSector(data) != 1) {
+    // A probe left unanswered leaves the drive busy: what follows would read its status.
+    if (!smartEnsureEnabled() || smartCommand(ata_smart::kReadData, 0, 0) != 0 ||
+        smartReadSector(data) != 1) {
         reportError(cp866("Ошибка чтения блока атрибутов"));
         return 0;
     }

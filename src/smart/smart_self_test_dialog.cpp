@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "services/dialog_run.h"
+#include "services/report.h"
 #include "smart/smart_self_test.h"
 #include "smart/smart_switches.h"
 #include "tv/button.h"
@@ -50,7 +51,11 @@ void smartSelfTest() {
     const ushort choice = askTestKind();
     if (choice != cmYes && choice != cmNo) return;
     TDialog* notice = showRunningNotice();
-    smartEnsureEnabled();
+    if (!smartEnsureEnabled()) {
+        TObject::destroy(notice);
+        reportError(cp866("Ошибка включения SMART"));
+        return;
+    }
     const int captive =
         smartRunCaptiveTest(choice == cmYes ? SelfTestKind::kShort : SelfTestKind::kExtended);
     TObject::destroy(notice);

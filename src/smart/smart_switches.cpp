@@ -15,8 +15,10 @@ enum class ProbeAnswer { kEnabledAlready, kSwitchedOn, kFailed, kNoAnswer };
 ProbeAnswer probeAndEnable() {
     switch (smartRun(ata_smart::kReadData, 0, 0)) {
         case SmartOutcome::kDone: {
+            // A drive that accepts READ DATA and then never offers the sector has not answered:
+            // whether SMART is on stays unknown.
             uint8_t dropped[kSmartSectorBytes];
-            smartReadSector(dropped);
+            if (smartReadSector(dropped) != 1) return ProbeAnswer::kNoAnswer;
             return ProbeAnswer::kEnabledAlready;
         }
         case SmartOutcome::kError:
@@ -34,8 +36,8 @@ ProbeAnswer probeAndEnable() {
 
 }  // namespace
 
-void smartEnsureEnabled() {
-    probeAndEnable();
+bool smartEnsureEnabled() {
+    return probeAndEnable() != ProbeAnswer::kNoAnswer;
 }
 
 void smartEnable() {

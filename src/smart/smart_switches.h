@@ -4,9 +4,10 @@
 
 // Makes sure SMART is on before a SMART operation: a READ DATA probe; when the drive rejects
 // it, ENABLE OPERATIONS ("SMART включен", or "Ошибка включения SMART"). When the probe goes
-// through, its sector is read and dropped and nothing is shown. A probe whose wait was abandoned
-// changes nothing: the operation that follows fails with its own message.
-void smartEnsureEnabled();
+// through, its sector is read and dropped and nothing is shown. False when the drive did not
+// answer (a wait for the probe or its sector was abandoned): the drive may still be busy with
+// it, so the operation must fail with its own message instead of sending its command.
+bool smartEnsureEnabled();
 
 // cmSmartEnable: as smartEnsureEnabled, but says "SMART уже включен" when SMART was on.
 void smartEnable();

@@ -77,16 +77,26 @@ class Stage {
           observer_(observer),
           spt_(sectorsPerTrack()) {}
 
-    // false when Esc ended a wait; `failed` tells how the sector came out.
+    // false when Esc ended a wait or a wait was given up in the BSY dialog (abandoned());
+    // `failed` tells how the sector came out. A sector whose wait was given up is not hidden:
+    // the status read after it belongs to a drive that is still busy, so nothing it says can
+    // count as a hidden sector; and the hiding stops there, as the dialog's choice says.
     bool hide(uint32_t lba, bool& failed) {
-        if (!writeMarker(lba)) return false;
-        if (!readBack(lba, failed)) return false;
-        if (failed && !format(lba, failed)) return false;
+        abandoned_ = false;
+        failed = true;
+        if (!writeMarker(lba) || abandoned_) return false;
+        if (!readBack(lba, failed) || abandoned_) return false;
+        if (failed && (!format(lba, failed) || abandoned_)) return false;
         return true;
     }
+    bool abandoned() const { return abandoned_; }
 
   private:
-    bool wait() { return surfaceWaitNotBusyEsc() != WaitOutcome::kEsc; }
+    bool wait() {
+        const WaitOutcome outcome = surfaceWaitNotBusyEsc();
+        if (outcome == WaitOutcome::kAbandoned) abandoned_ = true;
+        return outcome != WaitOutcome::kEsc;
+    }
 
     bool writeMarker(uint32_t lba) {
         observer_.showStep(HidingStep::kWrite);
@@ -152,7 +162,7 @@ class Stage {
             }
             if (status() & (ata_status::kErr | ata_status::kBsy)) failed = true;
             // The format has emptied the track: its good sectors get their data back.
-            ataWaitNotBusy();
+            if (ataWaitNotBusy() != 1) abandoned_ = true;
             restoreTrack(saved);
         }
         observer_.showStep(HidingStep::kNone);
@@ -163,6 +173,7 @@ class Stage {
     uint32_t verifyTicks_;
     HidingObserver& observer_;
     uint16_t spt_;
+    bool abandoned_ = false;
     uint8_t buffer_[kSectorBytes] = {};
 };
 
@@ -201,6 +212,10 @@ int hideDefects(DefectList& list, int count, double pass2Limit, bool useTimeLimi
             if (beyond28++ == 0) firstBeyond = entry.lba;
         } else if (!stage.hide(static_cast<uint32_t>(entry.lba), failed)) {
             observer.showStep(HidingStep::kNone);
+            if (stage.abandoned()) {
+                ++counts.notHidden;
+                observer.showCounts(counts.hidden, counts.notHidden);
+            }
             result = -1;
             break;
         }

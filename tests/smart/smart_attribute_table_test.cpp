@@ -258,6 +258,28 @@ TEST_F(SmartAttributeReadTest, DataSectorThatIsNeverOfferedIsAFailure) {
               (std::vector<ReportRecord>{{ReportKind::kError, "Ошибка чтения блока атрибутов"}}));
 }
 
+// A probe the drive leaves unanswered (still busy, or its sector never offered) fails the read
+// before the next command goes to a drive that may still be working on the probe.
+TEST_F(SmartAttributeReadTest, UnansweredProbeFailsWithoutAnotherCommand) {
+    for (Sabotage how : {Sabotage::kStayBusy, Sabotage::kNoData}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        boot();
+        int readData = 0;
+        commands().sabotage = [&readData, how](const SentCommand& c) {
+            return c.command == ata_cmd::kSmart && c.features == ata_smart::kReadData &&
+                           ++readData == 1
+                       ? how
+                       : Sabotage::kNone;
+        };
+        SmartAttributeSectors s;
+        EXPECT_EQ(readSmartAttributeSectors(s), 0);
+        EXPECT_EQ(commands().subcommands(), std::vector<uint8_t>{ata_smart::kReadData});
+        EXPECT_EQ(
+            reports_.taken(),
+            (std::vector<ReportRecord>{{ReportKind::kError, "Ошибка чтения блока атрибутов"}}));
+    }
+}
+
 TEST_F(SmartAttributeReadTest, ReplayedSectorsWithWrongChecksumsAreFlagged) {
     TempFolder folder;
     uint8_t data[512] = {0x10, 0x00, 1, 0x0F, 0, 100, 100, 7};

@@ -26,6 +26,9 @@ struct SwitchCase {
     int enabledAfter;  // -1: not looked at
 };
 
+void ensureEnabled() {
+    smartEnsureEnabled();
+}
 void enableAutosave() {
     smartSetAutosave(true);
 }
@@ -71,10 +74,18 @@ const SwitchCase kSwitchCases[] = {
      {kReadData},
      {{kE, "Ошибка включения SMART"}},
      -1},
-    {"EnsureWhenOn", "", smartEnsureEnabled, 0, kNone, {kReadData}, {}, 1},
+    {"EnableProbeSectorNeverOffered",
+     "",
+     smartEnable,
+     kReadData,
+     Sabotage::kNoData,
+     {kReadData},
+     {{kE, "Ошибка включения SMART"}},
+     -1},
+    {"EnsureWhenOn", "", ensureEnabled, 0, kNone, {kReadData}, {}, 1},
     {"EnsureWhenOff",
      kOff,
-     smartEnsureEnabled,
+     ensureEnabled,
      0,
      kNone,
      {kReadData, kEnableOperations},
@@ -82,7 +93,7 @@ const SwitchCase kSwitchCases[] = {
      1},
     {"EnsureRejected",
      kOff,
-     smartEnsureEnabled,
+     ensureEnabled,
      kEnableOperations,
      kReject,
      {kReadData, kEnableOperations},

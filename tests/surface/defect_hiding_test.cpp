@@ -83,4 +83,16 @@ TEST_F(DefectHidingTest, ADriveThatNeverAsksForDataDoesNotHangIt) {
     EXPECT_EQ(counts.notHidden, 1);
 }
 
+// The write of the marker outlasts the BSY limit and the wait is given up (no dialog: abandoned):
+// the sector counts as not hidden and the stage stops there, the next entry left alone.
+TEST_F(DefectHidingTest, AWaitGivenUpEndsTheStageWithTheSectorNotHidden) {
+    boot("fault slow command 30 times 1 ms 5000\ndefect pending 700\ndefect pending 710");
+    EXPECT_EQ(hide({700, 710}), -1);
+    EXPECT_EQ(counts.hidden, 0);
+    EXPECT_EQ(counts.notHidden, 1);
+    EXPECT_EQ(observer.notHidden, 1);
+    EXPECT_EQ(le32(sector(710)), 710u);
+    EXPECT_NE(sector(710)[5], 0xA5);
+}
+
 }  // namespace
