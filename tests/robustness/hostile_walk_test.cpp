@@ -91,11 +91,11 @@ void recordReport(ReportKind kind, const char* text) {
     showReportInMessageBox(kind, text);
 }
 
-BsyWaitChoice countBsyDialog(unsigned seconds) {
+BsyWaitChoice countBsyDialog(unsigned seconds, DriveWaitFor waitedFor) {
     walk->waits->end(WaitEnd::kDialog);
     ++walk->bsyDialogs;
     walk->inBsyDialog = true;
-    const BsyWaitChoice choice = askBsyWait(seconds);
+    const BsyWaitChoice choice = askBsyWait(seconds, waitedFor);
     walk->inBsyDialog = false;
     if (choice == BsyWaitChoice::kAbandon && !walk->abandoned) {
         walk->abandoned = true;
