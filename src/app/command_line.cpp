@@ -32,6 +32,9 @@ bool applyOption(std::string_view arg, CommandLine& line) {
     } else if (takeValue(arg, "--com2=", value)) {
         line.com2Device = value;
         return !value.empty();
+    } else if (takeValue(arg, "--graph=", value)) {
+        // Where the speed graph is shown; "headless" is for tests, not for a user.
+        return value != "headless" && gfx::parseDisplayForm(value, line.graphForm);
     } else {
         return false;
     }
@@ -80,6 +83,8 @@ std::string usageText() {
            "  --direct         run on this computer's own ATA hardware (root, x86 only)\n"
            "  --com1=DEVICE    serial line for COM1 (default /dev/ttyS0 with --direct)\n"
            "  --com2=DEVICE    serial line for COM2 (default /dev/ttyS1 with --direct)\n"
+           "  --graph=FORM     where the speed graph is shown: window, sixel, kitty or text\n"
+           "                   (default: the first of them that works here)\n"
            "  --help           this text\n"
            "  --version        the version\n";
 }
