@@ -11,8 +11,8 @@ constexpr int kLbaColumns = kGraphMaxX - 50;            // 589
 constexpr int kLbaLabelStep = kGraphMaxX / 10;          // 63
 constexpr int kSpeedLabelStep = 2 * (kGraphMaxY / 20);  // 46
 constexpr int kSectorsPerMbShift = 11;                  // 2048 sectors make a megabyte
-// The largest reference speed whose top (× 3 / 2) a signed 32-bit value holds.
-constexpr uint32_t kMaxRefSpeed = INT32_MAX / 3 * 2;
+// The largest reference speed whose top (× 3, then / 2) signed 32-bit arithmetic holds.
+constexpr uint32_t kMaxRefSpeed = INT32_MAX / 3;
 
 std::string number(const char* format, uint64_t value) {
     char text[32];
