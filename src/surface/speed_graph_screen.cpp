@@ -106,7 +106,6 @@ bool takeReferenceSpeed(GraphRun& run) {
     showNotice(window);
     const int measured = measureReferenceSpeed(run);
     TObject::destroy(window);
-    if (!measured) reportError(cp866(" Винт не отозвался за 10 секунд"));
     return measured != 0;
 }
 
@@ -207,6 +206,7 @@ void speedGraph(TProgram& app) {
     speedUpSystemTimer();
     if (!takeReferenceSpeed(run)) {
         restoreClocks();
+        reportError(cp866(" Винт не отозвался за 10 секунд"));
         return;
     }
 

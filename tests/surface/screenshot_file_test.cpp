@@ -101,25 +101,24 @@ TEST(ScreenshotName, SerialNumberGivesItsLastEightCharactersSafely) {
     struct Case {
         const char* serial;  // the 20 characters of words 10-19 in reading order
         const char* name;
-    } cases[] =
-        {
-            {"     ABCDEFGHIJKLMNO", "HIJKLMNO"},  // five blanks, fifteen characters: the last
-                                                   // eight
-            {"ABCDEFGH            ", "ABCDEFGH"},  // eight and blanks
-            {"ABCDEF              ", "ABCDEF"},
-            {"                ABCD", "ABCD"},  // right-aligned and short: no leading blanks
-            {"  VPC0A040000123    ", "40000123"},
-            {"AB CDEFGHIJ         ", "AB"},        // the first word only
-            {"../../etc/passwd    ", "tcpasswd"},  // no path: separators go, then the last eight
-            {"..\\..\\WINDOWS\\x    ", "WINDOWSx"},
-            {"C:\\SN\x1b[2J\x07 12  ", "CSN2J"},  // no drive letter, no escape or bell
-            {".hidden1            ", "hidden1"},  // no hidden file
-            {"..                  ", "graph"},    // nothing but a folder's name: the fixed name
-            {"                    ", "graph"},
-            {"\x01\x02\x7f         ", "graph"},
-            {"", "graph"},
-            {"SN-12_3.45          ", "-12_3.45"},
-        };
+    } cases[] = {
+        {"     ABCDEFGHIJKLMNO", "HIJKLMNO"},  // five blanks, fifteen characters: the last
+                                               // eight
+        {"ABCDEFGH            ", "ABCDEFGH"},  // eight and blanks
+        {"ABCDEF              ", "ABCDEF"},
+        {"                ABCD", "ABCD"},  // right-aligned and short: no leading blanks
+        {"  VPC0A040000123    ", "40000123"},
+        {"AB CDEFGHIJ         ", "AB"},        // the first word only
+        {"../../etc/passwd    ", "tcpasswd"},  // no path: separators go, then the last eight
+        {"..\\..\\WINDOWS\\x    ", "WINDOWSx"},
+        {"C:\\SN\x1b[2J\x07 12  ", "CSN2J"},  // no drive letter, no escape or bell
+        {".hidden1            ", "hidden1"},  // no hidden file
+        {"..                  ", "graph"},    // nothing but a folder's name: the fixed name
+        {"                    ", "graph"},
+        {"\x01\x02\x7f         ", "graph"},
+        {"", "graph"},
+        {"SN-12_3.45          ", "-12_3.45"},
+    };
     for (const Case& c : cases) {
         const std::string name = screenshotBaseName(c.serial);
         EXPECT_EQ(name, c.name) << "serial \"" << c.serial << "\"";

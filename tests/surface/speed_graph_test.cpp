@@ -7,8 +7,8 @@
 
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
-#include "ata/channel.h"
 #include "ata/bsy_wait_prompt.h"
+#include "ata/channel.h"
 #include "ata/status_refresh.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
