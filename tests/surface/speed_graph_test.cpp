@@ -414,10 +414,7 @@ TEST_F(PlotTest, PointsFollowTheColumnsAndTheExtremes) {
         lowest = std::min(lowest, p.nowSpeed);
         EXPECT_EQ(p.maxSpeed, highest);
         EXPECT_EQ(p.minSpeed, lowest);
-        if (i == 0)
-            EXPECT_TRUE(p.extremesChanged);
-        else
-            EXPECT_EQ(p.extremesChanged, changed) << i;
+        EXPECT_EQ(p.extremesChanged, i == 0 || changed) << i;
     }
     // A range that starts at or above its end draws nothing.
     GraphRun empty = run();
