@@ -71,14 +71,22 @@ class SpeedGraphScreenTest : public SurfaceScreenTest {
         return p;
     }
     static bool curveColour(unsigned c) { return c == 10 || c == 12 || c == 14; }
-    // The mean row of the curve's pixels in columns [x0, x1) of the plot area (below the
-    // drive panel, above the texts at the bottom); -1 without any.
-    static double curveRow(int x0, int x1) {
+    // The mean row of the curve's pixels in columns [x0, x1), rows [y0, 375) (from row 95 the
+    // drive panel is above, and the texts at the bottom are below); -1 without any.
+    static double curveRow(int x0, int x1, int y0 = 95) {
         long sum = 0, n = 0;
         for (int x = x0; x < x1; ++x)
-            for (int y = 95; y < 375; ++y)
+            for (int y = y0; y < 375; ++y)
                 if (curveColour(getpixel(x, y))) sum += y, ++n;
         return n ? static_cast<double>(sum) / n : -1;
+    }
+    // The dialog's answer: the speed typed, the measurement switched off, OK.
+    void typeSpeedAndRun(const char* mbps) {
+        answers_.push_back([this, mbps] {
+            for (ushort k : {kbTab, kbTab}) backend_->injectKey(k);
+            backend_->injectText(mbps);
+            for (ushort k : {kbTab, kbSpace, kbEnter}) backend_->injectKey(k);
+        });
     }
     void expectClocksBack() {
         EXPECT_EQ(platform::machine().pit().channel0Divisor(), 65536u);
@@ -173,12 +181,17 @@ TEST_F(SpeedGraphScreenTest, FrameHasItsGridBandsPanelAndLabels) {
 // The whole path: the dialog as it opens, the measurement, a curve that falls from the outer to
 // the inner zone, the screenshot named after the serial number, the key, the text screen back.
 TEST_F(SpeedGraphScreenTest, RunDrawsTheFallingCurveAndSavesTheScreenshot) {
-    start("serial \"  GRAPHSER0042\"\nzones 60 45 30\nlook-ahead on\nseek 0 0 0\nrpm 0", 3000000);
+    // One command a column, each some tens of milliseconds of drive time, so that the time the
+    // host itself takes per command stays small beside it even on a loaded machine; the speed is
+    // typed (4 MB/s), so that a host that stalls during the measurement cannot change the scale.
+    start("serial \"  GRAPHSER0042\"\nzones 4 3 2\nlook-ahead on\nseek 0 0 0\nrpm 0", 150000);
     pc_->setTimeScale(25.0);
-    answerKeys({kbEnter});
+    typeSpeedAndRun("4");
     GraphKeyboard keys;
     run();
     EXPECT_EQ(keys.reads, 1);  // "Hажмите любую клавишу"
+    EXPECT_EQ(graphParams.autoSpeed & 1, 0);
+    EXPECT_EQ(std::string(graphParams.maxSpeedText), "4");
 
     // The picture stays readable after closegraph: the file holds it as it was before
     // "Hажмите любую клавишу" was written under the curve.
@@ -193,7 +206,8 @@ TEST_F(SpeedGraphScreenTest, RunDrawsTheFallingCurveAndSavesTheScreenshot) {
         EXPECT_GT(fileBytes("HSER0042.png").size(), 100u);
     }
 
-    // 3000000 sectors: 5120 a column, the end at column 585.
+    // 150000 sectors: 256 a column, the end at column 585; 12 KB/s a row, so 4 MB/s at row 154
+    // and 2 MB/s at row 317.
     const double outer = curveRow(10, 100);
     const double inner = curveRow(480, 570);
     ASSERT_GT(outer, 0);
@@ -204,14 +218,14 @@ TEST_F(SpeedGraphScreenTest, RunDrawsTheFallingCurveAndSavesTheScreenshot) {
 }
 
 TEST_F(SpeedGraphScreenTest, KeyEndsThePlotEarlyAndTheScreenshotShowsWhatWasDrawn) {
-    start("serial \"KEYSTOP1\"\nzones 60\nseek 0 0 0\nrpm 0", 3000000);
+    start("serial \"KEYSTOP1\"\nzones 4\nseek 0 0 0\nrpm 0", 150000);
     pc_->setTimeScale(25.0);
-    answerKeys({kbEnter});
-    GraphKeyboard keys(200);  // 200 commands of 20 a column: ten columns
+    typeSpeedAndRun("4");
+    GraphKeyboard keys(20);  // 20 commands of one a column
     run();
     EXPECT_EQ(keys.reads, 2);  // the key that stopped the plot, then the final one
-    EXPECT_GT(curveRow(5, 30), 0);
-    EXPECT_EQ(curveRow(60, 580), -1);
+    EXPECT_GT(curveRow(5, 19), 0);
+    EXPECT_EQ(curveRow(30, 580), -1);
     EXPECT_EQ(fileBytes("KEYSTOP1.bmp").size(), kBmpFileBytes);
     expectClocksBack();
 }
