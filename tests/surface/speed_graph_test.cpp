@@ -156,9 +156,9 @@ TEST_F(SpeedGraphTest, RecordFillsAndTakesTheRangeAndTheSpeed) {
     EXPECT_STREQ(p.startText, "0");
     EXPECT_STREQ(p.endText, "78165360");
     EXPECT_EQ(std::string(p.maxSpeedText, 3), "  0");
-    EXPECT_EQ(p.autoSpeed, 1);
-    EXPECT_EQ(p.lba48, 0);
-    EXPECT_EQ(p.readMode, 0);
+    EXPECT_EQ(+p.autoSpeed, 1);
+    EXPECT_EQ(+p.lba48, 0);
+    EXPECT_EQ(+p.readMode, 0);
 
     struct Case {
         const char* start;
