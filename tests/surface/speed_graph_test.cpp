@@ -234,7 +234,11 @@ TEST_F(SpeedGraphTest, VerifyBeyondTheReachOf28BitsGoesAs48BitCommand) {
 TEST_F(SpeedGraphTest, TimerRunsEightTimesFasterAndTheDosTimeComesBackFromTheClock) {
     boot("", 100000);
     platform::Machine& m = platform::machine();
+    pc_->setTimeScale(1.0);
+    const uint32_t before = biosTicks();
     speedUpSystemTimer();
+    // The count goes on from where it was: only its pace changes.
+    EXPECT_LE(ticksSince(before), 1u);
     EXPECT_EQ(m.pit().channel0Divisor(), 0x2000u);
     EXPECT_NEAR(m.biosClock().rate(), kFastHz, 0.01);
     restoreSystemTimer();
