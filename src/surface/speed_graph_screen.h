@@ -19,6 +19,6 @@ bool saveScreenBmp(const std::string& name);
 // The same screen as a PNG; false when it could not be written or the build has no libpng.
 bool saveScreenPng(const std::string& name);
 
-// The frame of step "draw": grid, bands, axis labels, title, the panel with the drive's model,
+// The frame under the curve: grid, bands, axis labels, title, the panel with the drive's model,
 // serial number and firmware, and the look-ahead state. Public for the tests of the frame.
 void drawGraphFrame(const GraphScale& scale, const IdentifyData& id, bool readMode);
