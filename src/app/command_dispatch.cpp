@@ -27,6 +27,7 @@
 #include "smart/smart_switches.h"
 #include "smart/smart_window.h"
 #include "surface/seek_test_screen.h"
+#include "surface/speed_graph_screen.h"
 #include "surface/verify_test_screen.h"
 #include "surface/write_test_screen.h"
 #include "terminal/terminal_window.h"
@@ -65,7 +66,7 @@ constexpr CommandRoute kRoutes[] = {
     {cmSelectInterface, false, [](TServiceApp&) { return selectInterface(), true; }},
     {cmPassport, true, [](TServiceApp&) { return showPassport(), true; }},
     {cmSoftReset, false, softReset},
-    {cmSpeedGraph, true, nullptr},
+    {cmSpeedGraph, true, [](TServiceApp& app) { return speedGraph(app), true; }},
     {cmSmartEnable, true, [](TServiceApp&) { return smartEnable(), true; }},
     {cmSmartDisable, true, [](TServiceApp&) { return smartDisable(), true; }},
     {cmSmartAutosave, true, [](TServiceApp&) { return smartAutosave(), true; }},

@@ -13,24 +13,41 @@ struct OptionSpec {
     const char* longName;  // without the leading "--"
     char shortName;        // 0: none
     ValueKind value;
-    void (*apply)(CommandLine& line, const std::string& value);
+    // False when the value is not one the option takes.
+    bool (*apply)(CommandLine& line, const std::string& value);
 };
 
 const OptionSpec kOptions[] = {
-    {"help", 'h', ValueKind::kNone, [](CommandLine& l, const std::string&) { l.help = true; }},
+    {"help", 'h', ValueKind::kNone,
+     [](CommandLine& l, const std::string&) { return l.help = true; }},
     {"version", 'V', ValueKind::kNone,
-     [](CommandLine& l, const std::string&) { l.version = true; }},
+     [](CommandLine& l, const std::string&) { return l.version = true; }},
     {"direct", 0, ValueKind::kNone,
-     [](CommandLine& l, const std::string&) { l.machine = MachineChoice::kHostPc; }},
+     [](CommandLine& l, const std::string&) {
+         l.machine = MachineChoice::kHostPc;
+         return true;
+     }},
     {"sim", 0, ValueKind::kOptionalNext,
      [](CommandLine& l, const std::string& v) {
          l.machine = MachineChoice::kVirtualPc;
          l.simProfile = v;
+         return true;
      }},
     {"com1", 0, ValueKind::kRequired,
-     [](CommandLine& l, const std::string& v) { l.com1Device = v; }},
+     [](CommandLine& l, const std::string& v) {
+         l.com1Device = v;
+         return true;
+     }},
     {"com2", 0, ValueKind::kRequired,
-     [](CommandLine& l, const std::string& v) { l.com2Device = v; }},
+     [](CommandLine& l, const std::string& v) {
+         l.com2Device = v;
+         return true;
+     }},
+    // Where the speed graph is shown; "headless" is for tests, not for a user.
+    {"graph", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         return v != "headless" && gfx::parseDisplayForm(v, l.graphForm);
+     }},
 };
 
 const OptionSpec* findLong(std::string_view name) {
@@ -43,6 +60,17 @@ const OptionSpec* findShort(char name) {
     for (const OptionSpec& spec : kOptions)
         if (spec.shortName != 0 && name == spec.shortName) return &spec;
     return nullptr;
+}
+
+void applyValue(const OptionSpec& spec, const std::string& shown, const std::string& value,
+                CommandLine& line) {
+    if (!spec.apply(line, value)) {
+        line.error = "invalid argument '";
+        line.error += value;
+        line.error += "' for '";
+        line.error += shown;
+        line.error += "'";
+    }
 }
 
 bool isOptionLike(std::string_view arg) {
@@ -73,7 +101,7 @@ int takeOption(int argc, const char* const* argv, int i, CommandLine& line) {
         } else if (value.empty()) {
             line.error = "option '" + std::string(arg) + "' needs a value after '='";
         } else {
-            spec->apply(line, value);
+            applyValue(*spec, shown, value, line);
         }
         return i;
     }
@@ -86,12 +114,12 @@ int takeOption(int argc, const char* const* argv, int i, CommandLine& line) {
                 line.error = "option '" + shown + "' requires an argument";
                 return i;
             }
-            spec->apply(line, argv[i + 1]);
+            applyValue(*spec, shown, argv[i + 1], line);
             return i + 1;
         case ValueKind::kOptionalNext:
             // "--sim PROFILE": the next argument is the profile unless it is an option itself.
             if (i + 1 < argc && !isOptionLike(argv[i + 1])) {
-                spec->apply(line, argv[i + 1]);
+                applyValue(*spec, shown, argv[i + 1], line);
                 return i + 1;
             }
             spec->apply(line, std::string());
@@ -146,6 +174,9 @@ std::string usageText() {
            "                     serial line for COM1 (default /dev/ttyS0 with --direct)\n"
            "      --com2=DEVICE, --com2 DEVICE\n"
            "                     serial line for COM2 (default /dev/ttyS1 with --direct)\n"
+           "      --graph=FORM, --graph FORM\n"
+           "                     where the speed graph is shown: window, sixel, kitty or text\n"
+           "                     (default: the first of them that works here)\n"
            "  -h, --help         show this help and exit\n"
            "  -V, --version      show the version and exit\n"
            "\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/display.h"
+
 enum class MachineChoice { kVirtualPc, kHostPc };
 
 struct CommandLine {
@@ -14,6 +16,7 @@ struct CommandLine {
     std::string simProfile;  // --sim=PROFILE or --sim PROFILE; empty: the built-in machine
     std::string com1Device;  // --com1=DEVICE or --com1 DEVICE; empty: the default line
     std::string com2Device;
+    gfx::DisplayForm graphForm = gfx::DisplayForm::automatic;  // --graph=FORM
     bool help = false;
     bool version = false;
     std::vector<std::string> positional;

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/machine_choice.h"
 #include "app/run_morv.h"
+#include "gfx/display.h"
 #include "platform/machine.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return line.machine == MachineChoice::kHostPc ? kNoHostMachine : kUsageError;
     }
     platform::setMachine(machine.get());
+    gfx::setDisplayPreference(line.graphForm);
     const int code = runMorv(line.positional);
     platform::setMachine(nullptr);
     return code;

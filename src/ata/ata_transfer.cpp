@@ -74,6 +74,17 @@ int ataSkipBlocks32(size_t blockCount) {
     return 1;
 }
 
+int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit) {
+    BlockWords words;
+    for (size_t block = 0; block < blockCount; ++block) {
+        const uint8_t status = inportb(channel.statusPort);
+        if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
+        readBlock(words);
+        if (ataWaitNotBusyTicks(tickLimit) != 0) return 0;
+    }
+    return (inportb(channel.statusPort) & ata_status::kErr) != 0 ? 0 : 1;
+}
+
 int ataWriteBlocks32(const uint8_t* source, size_t byteCount) {
     BlockWords words;
     for (size_t block = 0; block < byteCount / kSectorBytes; ++block) {

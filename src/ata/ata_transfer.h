@@ -19,3 +19,9 @@ int ataReadBlocks32(uint8_t* destination, size_t byteCount);
 int ataWriteBlocks32(const uint8_t* source, size_t byteCount);
 // The same as the read, with the data thrown away.
 int ataSkipBlocks32(size_t blockCount);
+
+// The same skip for a caller that owns the screen (the speed graph under its graphics screen),
+// where the "Ожидание BSY" dialog could not be seen: every wait is `tickLimit` BIOS ticks, and
+// the status is looked at before each block, so a read that ends with ERR or offers no more
+// data part way gives 0 instead of a run of floating-bus words taken for data.
+int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit);

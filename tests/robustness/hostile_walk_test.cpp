@@ -264,10 +264,14 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
     // hiding (the pass-2 limit, 20 by default, taken as seconds), whichever is longer. Two
     // bounded waits back to back with nothing but status reads between them read as one, so
     // the bound is twice the limit: a wait without a bound runs into the watchdog's minutes.
+    // The speed graph never opens the BSY dialog under its graphics screen: its waits have a
+    // limit of their own, 10 seconds.
     void checkWaits(ushort command) {
         constexpr double kHidingVerifyLimitSeconds = 20.0;
+        constexpr double kGraphWaitLimitSeconds = 10.0;
         double bound = 2 * kBsyTimeoutSeconds * 17 / 18.2065;
         if (command == cmVerifySectors) bound = std::max(bound, kHidingVerifyLimitSeconds);
+        if (command == cmSpeedGraph) bound = std::max(bound, 2 * kGraphWaitLimitSeconds);
         const double longest = waits_->takeLongestSinceLastNs() / 1e9;
         EXPECT_LE(longest, bound + 0.25) << label_ << ": a wait outlasted its bound";
     }

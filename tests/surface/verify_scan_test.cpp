@@ -40,6 +40,9 @@ class VerifyScanTest : public SurfaceTest {
 
 TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
     boot("defect unc 2051\ndefect slow 5000 ms 400\ndefect slow 6000 ms 5");
+    // The limits are measured in machine time: at a lower speed-up a host that stalls for a
+    // millisecond cannot make a good block look slower than the 200 ms limit.
+    pc_->setTimeScale(20.0);
     VerifyRun run;
     range(run, 0, 8192);
     ASSERT_EQ(verifyPass1(run, observer), 1);

@@ -20,7 +20,9 @@ void HeadlessBackend::present(const TScreenCell* cells, TPoint cursor, CursorSha
 
 bool HeadlessBackend::pollEvent(TEvent& event) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (input_.empty() || suspended_) return false;
+    // A suspended screen still has its keyboard: the graphics screen reads keys through the
+    // platform's key poll while the text screen is suspended.
+    if (input_.empty()) return false;
     event = input_.front();
     input_.pop_front();
     return true;

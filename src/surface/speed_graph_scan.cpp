@@ -1,0 +1,138 @@
+#include "surface/speed_graph_scan.h"
+
+#include <algorithm>
+
+#include "ata/ata_registers.h"
+#include "ata/ata_transfer.h"
+#include "ata/ata_wait.h"
+#include "ata/channel.h"
+#include "platform/pc.h"
+#include "services/command_block.h"
+
+namespace {
+
+constexpr uint32_t kBlockSectors = 256;
+constexpr uint32_t kReadWaitTicks = 100;
+constexpr uint32_t kWarmUpTicks = 180;
+constexpr uint32_t kMeasureTicks = 220;
+constexpr uint32_t kSlowBlockTicks = 14;
+constexpr unsigned kResetMs = 10;
+
+// READ SECTORS, count 0 meaning 256, LBA mode.
+constexpr CommandBlock kReadBlockTemplate{
+    {0, 0, 0, 0, 0, ata_device_head::kLbaMode, ata_cmd::kReadSectors}};
+
+void issueVerify(const GraphRun& run, uint64_t lba) {
+    if (run.lba48 || lba + kBlockSectors > kLba28Limit) {
+        ataVerify48(lba, kBlockSectors);
+    } else {
+        ataVerify28(static_cast<uint32_t>(lba), 0);  // 0: 256 sectors
+    }
+}
+
+bool errSet() {
+    return (inportb(channel.statusPort) & ata_status::kErr) != 0;
+}
+
+}  // namespace
+
+int readBlock256(uint64_t lba) {
+    if (lba >= kLba28Limit) {
+        ataIssueLba48(0, kBlockSectors, lba, ata_cmd::kReadSectorsExt);
+    } else {
+        CommandBlock block = kReadBlockTemplate;
+        block.setLba28(static_cast<uint32_t>(lba));
+        ataOutBlock(block);
+    }
+    if (ataWaitNotBusyTicks(kReadWaitTicks) == 1) return 0;
+    const uint8_t status = inportb(channel.statusPort);
+    if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
+    return ataSkipBlocks32Within(kBlockSectors, kReadWaitTicks);
+}
+
+int graphCommand(const GraphRun& run, uint64_t lba) {
+    if (run.readMode) return readBlock256(lba);
+    issueVerify(run, lba);
+    return 1;
+}
+
+int measureReferenceSpeed(GraphRun& run) {
+    graphCommand(run, run.start);
+    ataWaitNotBusyTicks(kWarmUpTicks);
+    uint64_t cur = run.start;
+    uint64_t measured = 0;
+    const uint32_t t0 = biosTicks();
+    uint32_t elapsed = 0;
+    do {
+        graphCommand(run, cur);
+        if (ataWaitNotBusyTicks(kGraphSilentTicks) == 1) return 0;
+        measured += kBlockSectors;
+        cur += kBlockSectors;
+        if (cur >= run.end && run.start < run.end) cur = run.start;
+        elapsed = ticksSince(t0);
+    } while (elapsed < kMeasureTicks);
+    // Two sectors make one KB.
+    const uint64_t speed = measured * kFastTicksPerSecond / elapsed / 2;
+    run.refSpeed = static_cast<uint32_t>(std::min<uint64_t>(speed, UINT32_MAX));
+    return 1;
+}
+
+bool graphKeyPressed() {
+    if (!kbhit()) return false;
+    if (getch() == 0) getch();  // the scan code of an extended key
+    return true;
+}
+
+void graphWaitKey() {
+    if (getch() == 0) getch();
+}
+
+PlotEnd plotSpeedGraph(const GraphRun& run, const GraphScale& scale, SpeedGraphObserver& observer) {
+    observer.begin(graphColumn(run.start, scale),
+                   kGraphMaxY - static_cast<int>(scale.refSpeed / scale.kbpp));
+    // Warm-up: the heads go to the start (a verify in both modes).
+    issueVerify(run, run.start);
+    ataWaitNotBusyTicks(kGraphSilentTicks);
+    GraphPoint p;
+    p.maxSpeed = 0.0;
+    p.minSpeed = static_cast<double>(scale.top);
+    bool redraw = true;
+    bool errSeen = false;
+    bool slowSeen = false;
+    uint32_t t0 = biosTicks();
+    for (uint64_t cur = run.start; cur < run.end; cur += kBlockSectors) {
+        if (graphCommand(run, cur) == 0) errSeen = true;
+        if (graphKeyPressed()) return PlotEnd::kKey;
+        if (ataWaitNotBusyTicks(kSlowBlockTicks) == 1) {
+            ataSoftReset(kResetMs);
+            slowSeen = true;
+            if (ataWaitNotBusyTicks(kGraphSilentTicks) == 1) return PlotEnd::kSilent;
+        }
+        if (errSet()) errSeen = true;
+        if (cur % scale.spp != 0 || cur == run.start) continue;
+
+        const uint32_t dt = std::max<uint32_t>(ticksSince(t0), 1);
+        p.nowSpeed = static_cast<double>(scale.spp) * kFastTicksPerSecond / 2.0 / dt;
+        p.nowSpeed = std::min(p.nowSpeed, static_cast<double>(scale.top));
+        p.colour = graph_colour::kNormal;
+        if (scale.refSpeed / 10.0 > p.nowSpeed || slowSeen) p.colour = graph_colour::kSlow;
+        if (errSeen) p.colour = graph_colour::kFailed;
+        errSeen = slowSeen = false;
+        if (p.nowSpeed > p.maxSpeed) {
+            p.maxSpeed = p.nowSpeed;
+            redraw = true;
+        }
+        if (p.nowSpeed < p.minSpeed) {
+            p.minSpeed = p.nowSpeed;
+            redraw = true;
+        }
+        p.lba = cur;
+        p.x = graphColumn(cur, scale);
+        p.y = graphRow(p.nowSpeed, scale);
+        p.extremesChanged = redraw;
+        redraw = false;
+        observer.point(p);
+        t0 = biosTicks();
+    }
+    return PlotEnd::kRange;
+}

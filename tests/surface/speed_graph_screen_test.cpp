@@ -1,0 +1,274 @@
+// The speed graph as the user runs it, on the headless text screen and a headless graphics
+// screen: the dialog, the frame, a whole run over a drive whose zones slow down towards the inner
+// tracks with its screenshot, keys that reach the graph, and the ways out when the drive or the
+// display fails.
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/temp_folder.h"
+#include "ata/status_refresh.h"
+#include "gfx/display.h"
+#include "gfx/graph_state.h"
+#include "gfx/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "services/config.h"
+#include "surface/screenshot_file.h"
+#include "surface/speed_graph_params.h"
+#include "surface/speed_graph_screen.h"
+#include "surface_screen_fixture.h"
+
+namespace {
+
+// The keyboard while the graphics screen is up: no key for the first `quietPolls` looks, then
+// one; a read (the final "any key") always gets one.
+class GraphKeyboard final : public platform::KeySource {
+  public:
+    explicit GraphKeyboard(int quietPolls = INT_MAX) : quiet_(quietPolls) {
+        previous_ = platform::keySource();
+        platform::setKeySource(this);
+    }
+    ~GraphKeyboard() override { platform::setKeySource(previous_); }
+    bool keyWaiting() override { return ++polls > quiet_; }
+    int readKey() override {
+        ++reads;
+        return 'x';
+    }
+    int polls = 0;
+    int reads = 0;
+
+  private:
+    int quiet_;
+    platform::KeySource* previous_;
+};
+
+class SpeedGraphScreenTest : public SurfaceScreenTest {
+  protected:
+    void SetUp() override { gfx::setDisplayPreference(gfx::DisplayForm::headless); }
+    void TearDown() override {
+        closegraph();
+        gfx::setDisplayPreference(gfx::DisplayForm::automatic);
+        SurfaceScreenTest::TearDown();
+    }
+
+    void run() {
+        graphParams = GraphParams{};
+        speedGraph(*app_);
+    }
+
+    static std::string fileBytes(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static ScreenPixels picture() {
+        ScreenPixels p(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) p[y * 640 + x] = static_cast<uint8_t>(getpixel(x, y));
+        return p;
+    }
+    static bool curveColour(unsigned c) { return c == 10 || c == 12 || c == 14; }
+    // The mean row of the curve's pixels in columns [x0, x1), rows [y0, 375) (from row 95 the
+    // drive panel is above, and the texts at the bottom are below); -1 without any.
+    static double curveRow(int x0, int x1, int y0 = 95) {
+        long sum = 0, n = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = y0; y < 375; ++y)
+                if (curveColour(getpixel(x, y))) sum += y, ++n;
+        return n ? static_cast<double>(sum) / n : -1;
+    }
+    // The dialog's answer: the speed typed, the measurement switched off, OK.
+    void typeSpeedAndRun(const char* mbps) {
+        answers_.push_back([this, mbps] {
+            for (ushort k : {kbTab, kbTab}) backend_->injectKey(k);
+            backend_->injectText(mbps);
+            for (ushort k : {kbTab, kbSpace, kbEnter}) backend_->injectKey(k);
+        });
+    }
+    void expectClocksBack() {
+        EXPECT_EQ(platform::machine().pit().channel0Divisor(), 65536u);
+        EXPECT_EQ(statusFreeze, 0);
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(SpeedGraphScreenTest, DialogShowsTheRangeAndTheModesAndCancelLeavesTheTimer) {
+    start("", 1000000);
+    run();  // Esc at the first wait
+    ASSERT_GE(screens_.size(), 1u);
+    for (const char* text : {"Выбор LBA", "Hачальный LBA:  0", "Конечный  LBA:  1000000",
+                             "Макс.скорость:    0    Мб/с", "[X] Автоопределение скорости",
+                             "[ ] Режим LBA-48", "Верификация", "( ) Чтение", "OK", "Отмена"}) {
+        EXPECT_TRUE(waitShowed(0, text)) << text << "\n" << waitScreen(0);
+    }
+    EXPECT_EQ(platform::machine().pit().channel0Divisor(), 65536u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
+}
+
+TEST_F(SpeedGraphScreenTest, FrameHasItsGridBandsPanelAndLabels) {
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    {
+        std::lock_guard<std::mutex> lock(gfx::graphState().mutex);
+        gfx::graphState().recordTexts = true;  // as a display that prints texts asks
+    }
+    IdentifyData id;
+    auto put = [&](int firstWord, const char* text) {
+        for (int i = 0; text[2 * i] != 0; ++i) {
+            const uint8_t hi = static_cast<uint8_t>(text[2 * i]);
+            const uint8_t lo = static_cast<uint8_t>(text[2 * i + 1]);
+            id.word[firstWord + i] = static_cast<uint16_t>(hi << 8 | lo);
+            if (lo == 0) break;
+        }
+    };
+    put(10, "    SERIAL-0042     ");
+    put(23, "FW1.02  ");
+    put(27, "VPC FRAME TEST DISK MODEL               ");
+    id.word[85] = 0;  // look-ahead off
+    drawGraphFrame(graphScale(1000000, 40960), id, true);
+
+    struct Pixel {
+        int x, y;
+        unsigned colour;
+        const char* what;
+    } pixels[] = {
+        {31, 200, BLUE, "vertical grid line"}, {200, 47, BLUE, "horizontal grid line"},
+        {1, 474, DARKGRAY, "bottom band"},     {300, 470, DARKGRAY, "bottom band"},
+        {600, 200, DARKGRAY, "right band"},    {371, 50, BROWN, "panel, left"},
+        {583, 50, BROWN, "panel, right"},      {450, 94, BROWN, "panel, bottom"},
+        {580, 90, BLACK, "inside the panel"},  {200, 200, BLACK, "plot area"},
+    };
+    for (const Pixel& p : pixels) EXPECT_EQ(getpixel(p.x, p.y), p.colour) << p.what;
+
+    struct Text {
+        const char* utf8;
+        int colour;
+    } texts[] = {
+        {"Скорость чтения в LBA", WHITE},
+        {" MORV  v3.10", LIGHTMAGENTA},
+        {"Винт:", LIGHTGRAY},
+        {"S/N: ", LIGHTGRAY},
+        {"VPC FRAME TEST DI", LIGHTCYAN},
+        {"SERIAL-0042     ", LIGHTCYAN},
+        {"FW1.02  ", LIGHTCYAN},
+        {"Предвыборка чтения отключена!", LIGHTRED},
+        {" 5888", GREEN},
+        {"52992", GREEN},
+        {"КБ/c", LIGHTGREEN},
+        {"55", CYAN},
+        {"496", CYAN},
+        {"МБ", LIGHTCYAN},
+    };
+    const gfx::Picture shown = gfx::snapshotPicture();
+    for (const Text& t : texts) {
+        const std::string want = toCp866(t.utf8);
+        bool found = false;
+        for (const gfx::TextRun& run : shown.texts) {
+            if (run.text == want) {
+                found = true;
+                EXPECT_EQ(run.colour, t.colour) << t.utf8;
+            }
+        }
+        EXPECT_TRUE(found) << t.utf8;
+    }
+}
+
+// The whole path: the dialog as it opens, the measurement, a curve that falls from the outer to
+// the inner zone, the screenshot named after the serial number, the key, the text screen back.
+TEST_F(SpeedGraphScreenTest, RunDrawsTheFallingCurveAndSavesTheScreenshot) {
+    // One command a column, each some tens of milliseconds of drive time, so that the time the
+    // host itself takes per command stays small beside it even on a loaded machine; the speed is
+    // typed (4 MB/s), so that a host that stalls during the measurement cannot change the scale.
+    start("serial \"  GRAPHSER0042\"\nzones 4 3 2\nlook-ahead on\nseek 0 0 0\nrpm 0", 150000);
+    pc_->setTimeScale(25.0);
+    typeSpeedAndRun("4");
+    GraphKeyboard keys;
+    run();
+    EXPECT_EQ(keys.reads, 1);  // "Hажмите любую клавишу"
+    EXPECT_EQ(graphParams.autoSpeed & 1, 0);
+    EXPECT_EQ(std::string(graphParams.maxSpeedText), "4");
+
+    // The picture stays readable after closegraph: the file holds it as it was before
+    // "Hажмите любую клавишу" was written under the curve.
+    const std::string bmp = fileBytes("HSER0042.bmp");
+    ASSERT_EQ(bmp.size(), kBmpFileBytes);
+    const std::string now = encodeScreenBmp(picture());
+    const size_t promptRows = kBmpHeaderBytes + (479 - 430) * 320;  // from the bottom: y 430..479
+    EXPECT_EQ(bmp.substr(0, kBmpHeaderBytes), now.substr(0, kBmpHeaderBytes));
+    EXPECT_TRUE(bmp.compare(promptRows, std::string::npos, now, promptRows) == 0);
+    EXPECT_NE(bmp, now);
+    if (pngScreenshotsBuilt()) {
+        EXPECT_GT(fileBytes("HSER0042.png").size(), 100u);
+    }
+
+    // 150000 sectors: 256 a column, the end at column 585; 12 KB/s a row, so 4 MB/s at row 154
+    // and 2 MB/s at row 317.
+    const double outer = curveRow(10, 100);
+    const double inner = curveRow(480, 570);
+    ASSERT_GT(outer, 0);
+    ASSERT_GT(inner, 0);
+    EXPECT_GT(inner - outer, 60) << "outer row " << outer << ", inner row " << inner;
+    EXPECT_EQ(curveRow(590, 639), -1);  // nothing past the end of the range
+    expectClocksBack();
+}
+
+TEST_F(SpeedGraphScreenTest, KeyEndsThePlotEarlyAndTheScreenshotShowsWhatWasDrawn) {
+    start("serial \"KEYSTOP1\"\nzones 4\nseek 0 0 0\nrpm 0", 150000);
+    pc_->setTimeScale(25.0);
+    typeSpeedAndRun("4");
+    GraphKeyboard keys(20);  // 20 commands of one a column
+    run();
+    EXPECT_EQ(keys.reads, 2);  // the key that stopped the plot, then the final one
+    EXPECT_GT(curveRow(5, 19), 0);
+    EXPECT_EQ(curveRow(30, 580), -1);
+    EXPECT_EQ(fileBytes("KEYSTOP1.bmp").size(), kBmpFileBytes);
+    expectClocksBack();
+}
+
+TEST_F(SpeedGraphScreenTest, FailuresAreReportedOnTheTextScreenWithTheClocksBack) {
+    struct Case {
+        const char* what;
+        const char* profile;
+        const char* inTheWay;  // a folder where the screenshot would go
+        gfx::DisplayForm form;
+        const char* message;
+        int box = 1;  // the modal run that shows it: after the parameter dialog
+    } cases[] = {
+        {"silent drive", "fault busy command 40", nullptr, gfx::DisplayForm::headless,
+         "Винт не отозвался за 10 секунд"},
+        // IDENTIFY never offers its data: the graph would show and name the screenshot after
+        // words that were never read.
+        {"no passport", "fault no-drq command EC", nullptr, gfx::DisplayForm::headless,
+         "Ошибка чтения паспорта", 0},
+        {"screenshot cannot be written", "serial \"NOWRITE1\"", "NOWRITE1.bmp",
+         gfx::DisplayForm::headless, "Ошибка создания файла NOWRITE1.bmp"},
+        {"no display for the form", "", nullptr, gfx::DisplayForm::kitty,
+         "Ошибка инициализации графики -2"},
+    };
+    for (const Case& c : cases) {
+        if (c.form == gfx::DisplayForm::kitty && isatty(STDOUT_FILENO)) continue;
+        start(c.profile, 20000);
+        pc_->setTimeScale(500.0);
+        gfx::setDisplayPreference(c.form);
+        if (c.inTheWay) std::filesystem::create_directory(c.inTheWay);
+        answerKeys({kbEnter});  // the dialog
+        answerKeys({kbEnter});  // the error box
+        GraphKeyboard keys;
+        run();
+        EXPECT_TRUE(waitShowed(c.box, c.message)) << c.what << "\n" << waitScreen(c.box);
+        expectClocksBack();
+        gfx::setDisplayPreference(gfx::DisplayForm::headless);
+        SurfaceScreenTest::TearDown();
+        screens_.clear();
+        answers_.clear();
+        next_ = 0;
+        app_ = nullptr;
+    }
+}
+
+}  // namespace
