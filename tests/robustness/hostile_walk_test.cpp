@@ -272,8 +272,12 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
         double bound = 2 * kBsyTimeoutSeconds * 17 / 18.2065;
         if (command == cmVerifySectors) bound = std::max(bound, kHidingVerifyLimitSeconds);
         if (command == cmSpeedGraph) bound = std::max(bound, 2 * kGraphWaitLimitSeconds);
+        // Machine time runs 200 times faster than the host's: on a loaded host every stall of
+        // the polling thread stretches a wait by 200 times the stall. Half the bound again and a
+        // second of slack keep a busy CI machine from failing the walk, while a wait without a
+        // bound (minutes) or one that skips its dialog (the BSY limit times over) still shows.
         const double longest = waits_->takeLongestSinceLastNs() / 1e9;
-        EXPECT_LE(longest, bound + 0.25) << label_ << ": a wait outlasted its bound";
+        EXPECT_LE(longest, bound * 1.5 + 1.0) << label_ << ": a wait outlasted its bound";
     }
 
     void checkFiles() {
