@@ -71,12 +71,16 @@ void checkLines(const IdentifyData& id, const PassportFacts& facts) {
     std::vector<std::string> values;
     int expectedRow = 1;
     // The rows as the window lays them out; "" marks an empty row.
-    std::vector<const char*> labels = {"Модель: ", "Версия микропрограммы: ", "Серийный #: ", "",
-                                       "Всего секторов в CHS: ", "Текущие параметры CHS: ",
+    std::vector<const char*> labels = {"Модель: ",
+                                       "Версия микропрограммы: ",
+                                       "Серийный #: ",
+                                       "",
+                                       "Всего секторов в CHS: ",
+                                       "Текущие параметры CHS: ",
                                        "Всего секторов в LBA: "};
     if (has48) labels.push_back("Всего секторов в LBA-48: ");
-    labels.insert(labels.end(), {"", "Предел LBA:", "Адресация LBA48:", "Уровень шума:",
-                                 "Парольная защита:"});
+    labels.insert(labels.end(),
+                  {"", "Предел LBA:", "Адресация LBA48:", "Уровень шума:", "Парольная защита:"});
     const uint16_t major = id.word[80];
     int standard = 0;
     if (major != 0 && major != 0xFFFF)

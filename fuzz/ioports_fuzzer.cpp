@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     bool allZero = !entries.empty();
-    for (const platform::IoportsEntry& e : entries) allZero = allZero && e.first == 0 && e.last == 0;
+    for (const platform::IoportsEntry& e : entries)
+        allZero = allZero && e.first == 0 && e.last == 0;
     if (table.addressesHidden() != allZero) std::abort();
 
     for (uint32_t first : {0x0u, 0x170u, 0x1F0u, 0x3F6u, 0xFFF8u, 0xFFFFFFF8u})

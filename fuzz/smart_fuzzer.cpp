@@ -97,8 +97,8 @@ void checkTable(const uint8_t* data, const uint8_t* thresholds) {
     }
     expect(lines.at(at++).text.empty(), "empty line after the rows");
     char revision[64];
-    std::snprintf(revision, sizeof revision, "%s%04x",
-                  toCp866("Версия карты атрибутов - ").c_str(), data[0] | data[1] << 8);
+    std::snprintf(revision, sizeof revision, "%s%04x", toCp866("Версия карты атрибутов - ").c_str(),
+                  data[0] | data[1] << 8);
     expect(lines.at(at++).text == revision, "revision");
     if (sum(data) != 0) ++at;
     if (sum(thresholds) != 0) ++at;
@@ -166,9 +166,9 @@ void checkSelfTestLog(const uint8_t* sector) {
         const bool failure = (d[1] >> 4) > 2;
         expect(rowShown(lines, 9) == failure && rowShown(lines, 10) == failure, "failure lines");
         if (failure) {
-            expect(numberAfter(lineAt(lines, 9), "Контрольная точка сбойного теста: ", true) ==
-                       d[4],
-                   "checkpoint");
+            expect(
+                numberAfter(lineAt(lines, 9), "Контрольная точка сбойного теста: ", true) == d[4],
+                "checkpoint");
             expect(numberAfter(lineAt(lines, 10), "LBA сбойного сектора: ") == le32(d + 5),
                    "failing LBA");
         }
