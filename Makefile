@@ -1,16 +1,19 @@
 # The two commands of the README:
 #   make run    builds MORV and starts it on the virtual PC (ARGS="..." passes options)
 #   make test   builds everything and runs the whole suite, then again under ASan/UBSan, then
-#               builds the Release and the static program and starts each once
+#               a short run of every fuzz target, then builds the Release and the static
+#               program and starts each once
 # and for developers:
 #   make static       one self-contained, statically linked build-static/morv
 #   make bench        the benchmarks
+#   make fuzz-short   the fuzz build (build-fuzz) and a few seconds of each target
 #   make fresh-check  the two README commands in a minimal Debian 12 root (needs root)
-.PHONY: run test build deps bench clean static release fresh-check
+.PHONY: run test build deps bench clean static release fresh-check fuzz-short
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 RELEASE_BUILD ?= build-release
 STATIC_BUILD ?= build-static
 # The test command treats warnings as errors; a plain build only shows them.
@@ -38,9 +41,17 @@ test: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest -j $(JOBS) --output-on-failure
+	$(MAKE) --no-print-directory fuzz-short CHECKED=$(CHECKED)
 	$(MAKE) --no-print-directory release static CHECKED=$(CHECKED)
 	scripts/smoke-start.sh $(RELEASE_BUILD)/morv
 	scripts/smoke-start.sh $(STATIC_BUILD)/morv
+
+# The libFuzzer targets (clang, ASan/UBSan) and a few seconds of each (docs/fuzzing.md).
+fuzz-short: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DMORV_FUZZ=ON -DMORV_TESTS=OFF -DMORV_BENCH=OFF $(CHECKED)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest -j $(JOBS) --output-on-failure
 
 # The program alone, as a user's plain Release build makes it.
 release: deps
@@ -61,4 +72,4 @@ fresh-check:
 	scripts/fresh-check.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(STATIC_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(STATIC_BUILD)

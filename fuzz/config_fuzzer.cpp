@@ -1,11 +1,14 @@
 // morv.cfg of any length and content. The record takes the file's bytes where the file reaches;
 // a field that the file ends inside keeps its default, and so does everything after the end.
+// Written back, the file is the record byte for byte, with no temporary left beside it, and
+// reads back to the same record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "memory_file.h"
+#include "scratch_folder.h"
 #include "services/config.h"
 
 namespace {
@@ -51,5 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool fromFile = i < size && !inCutField(i, size);
         if (got[i] != (fromFile ? data[i] : fallback[i])) std::abort();
     }
+
+    const std::string path = scratchFolder() + "/morv.cfg";
+    if (!writeConfigFile(path, record)) std::abort();
+    const std::string written = fileContents(path);
+    if (written.size() != sizeof record || std::memcmp(written.data(), &record, sizeof record) != 0)
+        std::abort();
+    if (!onlyFileIn(scratchFolder(), "morv.cfg")) std::abort();
+    ConfigRecord again;
+    std::memset(&again, 0xA5, sizeof again);
+    if (!readConfigFile(path, again) || std::memcmp(&again, &record, sizeof record) != 0)
+        std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/mman.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -27,6 +28,15 @@ class MemoryFile {
     MemoryFile& operator=(const MemoryFile&) = delete;
 
     const std::string& path() const { return path_; }
+    // What the file holds now (a loader under test may have written it through its path).
+    std::string contents() const {
+        std::string text;
+        char chunk[4096];
+        off_t at = 0;
+        for (ssize_t n; (n = pread(fd_, chunk, sizeof chunk, at)) > 0; at += n)
+            text.append(chunk, n);
+        return text;
+    }
 
   private:
     int fd_;

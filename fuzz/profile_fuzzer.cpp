@@ -5,12 +5,18 @@
 // the machine then gets a few commands, so that the values of the profile are used as well.
 // An input that starts with ECh is a raw IDENTIFY sector instead (the 512 bytes after it, short
 // ones padded with zeros), replayed by one drive: whatever a captured drive says in its words.
+// The program's own IDENTIFY read of that drive must then give the capture word for word (a
+// replayed drive changes nothing before a command changes its state), and the passport is
+// laid out from it with the native maximum the drive reports.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "ata/channel.h"
+#include "ata/identify_read.h"
+#include "ata/passport_lines.h"
 #include "memory_file.h"
 #include "platform/pc.h"
 #include "sim/hex_file.h"
@@ -93,7 +99,25 @@ void replayIdentify(const uint8_t* image, size_t size) {
     sim::Profile profile;
     std::string error;
     if (!sim::parseProfile(text, &profile, &error)) __builtin_trap();
-    if (auto pc = sim::VirtualPc::create(profile, &error)) exercise(*pc);
+    auto pc = sim::VirtualPc::create(profile, &error);
+    if (!pc) return;
+    platform::setMachine(pc.get());
+    pc->setTimeScale(1e9);
+    channel = Channel{};
+    channel.base = 0x1F0;
+    channel.control = 0x3F6;
+    channel.derivePorts();
+    IdentifyData id;
+    if (readIdentify(id, DriveWait::kQuiet) != 1) __builtin_trap();
+    if (std::memcmp(id.word, sector, sizeof sector) != 0) __builtin_trap();
+    PassportFacts facts;
+    if (passportNeedsNativeMax(id))
+        facts.nativeMax = identifyHas48Bit(id) ? readNativeMax48(DriveWait::kQuiet)
+                                               : readNativeMax(DriveWait::kQuiet);
+    for (const PassportLine& line : passportLines(id, facts))
+        if (line.value.find('\0') != std::string::npos) __builtin_trap();
+    platform::setMachine(nullptr);
+    exercise(*pc);
 }
 
 }  // namespace

@@ -16,7 +16,10 @@ uint16_t makeCell(uint8_t character, uint8_t color) {
 
 TerminalScreen::TerminalScreen(int width, int lastRow)
     : width_(std::clamp(width, 1, 255)), lastRow_(std::clamp(lastRow, 0, kMaxRows - 1)) {
-    block_ = std::make_unique<XmsBlock>(static_cast<uint16_t>((width_ * 2 * lastRow_) / 1024 + 1));
+    // Every row of the screen, the last one included: counted without it, a screen whose rows
+    // pass a kilobyte boundary (102 cells by 11 rows) would lose what reaches its last row.
+    const int rows = lastRow_ + 1;
+    block_ = std::make_unique<XmsBlock>(static_cast<uint16_t>((width_ * 2 * rows) / 1024 + 1));
     for (int i = 0; i <= lastRow_; ++i) {
         rowOffset_[i] = static_cast<uint32_t>(i * 2 * width_);
         setMark(i, RowMark::kClear);

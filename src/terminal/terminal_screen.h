@@ -49,7 +49,8 @@ class TerminalScreen {
     static constexpr uint32_t kPositionWaitTicks = 37;
 
     // `width` cells per row, rows 0 to `lastRow` (at most kMaxRows rows). The screen block is
-    // (width·2·lastRow)/1024 + 1 KB; allocated() says whether XMS gave it.
+    // (width·2·rows)/1024 + 1 KB for its lastRow + 1 rows (4 KB for the terminal window's 79 by
+    // 21); allocated() says whether XMS gave it.
     TerminalScreen(int width, int lastRow);
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;

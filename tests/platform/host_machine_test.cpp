@@ -82,6 +82,17 @@ TEST(IoportsTable, OwnersAreDriversNotBusWindowsOrPciFunctions) {
     }
 }
 
+TEST(IoportsTable, RangeWrittenHighEndFirstOwnsThePortsBetweenItsEnds) {
+    const IoportsTable table = IoportsTable::parse("01f7-01f0 : ata_piix\n");
+    ASSERT_EQ(table.entries().size(), 1u);
+    EXPECT_EQ(table.entries()[0].first, 0x1F0u);
+    EXPECT_EQ(table.entries()[0].last, 0x1F7u);
+    for (uint32_t port : {0x1F0u, 0x1F3u, 0x1F7u}) {
+        EXPECT_EQ(table.ownersOf(port, port).size(), 1u) << std::hex << port;
+    }
+    EXPECT_TRUE(table.ownersOf(0x1F8, 0x1FF).empty());
+}
+
 // The real ports, as the tests see them: which are granted, and every access made.
 class FakeHardware final : public platform::PortHardware {
   public:

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "terminal/terminal_log.h"
@@ -225,6 +226,21 @@ TEST_F(TerminalScreenTest, APositionSequenceWhoseBytesNeverComeIsDropped) {
     feed("C");
     EXPECT_EQ(screen_->rowText(0), padded("ABC"));
     EXPECT_EQ(colorAt(0, 2), kNormal);
+}
+
+// Screens whose rows end past a kilobyte boundary of the block the row count without the
+// last row would give: their last row keeps what is written to it.
+TEST_F(TerminalMachineTest, EveryRowOfAnyScreenSizeKeepsItsCells) {
+    for (const auto& [width, lastRow] :
+         {std::pair{102, 10}, std::pair{255, 24}, std::pair{79, 20}}) {
+        TerminalScreen screen(width, lastRow);
+        ASSERT_TRUE(screen.allocated());
+        RingBuffer ring(16);
+        for (int i = 0; i < lastRow; ++i) screen.receive('\n', ring);
+        for (char c : std::string("last")) screen.receive(static_cast<uint8_t>(c), ring);
+        EXPECT_EQ(screen.rowText(lastRow).substr(0, 4), "last") << width << "x" << lastRow + 1;
+        EXPECT_EQ(screen.cell(lastRow, width - 1), ' ' | kNormal << 8) << width;
+    }
 }
 
 TEST_F(TerminalScreenTest, WithoutItsBlockTheScreenIgnoresBytes) {

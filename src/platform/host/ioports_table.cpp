@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace platform {
 
@@ -59,6 +60,9 @@ IoportsTable IoportsTable::parse(const std::string& text) {
             !parseHex(line.substr(dash + 1, colon - dash - 1), entry.last)) {
             continue;
         }
+        // A range written high end first still names the ports between its ends: taken the
+        // other way round it would own a queried range that covers it but none inside it.
+        if (entry.first > entry.last) std::swap(entry.first, entry.last);
         entry.name = line.substr(colon + 3);
         while (!entry.name.empty() && std::isspace(static_cast<unsigned char>(entry.name.back()))) {
             entry.name.pop_back();
