@@ -9,8 +9,8 @@
 #include "sim/command_table.h"
 #include "sim/hex_file.h"
 #include "sim/identify_commands.h"
-#include "sim/printable_text.h"
 #include "sim/nv_state.h"
+#include "sim/printable_text.h"
 
 namespace sim {
 
@@ -184,10 +184,39 @@ uint8_t Drive::readRegister(unsigned r, bool hob) {
 
 uint8_t Drive::readStatus(bool acknowledge) {
     poll();
+    if (busy_) {
+        restWhileBusy();
+        poll();
+    }
     if (acknowledge) intrq_ = false;
     if (busy_)
         return static_cast<uint8_t>(status::kBsy | (status_ & (status::kDrdy | status::kDsc)));
     return status_;
+}
+
+void Drive::restWhileBusy() {
+    // A host that polls a busy drive would spin on a host core for the whole command. Where the
+    // next step is far ahead, the read of the status takes longer instead: the thread rests for
+    // half of what is left, in slices short enough that the host's own time limits and keys are
+    // not held up, and never past the step, so the host sees it no later than it would spinning.
+    // A drive that waits on the host (stuck busy, SRST held) rests a whole slice: nothing on it
+    // changes before the host writes. Close to the step, and on a clock scaled so fast that a
+    // rest would be shorter than the host can sleep, the status comes back at once as before.
+    constexpr uint64_t kSliceNs = 1'000'000;        // machine time, at most per read
+    constexpr uint64_t kShortestRestNs = 100'000;   // host time; shorter sleeps overshoot
+    constexpr uint64_t kLongestRestNs = 1'000'000;  // host time, for a clock slowed down
+    uint64_t restNs = kSliceNs;
+    if (pending_) {
+        if (dueNs_ <= knownNowNs_) return;
+        restNs = std::min(restNs, (dueNs_ - knownNowNs_) / 2);
+    } else if (!busyForever_ && !(control_ & control::kSrst)) {
+        return;  // between the steps of a block transfer: the next one is set at once
+    }
+    const uint64_t hostNs = clock_.hostNsFor(restNs);
+    if (hostNs < kShortestRestNs) return;
+    if (hostNs > kLongestRestNs)
+        restNs = static_cast<uint64_t>(static_cast<double>(restNs) * kLongestRestNs / hostNs);
+    clock_.restNs(restNs);
 }
 
 void Drive::runDue() {
@@ -257,6 +286,8 @@ void Drive::writeCommand(uint8_t opcode) {
     opcode_ = opcode;
     tf_.error = 0;
     ++commandsExecuted_;
+    commandTimed_ = true;
+    commandStartNs_ = eventNs_;
     logCommand();
     if (selfTest_) advanceSelfTest();
     security_.commandIssued(opcode);
@@ -299,6 +330,10 @@ void Drive::keepNonVolatileState() {
 }
 
 void Drive::complete() {
+    if (commandTimed_) {
+        commandTimeNs_ += eventNs_ - commandStartNs_;
+        commandTimed_ = false;
+    }
     keepNonVolatileState();
     busy_ = false;
     pending_ = nullptr;
@@ -417,6 +452,7 @@ void Drive::writeControl(uint8_t value) {
 }
 
 void Drive::startReset() {
+    commandTimed_ = false;  // a command the reset ends did not end by itself
     endDataPhase();
     pending_ = nullptr;
     busy_ = true;
@@ -456,6 +492,7 @@ void Drive::setSignature() {
 
 void Drive::powerOn() {
     powerOnNs_ = eventNs_ = nowNs();
+    commandTimed_ = false;
     endDataPhase();
     pending_ = nullptr;
     busyForever_ = false;

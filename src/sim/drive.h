@@ -209,6 +209,9 @@ class Drive {
     // Power on: the reset state plus everything a power cycle forgets.
     void powerOn();
     uint64_t commandsExecuted() const { return commandsExecuted_; }
+    // Machine time from each command's issue to its end as the drive timed it, summed over the
+    // commands that ended: what the drive itself took, without the host's delays in noticing.
+    uint64_t commandTimeNs() const { return commandTimeNs_; }
     uint8_t lastCommand() const { return opcode_; }
     void setDiagnosticCode(uint8_t code) { diagnosticCode_ = code; }
     // Writes the non-volatile state to the profile's nv-state file when it changed.
@@ -223,6 +226,8 @@ class Drive {
             runDue();
     }
     void runDue();
+    // Lets the polling host thread rest while the drive is busy for a while yet.
+    void restWhileBusy();
     void startReset();
     static void finishReset(Drive& d);
     void setSignature();
@@ -279,6 +284,9 @@ class Drive {
     std::array<LoggedCommand, 5> history_{};
     unsigned historyCount_ = 0;
     uint64_t commandsExecuted_ = 0;
+    bool commandTimed_ = false;  // a command runs that was issued at commandStartNs_
+    uint64_t commandStartNs_ = 0;
+    uint64_t commandTimeNs_ = 0;
     uint8_t diagnosticCode_ = 0x01;
     bool deviceOnePresent_ = false, deviceOnePassed_ = true;
 };
