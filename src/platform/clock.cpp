@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <sys/prctl.h>
+
 #include <chrono>
 
 namespace platform {
@@ -54,6 +56,15 @@ void ScaledClock::sleepNs(uint64_t ns) {
     for (uint64_t now = nowNs(); now < target; now = nowNs()) {
         speedupChanged_.wait_for(lock, std::chrono::nanoseconds(hostNsFor(target - now)));
     }
+}
+
+void ScaledClock::restNs(uint64_t ns) {
+    thread_local bool slackTightened = false;
+    if (!slackTightened) {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // 1 ns: the kernel's finest
+        slackTightened = true;
+    }
+    sleepNs(ns);
 }
 
 void ScaledClock::setSpeedup(double speedup) {

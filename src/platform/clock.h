@@ -36,8 +36,10 @@ class ScaledClock final : public Clock {
     uint64_t nowNs() const override;
     void sleepNs(uint64_t ns) override;
     uint64_t hostNsFor(uint64_t machineNs) const override;
-    // Real time: resting is sleeping.
-    void restNs(uint64_t ns) override { sleepNs(ns); }
+    // Real time: resting is sleeping, with the calling thread's timer slack made as small as
+    // the kernel allows (the first time), so that the rest wakes within tens of microseconds
+    // of its time instead of the default slack's fifty more.
+    void restNs(uint64_t ns) override;
     void setSpeedup(double speedup);
     double speedup() const;
 

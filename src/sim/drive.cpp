@@ -25,6 +25,7 @@ Drive::Drive(const DriveProfile& profile, platform::Clock& clock)
       clock_(clock),
       table_(profile.atapi ? atapiCommandTable() : ataCommandTable()),
       buffer_(profile.atapi ? 65536 : 512 * 2),
+      pollRest_(clock),
       timing_(profile.timing, std::max(profile.nativeSectors, profile.sectors)) {}
 
 Drive::~Drive() = default;
@@ -195,28 +196,14 @@ uint8_t Drive::readStatus(bool acknowledge) {
 }
 
 void Drive::restWhileBusy() {
-    // A host that polls a busy drive would spin on a host core for the whole command. Where the
-    // next step is far ahead, the read of the status takes longer instead: the thread rests for
-    // half of what is left, in slices short enough that the host's own time limits and keys are
-    // not held up, and never past the step, so the host sees it no later than it would spinning.
-    // A drive that waits on the host (stuck busy, SRST held) rests a whole slice: nothing on it
-    // changes before the host writes. Close to the step, and on a clock scaled so fast that a
-    // rest would be shorter than the host can sleep, the status comes back at once as before.
-    constexpr uint64_t kSliceNs = 1'000'000;        // machine time, at most per read
-    constexpr uint64_t kShortestRestNs = 100'000;   // host time; shorter sleeps overshoot
-    constexpr uint64_t kLongestRestNs = 1'000'000;  // host time, for a clock slowed down
-    uint64_t restNs = kSliceNs;
+    // A host that polls a busy drive would spin on a host core for the whole command: the read
+    // rests it instead while the next step is far ahead. A drive that waits on the host (stuck
+    // busy, SRST held) changes nothing before the host writes.
     if (pending_) {
-        if (dueNs_ <= knownNowNs_) return;
-        restNs = std::min(restNs, (dueNs_ - knownNowNs_) / 2);
-    } else if (!busyForever_ && !(control_ & control::kSrst)) {
-        return;  // between the steps of a block transfer: the next one is set at once
+        if (dueNs_ > knownNowNs_) pollRest_.untilNear(dueNs_ - knownNowNs_);
+    } else if (busyForever_ || (control_ & control::kSrst)) {
+        pollRest_.slice();
     }
-    const uint64_t hostNs = clock_.hostNsFor(restNs);
-    if (hostNs < kShortestRestNs) return;
-    if (hostNs > kLongestRestNs)
-        restNs = static_cast<uint64_t>(static_cast<double>(restNs) * kLongestRestNs / hostNs);
-    clock_.restNs(restNs);
 }
 
 void Drive::runDue() {

@@ -21,6 +21,7 @@
 #include "sim/fault_map.h"
 #include "sim/identify_image.h"
 #include "sim/medium.h"
+#include "sim/poll_rest.h"
 #include "sim/profile.h"
 #include "sim/security_state.h"
 #include "sim/smart_state.h"
@@ -264,6 +265,7 @@ class Drive {
     size_t dataLen_ = 0, dataPos_ = 0;
     Step dataDone_ = nullptr;
     std::vector<uint8_t> buffer_;
+    PollRest pollRest_;
 
     IdentifyWords identify_{};
     IdentifyWords identifyAtPowerOn_{};
