@@ -192,7 +192,7 @@ class Drive {
     }
     // Sets the current translation; an unsupported one leaves none valid.
     void setChsTranslation(unsigned heads, unsigned sectors);
-    bool lba48() const { return bit(identify_[83], 10); }
+    bool lba48() const { return bit(identify_[idw::kCommandSet2], idbit::kLba48); }
     bool supports(unsigned word, unsigned bitNo) const { return bit(identify_[word], bitNo); }
     uint64_t microcodeBytes() const { return microcodeBytes_; }
     void addMicrocodeBytes(uint64_t n) { microcodeBytes_ += n; }
