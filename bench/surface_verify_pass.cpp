@@ -1,20 +1,26 @@
 // Pass 1 of the verify test over a zero-latency virtual drive of 10^8 sectors: the program's
-// own cost per 256-sector command with its list handling and progress calls included (the
-// window's drawing left out). Goal: at most 1 µs per command.
+// own cost per 256-sector command with its list handling and progress calls included (goal: at
+// most 1 µs), first with the window's drawing left out, then with the pass window on a headless
+// screen, whose refresh (the LBA, the bar, the list) should take under 1% of the pass; the
+// window's keyboard poll between the commands is shown apart.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <algorithm>
+#include <functional>
 #include <string>
 
-#include "ata/channel.h"
-#include "ata/tsc_stopwatch.h"
-#include "services/config.h"
-#include "sim/profile.h"
-#include "sim/virtual_pc.h"
+#include "platform/clock.h"
+#include "surface/surface_wait.h"
+#include "surface/verify_pass_window.h"
 #include "surface/verify_scan.h"
-#include "xms/xms_block.h"
+#include "verify_bench_setup.h"
 
 namespace {
+
+constexpr uint64_t kSectors = 100000000;
+const char* const kProfile =
+    "[machine]\ncom1 none\n[channel primary]\nbase 1F0\ncontrol 3F6\n"
+    "[drive primary master]\nsectors 100000000\nlatency none\ndefect unc 5000000 count 64\n";
 
 class CountingObserver : public VerifyObserver {
   public:
@@ -22,42 +28,81 @@ class CountingObserver : public VerifyObserver {
     uint64_t last = 0;
 };
 
+// One pass over the whole drive watched by `observer`; its host time in ns.
+double timedPass(VerifyObserver& observer, VerifyRun& run) {
+    run.capacity = kSectors;
+    run.start = 0;
+    run.end = run.capacity;
+    const uint64_t start = platform::hostSteadyNs();
+    verifyPass1(run, observer);
+    return static_cast<double>(platform::hostSteadyNs() - start);
+}
+
 void verifyPass1OverAHundredMillionSectors(benchmark::State& state) {
-    sim::Profile profile;
-    std::string error;
-    const std::string text =
-        "[machine]\ncom1 none\n[channel primary]\nbase 1F0\ncontrol 3F6\n"
-        "[drive primary master]\nsectors 100000000\nlatency none\ndefect unc 5000000 count 64\n";
-    if (!sim::parseProfile(text, &profile, &error)) state.SkipWithError(error.c_str());
-    auto pc = sim::VirtualPc::create(profile, &error);
-    if (!pc) {
-        state.SkipWithError(error.c_str());
+    VerifyBenchPc pc(kProfile);
+    if (!pc.ok()) {
+        state.SkipWithError(pc.error().c_str());
         return;
     }
-    platform::setMachine(pc.get());
-    configRecord = defaultConfigRecord();
-    channel = Channel{};
-    channel.base = 0x1F0;
-    channel.control = 0x3F6;
-    channel.derivePorts();
-    tscCalibrate();
-    xmsInitRegistry();
     uint64_t commands = 0;
     for (auto _ : state) {
         VerifyRun run;
-        run.capacity = 100000000;
-        run.start = 0;
-        run.end = run.capacity;
         CountingObserver observer;
-        verifyPass1(run, observer);
+        timedPass(observer, run);
         benchmark::DoNotOptimize(run.count1);
         commands += run.end / 256;
     }
     state.counters["s/command"] = benchmark::Counter(
         static_cast<double>(commands), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    xmsReleaseAll();
-    platform::setMachine(nullptr);
 }
 BENCHMARK(verifyPass1OverAHundredMillionSectors)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The pass with its window, the best of three (the host's noise only ever adds), and the share
+// of it that the window's refresh takes: the refresh calls the pass made (the LBA and the bar
+// every 64 commands), timed alone, against the whole pass. The keyboard poll between the
+// commands (Esc stops the pass) is shown apart.
+double bestOf(int rounds, const std::function<double()>& timed) {
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) best = std::min(best, timed());
+    return best;
+}
+
+void verifyPass1WithItsWindow(benchmark::State& state) {
+    VerifyBenchPc pc(kProfile);
+    if (!pc.ok()) {
+        state.SkipWithError(pc.error().c_str());
+        return;
+    }
+    HeadlessProgramScreen screen;
+    const uint64_t commands = kSectors / 256;
+    const uint64_t refreshes = (kSectors + 16383) / 16384;
+    for (auto _ : state) {
+        const double pass = bestOf(3, [] {
+            VerifyRun run;
+            VerifyPassWindow window(1, &run.list1);
+            return timedPass(window, run);
+        });
+        const double refresh = bestOf(3, [refreshes] {
+            DefectList list{kPass1ListCapacity};
+            VerifyPassWindow window(1, &list);
+            const uint64_t start = platform::hostSteadyNs();
+            for (uint64_t i = 0; i < refreshes; ++i) {
+                window.showLba(i * 16384);
+                window.progress(i * 16384, kSectors);
+            }
+            return static_cast<double>(platform::hostSteadyNs() - start);
+        });
+        const double keys = bestOf(3, [commands] {
+            const uint64_t start = platform::hostSteadyNs();
+            for (uint64_t i = 0; i < commands; ++i) benchmark::DoNotOptimize(escPressed());
+            return static_cast<double>(platform::hostSteadyNs() - start);
+        });
+        state.counters["ns_per_command"] = pass / static_cast<double>(commands);
+        state.counters["ns_per_refresh"] = refresh / static_cast<double>(refreshes);
+        state.counters["screen_percent"] = 100.0 * refresh / pass;
+        state.counters["key_poll_percent"] = 100.0 * keys / pass;
+    }
+}
+BENCHMARK(verifyPass1WithItsWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -16,30 +16,43 @@ uint32_t ticksOfTimeOfDay(const std::tm& t) {
 }
 }  // namespace
 
-BiosClock::BiosClock(Clock& clock)
-    : clock_(clock), rate_(Pit::kInputHz / 65536), lastNs_(clock.nowNs()), ticks_(0) {
-    ticks_ = ticksOfTimeOfDay(rtcDateTime());
+BiosClock::BiosClock(Clock& clock) : clock_(clock) {
+    count_.store(Count{clock.nowNs(), 0.0, Pit::kInputHz / 65536, ticksOfTimeOfDay(rtcDateTime())});
 }
 
-void BiosClock::advanceLocked() {
-    const uint64_t now = clock_.nowNs();
-    if (now <= lastNs_) return;
-    fraction_ += static_cast<double>(now - lastNs_) * rate_ / 1e9;
-    lastNs_ = now;
-    const double whole = std::floor(fraction_);
-    fraction_ -= whole;
-    uint64_t count = ticks_ + static_cast<uint64_t>(whole);
+BiosClock::Count BiosClock::Count::at(uint64_t nowNs, bool& passedMidnight) const {
+    if (nowNs <= sinceNs) return *this;
+    Count next = *this;
+    next.sinceNs = nowNs;
+    next.fraction += static_cast<double>(nowNs - sinceNs) * rate / 1e9;
+    const double whole = std::floor(next.fraction);
+    next.fraction -= whole;
+    uint64_t count = ticks + static_cast<uint64_t>(whole);
     if (count >= kTicksPerDay) {
-        midnight_ = true;
+        passedMidnight = true;
         count %= kTicksPerDay;
     }
-    ticks_ = static_cast<uint32_t>(count);
+    next.ticks = static_cast<uint32_t>(count);
+    return next;
+}
+
+BiosClock::Count BiosClock::advanceLocked() {
+    Count now{};
+    count_.update([&](const Count& old) {
+        now = old.at(clock_.nowNs(), midnight_);
+        return now;
+    });
+    return now;
 }
 
 uint32_t BiosClock::ticks() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    advanceLocked();
-    return ticks_;
+    // Read-only: the count is worked out from the stored one without storing it back, so a
+    // midnight passed on the way is noted by the next call that changes the count or takes
+    // the flag, which works it out again.
+    uint64_t now = 0;
+    const Count stored = count_.load([&] { now = clock_.nowNs(); });
+    bool passed = false;
+    return stored.at(now, passed).ticks;
 }
 
 bool BiosClock::takeMidnightFlag() {
@@ -52,29 +65,34 @@ bool BiosClock::takeMidnightFlag() {
 
 uint32_t BiosClock::takeTicks(bool& passedMidnight) {
     std::lock_guard<std::mutex> lock(mutex_);
-    advanceLocked();
+    const uint32_t ticks = advanceLocked().ticks;
     passedMidnight = midnight_;
     midnight_ = false;
-    return ticks_;
+    return ticks;
 }
 
 void BiosClock::setTicks(uint32_t ticks) {
     std::lock_guard<std::mutex> lock(mutex_);
     advanceLocked();
-    ticks_ = ticks % kTicksPerDay;
-    fraction_ = 0;
+    count_.update([ticks](Count c) {
+        c.ticks = ticks % kTicksPerDay;
+        c.fraction = 0;
+        return c;
+    });
 }
 
 void BiosClock::setRate(double hz) {
     if (!(hz > 0)) return;
     std::lock_guard<std::mutex> lock(mutex_);
     advanceLocked();  // the time so far counts at the old rate
-    rate_ = hz;
+    count_.update([hz](Count c) {
+        c.rate = hz;
+        return c;
+    });
 }
 
 double BiosClock::rate() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return rate_;
+    return count_.load().rate;
 }
 
 bool BiosClock::setDosTime(int hour, int minute, int second, int hundredths) {
@@ -88,8 +106,11 @@ bool BiosClock::setDosTime(int hour, int minute, int second, int hundredths) {
     if (ticks >= kTicksPerDay) ticks = kTicksPerDay - 1;
     std::lock_guard<std::mutex> lock(mutex_);
     advanceLocked();
-    ticks_ = static_cast<uint32_t>(ticks);
-    fraction_ = 0;
+    count_.update([ticks](Count c) {
+        c.ticks = static_cast<uint32_t>(ticks);
+        c.fraction = 0;
+        return c;
+    });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The BIOS time of day: the tick count at 0040:006Ch that the timer interrupt advances, with its
 // midnight roll-over, the DOS time that INT 21h/2Dh sets, and the CMOS real-time clock that INT
-// 1Ah/02h reads. None of it touches the host's clock.
+// 1Ah/02h reads. None of it touches the host's clock. Reading the count takes no lock (the drive
+// waits read it on every poll); what changes it is serialised by a mutex.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/seqlock.h"
 
 namespace platform {
 
@@ -44,14 +46,22 @@ class BiosClock {
     void setRtcOffsetSeconds(long offset);
 
   private:
-    void advanceLocked();
+    // The count as it stood at machine time `sinceNs`: ticks and the fraction of one below them.
+    struct Count {
+        uint64_t sinceNs;
+        double fraction;
+        double rate;
+        uint32_t ticks;
+        // The count at `nowNs`; `passedMidnight` is set when it wrapped on the way.
+        Count at(uint64_t nowNs, bool& passedMidnight) const;
+    };
+
+    // Brings the stored count up to now and notes a midnight passed; under the mutex.
+    Count advanceLocked();
 
     Clock& clock_;
     mutable std::mutex mutex_;
-    double rate_;
-    uint64_t lastNs_;
-    double fraction_ = 0;  // ticks accumulated below one
-    uint32_t ticks_;
+    SeqLocked<Count> count_;
     bool midnight_ = false;
     long rtcOffset_ = 0;
 };

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/seqlock.h"
+
 namespace platform {
 
 class Clock {
@@ -19,28 +21,39 @@ class Clock {
     // About how much host time `machineNs` of machine time takes now, for a thread that waits
     // for machine time on a condition of its own (and so can be woken early).
     virtual uint64_t hostNsFor(uint64_t machineNs) const { return machineNs; }
+    // The calling thread may rest for up to `ns` of machine time, because nothing it waits for
+    // can happen sooner. Unlike sleepNs this never moves time itself: a clock that only moves
+    // when told to (a test's) does nothing, a real-time one sleeps.
+    virtual void restNs(uint64_t ns) { (void)ns; }
 };
 
 // Machine time = host steady time × speedup. Changing the speedup keeps machine time continuous
-// and wakes every sleeper, which then sleeps what is left at the new speed.
+// and wakes every sleeper, which then sleeps what is left at the new speed. Reading the time
+// takes no lock: the drives, the tick count and the time-stamp counter read it on every poll.
 class ScaledClock final : public Clock {
   public:
     explicit ScaledClock(double speedup = 1.0);
     uint64_t nowNs() const override;
     void sleepNs(uint64_t ns) override;
     uint64_t hostNsFor(uint64_t machineNs) const override;
+    // Real time: resting is sleeping, with the calling thread's timer slack made as small as
+    // the kernel allows (the first time), so that the rest wakes within tens of microseconds
+    // of its time instead of the default slack's fifty more.
+    void restNs(uint64_t ns) override;
     void setSpeedup(double speedup);
     double speedup() const;
 
   private:
-    uint64_t nowLocked() const;
-    uint64_t hostNsForLocked(uint64_t machineNs) const;
+    struct Scale {
+        double speedup;
+        uint64_t baseHostNs;     // host time at the last speedup change
+        uint64_t baseMachineNs;  // machine time at the last speedup change
+        uint64_t machineAt(uint64_t hostNs) const;
+    };
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;  // serialises speedup changes and the sleepers' wait
     std::condition_variable speedupChanged_;
-    double speedup_;
-    uint64_t baseHostNs_;     // host time at the last speedup change
-    uint64_t baseMachineNs_;  // machine time at the last speedup change
+    SeqLocked<Scale> scale_;
 };
 
 uint64_t hostSteadyNs();

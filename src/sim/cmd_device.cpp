@@ -48,7 +48,9 @@ void microcodeBlock(Drive& d) {
 
 void downloadMicrocode(Drive& d) {
     TaskFile& tf = d.taskFile();
-    if (!d.supports(83, 0) || (tf.features != 0x01 && tf.features != 0x07)) return d.abort();
+    if (!d.supports(idw::kCommandSet2, idbit::kMicrocode) ||
+        (tf.features != 0x01 && tf.features != 0x07))
+        return d.abort();
     uint32_t blocks = tf.count | (static_cast<uint32_t>(tf.lbaLow) << 8);
     if (blocks == 0) return d.complete();
     d.transfer() = Transfer{};

@@ -29,19 +29,20 @@ bool setTransferMode(Drive& d, uint8_t value) {
             f.pioMode = -1;
             return true;
         case 0x01: {
-            bool supported =
-                mode <= 2 || (mode == 3 && bit(w[64], 0)) || (mode == 4 && bit(w[64], 1));
+            bool supported = mode <= 2 || (mode == 3 && bit(w[idw::kPioModes], idbit::kPio3)) ||
+                             (mode == 4 && bit(w[idw::kPioModes], idbit::kPio4));
             if (!supported) return false;
             f.pioMode = static_cast<int>(mode);
             return true;
         }
         case 0x04:
-            if (!bit(w[63], mode)) return false;
+            if (!bit(w[idw::kMwdmaModes], mode)) return false;
             f.mwdmaMode = static_cast<int>(mode);
             f.udmaMode = -1;
             return true;
         case 0x08:
-            if (!bit(w[53], 2) || !bit(w[88], mode)) return false;
+            if (!bit(w[idw::kFieldValidity], idbit::kUdmaValid) || !bit(w[idw::kUdmaModes], mode))
+                return false;
             f.udmaMode = static_cast<int>(mode);
             f.mwdmaMode = -1;
             return true;
@@ -57,33 +58,36 @@ bool setFeature(Drive& d) {
     switch (d.taskFile().features) {
         case 0x02:
         case 0x82:
-            if (!bit(w[82], 5)) return false;
+            if (!bit(w[idw::kCommandSet1], idbit::kWriteCache)) return false;
             f.writeCache = d.taskFile().features == 0x02;
             return true;
         case 0xAA:
         case 0x55:
-            if (!bit(w[82], 6)) return false;
+            if (!bit(w[idw::kCommandSet1], idbit::kLookAhead)) return false;
             f.lookAhead = d.taskFile().features == 0xAA;
             return true;
         case 0x42:
             // 80h quietest .. FEh fastest; 00h is the vendor's choice; 01h-7Fh and FFh reserved.
-            if (!bit(w[83], 9) || (level >= 0x01 && level <= 0x7F) || level == 0xFF) return false;
+            if (!bit(w[idw::kCommandSet2], idbit::kAamSet) || (level >= 0x01 && level <= 0x7F) ||
+                level == 0xFF)
+                return false;
             f.aamEnabled = true;
-            f.aamLevel = level == 0 ? static_cast<uint8_t>(w[94] >> 8) : level;
+            f.aamLevel = level == 0 ? static_cast<uint8_t>(w[idw::kAam] >> 8) : level;
             applyAcousticLevel(d);
             return true;
         case 0xC2:
-            if (!bit(w[83], 9)) return false;
+            if (!bit(w[idw::kCommandSet2], idbit::kAamSet)) return false;
             f.aamEnabled = false;
             applyAcousticLevel(d);
             return true;
         case 0x05:
-            if (!bit(w[83], 3) || level == 0x00 || level == 0xFF) return false;
+            if (!bit(w[idw::kCommandSet2], idbit::kApm) || level == 0x00 || level == 0xFF)
+                return false;
             f.apmEnabled = true;
             f.apmLevel = level;
             return true;
         case 0x85:
-            if (!bit(w[83], 3)) return false;
+            if (!bit(w[idw::kCommandSet2], idbit::kApm)) return false;
             f.apmEnabled = false;
             return true;
         case 0x03:

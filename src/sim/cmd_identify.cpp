@@ -12,7 +12,7 @@ namespace sim {
 namespace {
 
 bool checksumValid(const IdentifyWords& w) {
-    if ((w[255] & 0xFF) != 0xA5) return false;
+    if ((w[idw::kIntegrity] & 0xFF) != kIdentifySignature) return false;
     uint8_t sum = 0;
     for (uint16_t word : w) sum = static_cast<uint8_t>(sum + (word & 0xFF) + (word >> 8));
     return sum == 0;
@@ -22,22 +22,24 @@ bool checksumValid(const IdentifyWords& w) {
 // maximum address in the default translation (words 3 and 6).
 void writeChsWords(Drive& d, IdentifyWords& w, uint32_t lba28) {
     const IdentifyWords& t = d.identifyTemplate();
-    if (w[3] != 0 && w[6] != 0 && identifyDword(t, 60) != lba28) {
-        uint64_t perCylinder = uint64_t{w[3]} * w[6];
-        w[1] = static_cast<uint16_t>(std::min<uint64_t>(lba28 / perCylinder, 16383));
+    if (w[idw::kDefaultHeads] != 0 && w[idw::kDefaultSectorsPerTrack] != 0 &&
+        identifyDword(t, idw::kLba28Sectors) != lba28) {
+        uint64_t perCylinder = uint64_t{w[idw::kDefaultHeads]} * w[idw::kDefaultSectorsPerTrack];
+        w[idw::kDefaultCylinders] =
+            static_cast<uint16_t>(std::min<uint64_t>(lba28 / perCylinder, 16383));
     }
     std::optional<ChsGeometry> chs = d.chsGeometry();
-    setBit(w[53], 0, chs.has_value());
+    setBit(w[idw::kFieldValidity], idbit::kChsValid, chs.has_value());
     if (!chs) {
         for (unsigned i = 54; i <= 58; ++i) w[i] = 0;
         return;
     }
-    w[54] = static_cast<uint16_t>(chs->cylinders);
-    w[55] = static_cast<uint16_t>(chs->heads);
-    w[56] = static_cast<uint16_t>(chs->sectors);
+    w[idw::kCurrentCylinders] = static_cast<uint16_t>(chs->cylinders);
+    w[idw::kCurrentHeads] = static_cast<uint16_t>(chs->heads);
+    w[idw::kCurrentSectorsPerTrack] = static_cast<uint16_t>(chs->sectors);
     uint64_t capacity = chs->capacity();
-    w[57] = static_cast<uint16_t>(capacity);
-    w[58] = static_cast<uint16_t>(capacity >> 16);
+    w[idw::kCurrentCapacity] = static_cast<uint16_t>(capacity);
+    w[idw::kCurrentCapacity + 1] = static_cast<uint16_t>(capacity >> 16);
 }
 
 }  // namespace
@@ -46,34 +48,42 @@ IdentifyWords liveIdentify(Drive& d) {
     IdentifyWords w = d.identifyTemplate();
     uint64_t sectors = d.address().sectors;
     uint32_t lba28 = static_cast<uint32_t>(std::min<uint64_t>(sectors, 0x0FFFFFFF));
-    w[60] = static_cast<uint16_t>(lba28);
-    w[61] = static_cast<uint16_t>(lba28 >> 16);
-    if (bit(w[83], 10)) {
+    w[idw::kLba28Sectors] = static_cast<uint16_t>(lba28);
+    w[idw::kLba28Sectors + 1] = static_cast<uint16_t>(lba28 >> 16);
+    if (bit(w[idw::kCommandSet2], idbit::kLba48)) {
         for (unsigned i = 0; i < 4; ++i) w[100 + i] = static_cast<uint16_t>(sectors >> (16 * i));
     }
     writeChsWords(d, w, lba28);
     const FeatureState& f = d.features();
     // Word 59: bit 8 and the block size while multiple mode is set.
     unsigned multiple = f.multipleCount;
-    w[59] = static_cast<uint16_t>((w[59] & 0xFE00) | (multiple ? 0x0100 | multiple : 0));
-    setBit(w[85], 0, bit(w[82], 0) && d.smart().enabled());
-    setBit(w[85], 1, d.security().enabled());
-    setBit(w[85], 5, bit(w[82], 5) && f.writeCache);
-    setBit(w[85], 6, bit(w[82], 6) && f.lookAhead);
-    if (bit(w[83], 9)) {
-        setBit(w[86], 9, f.aamEnabled);
-        w[94] = static_cast<uint16_t>((w[94] & 0xFF00) | f.aamLevel);
+    w[idw::kMultipleSetting] = static_cast<uint16_t>((w[idw::kMultipleSetting] & 0xFE00) |
+                                                     (multiple ? 0x0100 | multiple : 0));
+    setBit(w[idw::kEnabled1], idbit::kSmart,
+           bit(w[idw::kCommandSet1], idbit::kSmart) && d.smart().enabled());
+    setBit(w[idw::kEnabled1], idbit::kSecurity, d.security().enabled());
+    setBit(w[idw::kEnabled1], idbit::kWriteCache,
+           bit(w[idw::kCommandSet1], idbit::kWriteCache) && f.writeCache);
+    setBit(w[idw::kEnabled1], idbit::kLookAhead,
+           bit(w[idw::kCommandSet1], idbit::kLookAhead) && f.lookAhead);
+    if (bit(w[idw::kCommandSet2], idbit::kAamSet)) {
+        setBit(w[idw::kEnabled2], idbit::kAamSet, f.aamEnabled);
+        w[idw::kAam] = static_cast<uint16_t>((w[idw::kAam] & 0xFF00) | f.aamLevel);
     }
-    if (bit(w[83], 3)) {
-        setBit(w[86], 3, f.apmEnabled);
-        if (f.apmEnabled) w[91] = static_cast<uint16_t>((w[91] & 0xFF00) | f.apmLevel);
+    if (bit(w[idw::kCommandSet2], idbit::kApm)) {
+        setBit(w[idw::kEnabled2], idbit::kApm, f.apmEnabled);
+        if (f.apmEnabled)
+            w[idw::kApmLevel] = static_cast<uint16_t>((w[idw::kApmLevel] & 0xFF00) | f.apmLevel);
     }
-    w[63] =
-        static_cast<uint16_t>((w[63] & 0x00FF) | (f.mwdmaMode >= 0 ? 0x100u << f.mwdmaMode : 0));
-    w[88] = static_cast<uint16_t>((w[88] & 0x00FF) | (f.udmaMode >= 0 ? 0x100u << f.udmaMode : 0));
+    w[idw::kMwdmaModes] =
+        static_cast<uint16_t>((w[idw::kMwdmaModes] & 0x00FF) |
+                              (f.mwdmaMode >= 0 ? 1u << (idbit::kModeSelected + f.mwdmaMode) : 0));
+    w[idw::kUdmaModes] =
+        static_cast<uint16_t>((w[idw::kUdmaModes] & 0x00FF) |
+                              (f.udmaMode >= 0 ? 1u << (idbit::kModeSelected + f.udmaMode) : 0));
     if (d.security().supported()) {
-        w[128] = d.security().identifyWord();
-        w[92] = d.security().masterRevision();
+        w[idw::kSecurityStatus] = d.security().identifyWord();
+        w[idw::kMasterRevision] = d.security().masterRevision();
     }
     return w;
 }
@@ -81,7 +91,7 @@ IdentifyWords liveIdentify(Drive& d) {
 IdentifyWords currentIdentify(Drive& d) {
     IdentifyWords w = liveIdentify(d);
     if (!d.identifyReplayed()) {
-        if ((w[255] & 0xFF) == 0xA5) setIdentifyChecksum(w);
+        if ((w[idw::kIntegrity] & 0xFF) == kIdentifySignature) setIdentifyChecksum(w);
         return w;
     }
     // A replayed drive answers with the captured words wherever nothing has changed since power
@@ -90,21 +100,21 @@ IdentifyWords currentIdentify(Drive& d) {
     const IdentifyWords& captured = d.identifyTemplate();
     const IdentifyWords& atPowerOn = d.identifyAtPowerOn();
     bool changed = false;
-    for (unsigned i = 0; i < 255; ++i) {
+    for (unsigned i = 0; i < idw::kIntegrity; ++i) {
         if (w[i] == atPowerOn[i]) {
             w[i] = captured[i];
         } else {
             changed = changed || w[i] != captured[i];
         }
     }
-    w[255] = captured[255];
+    w[idw::kIntegrity] = captured[idw::kIntegrity];
     if (changed && checksumValid(captured)) setIdentifyChecksum(w);
     return w;
 }
 
 void sendWords(Drive& d, const IdentifyWords& w) {
     uint8_t* out = d.buffer();
-    for (unsigned i = 0; i < 256; ++i) {
+    for (unsigned i = 0; i < idw::kCount; ++i) {
         out[2 * i] = static_cast<uint8_t>(w[i]);
         out[2 * i + 1] = static_cast<uint8_t>(w[i] >> 8);
     }

@@ -16,7 +16,7 @@ namespace sim {
 namespace {
 
 bool hpaSupported(Drive& d) {
-    return d.supports(82, 10);
+    return d.supports(idw::kCommandSet1, idbit::kHpa);
 }
 
 void readNativeMax(Drive& d) {

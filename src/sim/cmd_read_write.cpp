@@ -254,7 +254,9 @@ void seek(Drive& d) {
 void selectTrack(Drive& d) {
     Transfer& t = d.transfer();
     const IdentifyWords& id = d.identifyTemplate();
-    uint64_t spt = id[56] != 0 ? id[56] : id[6] != 0 ? id[6] : 1;
+    uint64_t spt = id[idw::kCurrentSectorsPerTrack] != 0   ? id[idw::kCurrentSectorsPerTrack]
+                   : id[idw::kDefaultSectorsPerTrack] != 0 ? id[idw::kDefaultSectorsPerTrack]
+                                                           : 1;
     uint64_t first = t.lba - t.lba % spt;
     uint64_t limit = addressLimit(d, false);
     t.lba = first;

@@ -44,7 +44,7 @@ uint64_t eraseNs(Drive& d, bool enhanced) {
     const IdentifyWords& w = d.identifyTemplate();
     uint64_t minutes = d.profile().eraseMinutes;
     if (minutes == 0) {
-        uint16_t units = enhanced ? w[90] : w[89];
+        uint16_t units = enhanced ? w[idw::kEnhancedEraseTime] : w[idw::kEraseTime];
         minutes = units == 255 ? 508 : units * 2u;
     }
     if (minutes == 0) {

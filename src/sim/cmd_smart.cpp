@@ -176,7 +176,7 @@ void readLog(Drive& d) {
 void smart(Drive& d) {
     TaskFile& tf = d.taskFile();
     SmartState& s = d.smart();
-    if (!d.supports(82, 0) || tf.lbaMid != 0x4F || tf.lbaHigh != 0xC2) {
+    if (!d.supports(idw::kCommandSet1, idbit::kSmart) || tf.lbaMid != 0x4F || tf.lbaHigh != 0xC2) {
         d.abort();
         return;
     }

@@ -9,8 +9,8 @@
 #include "sim/command_table.h"
 #include "sim/hex_file.h"
 #include "sim/identify_commands.h"
-#include "sim/printable_text.h"
 #include "sim/nv_state.h"
+#include "sim/printable_text.h"
 
 namespace sim {
 
@@ -25,6 +25,7 @@ Drive::Drive(const DriveProfile& profile, platform::Clock& clock)
       clock_(clock),
       table_(profile.atapi ? atapiCommandTable() : ataCommandTable()),
       buffer_(profile.atapi ? 65536 : 512 * 2),
+      pollRest_(clock),
       timing_(profile.timing, std::max(profile.nativeSectors, profile.sectors)) {}
 
 Drive::~Drive() = default;
@@ -71,52 +72,69 @@ bool Drive::init(std::string* error) {
     const IdentifyWords& w = identify_;
 
     // The drive follows its IDENTIFY data: capacity, features and security state come from it.
-    uint64_t sectors = bit(w[83], 10) ? identifyQword(w, 100) : identifyDword(w, 60);
-    if (sectors == 0) sectors = static_cast<uint64_t>(w[1]) * w[3] * w[6];
+    uint64_t sectors = bit(w[idw::kCommandSet2], idbit::kLba48)
+                           ? identifyQword(w, idw::kLba48Sectors)
+                           : identifyDword(w, idw::kLba28Sectors);
+    if (sectors == 0)
+        sectors = static_cast<uint64_t>(w[idw::kDefaultCylinders]) * w[idw::kDefaultHeads] *
+                  w[idw::kDefaultSectorsPerTrack];
     if (p.atapi) sectors = 0;
     address_.sectors = address_.nonVolatileSectors = sectors;
     address_.nativeSectors = std::max(p.nativeSectors, sectors);
     timing_ = TimingModel(p.timing, std::max<uint64_t>(address_.nativeSectors, 1));
 
     FeatureState f;
-    f.writeCache = bit(w[85], 5);
-    f.lookAhead = bit(w[85], 6);
-    f.aamEnabled = bit(w[83], 9) && bit(w[86], 9);
-    f.aamLevel = static_cast<uint8_t>(w[94]);
-    f.apmEnabled = bit(w[83], 3) && bit(w[86], 3);
-    f.apmLevel = static_cast<uint8_t>(w[91]);
+    f.writeCache = bit(w[idw::kEnabled1], idbit::kWriteCache);
+    f.lookAhead = bit(w[idw::kEnabled1], idbit::kLookAhead);
+    f.aamEnabled =
+        bit(w[idw::kCommandSet2], idbit::kAamSet) && bit(w[idw::kEnabled2], idbit::kAamSet);
+    f.aamLevel = static_cast<uint8_t>(w[idw::kAam]);
+    f.apmEnabled = bit(w[idw::kCommandSet2], idbit::kApm) && bit(w[idw::kEnabled2], idbit::kApm);
+    f.apmLevel = static_cast<uint8_t>(w[idw::kApmLevel]);
     for (int m = 7; m >= 0; --m)
-        if (bit(w[88], 8 + m)) f.udmaMode = m;
+        if (bit(w[idw::kUdmaModes], idbit::kModeSelected + m)) f.udmaMode = m;
     for (int m = 2; m >= 0; --m)
-        if (bit(w[63], 8 + m)) f.mwdmaMode = m;
+        if (bit(w[idw::kMwdmaModes], idbit::kModeSelected + m)) f.mwdmaMode = m;
     // READ/WRITE MULTIPLE: the block size of word 47 and the setting of word 59 at power on.
-    multipleMax_ = p.atapi ? 0 : w[47] & 0xFF;
+    multipleMax_ = p.atapi ? 0 : w[idw::kMultipleMax] & 0xFF;
     if (multipleMax_ > 0) buffer_.resize(std::max<size_t>(buffer_.size(), multipleMax_ * 512u));
-    if (bit(w[59], 8) && multipleCountSupported(w[59] & 0xFF)) f.multipleCount = w[59] & 0xFF;
+    if (bit(w[idw::kMultipleSetting], idbit::kMultipleValid) &&
+        multipleCountSupported(w[idw::kMultipleSetting] & 0xFF))
+        f.multipleCount = w[idw::kMultipleSetting] & 0xFF;
     // The CHS translation of words 54-56 when word 53 says they are valid, else the default one.
-    bool current = bit(w[53], 0) && w[55] != 0 && w[56] != 0;
-    unsigned heads = current ? w[55] : w[3], spt = current ? w[56] : w[6];
+    bool current = bit(w[idw::kFieldValidity], idbit::kChsValid) && w[idw::kCurrentHeads] != 0 &&
+                   w[idw::kCurrentSectorsPerTrack] != 0;
+    unsigned heads = current ? w[idw::kCurrentHeads] : w[idw::kDefaultHeads],
+             spt = current ? w[idw::kCurrentSectorsPerTrack] : w[idw::kDefaultSectorsPerTrack];
     defaultFeatures_ = features_ = f;
     if (!p.atapi) setChsTranslation(heads, spt);
     defaultFeatures_ = features_;
 
-    bool securitySupported = bit(w[82], 1) && !p.atapi;
-    security_.configure(securitySupported, bit(w[128], 5));
-    if (securitySupported) security_.setMasterRevision(w[92]);
+    bool securitySupported = bit(w[idw::kCommandSet1], idbit::kSecurity) && !p.atapi;
+    security_.configure(securitySupported,
+                        bit(w[idw::kSecurityStatus], idbit::kSecurityEnhancedErase));
+    if (securitySupported) security_.setMasterRevision(w[idw::kMasterRevision]);
     if (!p.masterPassword.empty())
         security_.setMasterPassword(SecurityState::passwordFromText(p.masterPassword));
-    bool enabled = p.userPassword.has_value() || (!p.identifyFile.empty() && bit(w[128], 1));
+    bool enabled =
+        p.userPassword.has_value() ||
+        (!p.identifyFile.empty() && bit(w[idw::kSecurityStatus], idbit::kSecurityEnabled));
     if (securitySupported && enabled) {
-        security_.setUserPassword(SecurityState::passwordFromText(p.userPassword.value_or("")),
-                                  p.securityMaximum || bit(w[128], 8));
-        bool locked = p.userPassword ? p.securityLocked : bit(w[128], 2);
+        security_.setUserPassword(
+            SecurityState::passwordFromText(p.userPassword.value_or("")),
+            p.securityMaximum || bit(w[idw::kSecurityStatus], idbit::kSecurityLevelMaximum));
+        bool locked = p.userPassword ? p.securityLocked
+                                     : bit(w[idw::kSecurityStatus], idbit::kSecurityLocked);
         if (locked) security_.powerOn();
     }
-    if (securitySupported && (p.securityFrozen || bit(w[128], 3))) security_.setFrozen(true);
+    if (securitySupported &&
+        (p.securityFrozen || bit(w[idw::kSecurityStatus], idbit::kSecurityFrozen)))
+        security_.setFrozen(true);
 
     if (!p.atapi) {
         if (!smart_.init(p, sectors, error)) return false;
-        smart_.setEnabled(bit(w[82], 0) && bit(w[85], 0));
+        smart_.setEnabled(bit(w[idw::kCommandSet1], idbit::kSmart) &&
+                          bit(w[idw::kEnabled1], idbit::kSmart));
     } else {
         atapi_ = std::make_unique<AtapiUnit>(p);
     }
@@ -184,10 +202,25 @@ uint8_t Drive::readRegister(unsigned r, bool hob) {
 
 uint8_t Drive::readStatus(bool acknowledge) {
     poll();
+    if (busy_) {
+        restWhileBusy();
+        poll();
+    }
     if (acknowledge) intrq_ = false;
     if (busy_)
         return static_cast<uint8_t>(status::kBsy | (status_ & (status::kDrdy | status::kDsc)));
     return status_;
+}
+
+void Drive::restWhileBusy() {
+    // A host that polls a busy drive would spin on a host core for the whole command: the read
+    // rests it instead while the next step is far ahead. A drive that waits on the host (stuck
+    // busy, SRST held) changes nothing before the host writes.
+    if (pending_) {
+        if (dueNs_ > knownNowNs_) pollRest_.untilNear(dueNs_ - knownNowNs_);
+    } else if (busyForever_ || (control_ & control::kSrst)) {
+        pollRest_.slice();
+    }
 }
 
 void Drive::runDue() {
@@ -257,6 +290,8 @@ void Drive::writeCommand(uint8_t opcode) {
     opcode_ = opcode;
     tf_.error = 0;
     ++commandsExecuted_;
+    commandTimed_ = true;
+    commandStartNs_ = eventNs_;
     logCommand();
     if (selfTest_) advanceSelfTest();
     security_.commandIssued(opcode);
@@ -299,6 +334,10 @@ void Drive::keepNonVolatileState() {
 }
 
 void Drive::complete() {
+    if (commandTimed_) {
+        commandTimeNs_ += eventNs_ - commandStartNs_;
+        commandTimed_ = false;
+    }
     keepNonVolatileState();
     busy_ = false;
     pending_ = nullptr;
@@ -417,6 +456,7 @@ void Drive::writeControl(uint8_t value) {
 }
 
 void Drive::startReset() {
+    commandTimed_ = false;  // a command the reset ends did not end by itself
     endDataPhase();
     pending_ = nullptr;
     busy_ = true;
@@ -456,6 +496,7 @@ void Drive::setSignature() {
 
 void Drive::powerOn() {
     powerOnNs_ = eventNs_ = nowNs();
+    commandTimed_ = false;
     endDataPhase();
     pending_ = nullptr;
     busyForever_ = false;

@@ -21,6 +21,7 @@
 #include "sim/fault_map.h"
 #include "sim/identify_image.h"
 #include "sim/medium.h"
+#include "sim/poll_rest.h"
 #include "sim/profile.h"
 #include "sim/security_state.h"
 #include "sim/smart_state.h"
@@ -191,7 +192,7 @@ class Drive {
     }
     // Sets the current translation; an unsupported one leaves none valid.
     void setChsTranslation(unsigned heads, unsigned sectors);
-    bool lba48() const { return bit(identify_[83], 10); }
+    bool lba48() const { return bit(identify_[idw::kCommandSet2], idbit::kLba48); }
     bool supports(unsigned word, unsigned bitNo) const { return bit(identify_[word], bitNo); }
     uint64_t microcodeBytes() const { return microcodeBytes_; }
     void addMicrocodeBytes(uint64_t n) { microcodeBytes_ += n; }
@@ -209,6 +210,9 @@ class Drive {
     // Power on: the reset state plus everything a power cycle forgets.
     void powerOn();
     uint64_t commandsExecuted() const { return commandsExecuted_; }
+    // Machine time from each command's issue to its end as the drive timed it, summed over the
+    // commands that ended: what the drive itself took, without the host's delays in noticing.
+    uint64_t commandTimeNs() const { return commandTimeNs_; }
     uint8_t lastCommand() const { return opcode_; }
     void setDiagnosticCode(uint8_t code) { diagnosticCode_ = code; }
     // Writes the non-volatile state to the profile's nv-state file when it changed.
@@ -223,6 +227,8 @@ class Drive {
             runDue();
     }
     void runDue();
+    // Lets the polling host thread rest while the drive is busy for a while yet.
+    void restWhileBusy();
     void startReset();
     static void finishReset(Drive& d);
     void setSignature();
@@ -259,6 +265,7 @@ class Drive {
     size_t dataLen_ = 0, dataPos_ = 0;
     Step dataDone_ = nullptr;
     std::vector<uint8_t> buffer_;
+    PollRest pollRest_;
 
     IdentifyWords identify_{};
     IdentifyWords identifyAtPowerOn_{};
@@ -279,6 +286,9 @@ class Drive {
     std::array<LoggedCommand, 5> history_{};
     unsigned historyCount_ = 0;
     uint64_t commandsExecuted_ = 0;
+    bool commandTimed_ = false;  // a command runs that was issued at commandStartNs_
+    uint64_t commandStartNs_ = 0;
+    uint64_t commandTimeNs_ = 0;
     uint8_t diagnosticCode_ = 0x01;
     bool deviceOnePresent_ = false, deviceOnePassed_ = true;
 };

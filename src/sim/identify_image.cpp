@@ -25,12 +25,12 @@ std::string identifyText(const IdentifyWords& words, unsigned first, unsigned wo
 }
 
 void setIdentifyChecksum(IdentifyWords& words) {
-    words[255] = 0x00A5;
     uint8_t sum = 0;
-    for (unsigned i = 0; i < 255; ++i)
+    for (unsigned i = 0; i < idw::kIntegrity; ++i)
         sum = static_cast<uint8_t>(sum + (words[i] & 0xFF) + (words[i] >> 8));
-    sum = static_cast<uint8_t>(sum + 0xA5);
-    words[255] = static_cast<uint16_t>(0x00A5 | (static_cast<uint8_t>(-sum) << 8));
+    sum = static_cast<uint8_t>(sum + kIdentifySignature);
+    words[idw::kIntegrity] =
+        static_cast<uint16_t>(kIdentifySignature | (static_cast<uint8_t>(-sum) << 8));
 }
 
 namespace {
@@ -59,131 +59,134 @@ IdentifyWords buildAtaIdentify(const DriveProfile& d) {
     uint64_t sectors = d.sectors;
     // Default translation of large drives: 16 heads of 63 sectors, at most 16383 cylinders.
     uint64_t cylinders = std::min<uint64_t>(sectors / (16 * 63), 16383);
-    w[0] = 0x0040;  // fixed, non-removable ATA device
-    w[1] = static_cast<uint16_t>(cylinders);
-    w[2] = 0xC837;  // no spin-up set-features needed, IDENTIFY complete
-    w[3] = 16;
-    w[6] = 63;
-    setIdentifyText(w, 10, 10, d.serial);
-    w[20] = 3;  // dual-ported buffer with read cache (obsolete)
-    w[21] = static_cast<uint16_t>(std::min<unsigned>(d.bufferKb * 2, 0xFFFF));
-    w[22] = 4;
-    setIdentifyText(w, 23, 4, d.firmware);
-    setIdentifyText(w, 27, 20, d.model);
+    w[idw::kGeneralConfig] = 0x0040;  // fixed, non-removable ATA device
+    w[idw::kDefaultCylinders] = static_cast<uint16_t>(cylinders);
+    w[idw::kSpecificConfig] = 0xC837;  // no spin-up set-features needed, IDENTIFY complete
+    w[idw::kDefaultHeads] = 16;
+    w[idw::kDefaultSectorsPerTrack] = 63;
+    setIdentifyText(w, idw::kSerial, idw::kSerialWords, d.serial);
+    w[idw::kBufferType] = 3;  // dual-ported buffer with read cache (obsolete)
+    w[idw::kBufferSize] = static_cast<uint16_t>(std::min<unsigned>(d.bufferKb * 2, 0xFFFF));
+    w[idw::kEccBytes] = 4;
+    setIdentifyText(w, idw::kFirmware, idw::kFirmwareWords, d.firmware);
+    setIdentifyText(w, idw::kModel, idw::kModelWords, d.model);
     // READ/WRITE MULTIPLE: 80h and the most sectors per DRQ block (word 59 says multiple mode is
     // off at power on).
-    w[47] = static_cast<uint16_t>(0x8000 | multipleSectors(d));
-    w[49] = 0x2F00;  // standby timer standard, IORDY, IORDY can be disabled, LBA, DMA
-    w[50] = 0x4000;
-    w[51] = 0x0200;  // PIO data transfer cycle timing mode 2 (obsolete)
-    w[53] = 0x0007;  // words 54-58, 64-70 and 88 are valid
-    w[54] = static_cast<uint16_t>(cylinders);
-    w[55] = 16;
-    w[56] = 63;
+    w[idw::kMultipleMax] = static_cast<uint16_t>(0x8000 | multipleSectors(d));
+    w[idw::kCapabilities] =
+        0x2F00;  // standby timer standard, IORDY, IORDY can be disabled, LBA, DMA
+    w[idw::kCapabilities2] = 0x4000;
+    w[idw::kPioTiming] = 0x0200;      // PIO data transfer cycle timing mode 2 (obsolete)
+    w[idw::kFieldValidity] = 0x0007;  // words 54-58, 64-70 and 88 are valid
+    w[idw::kCurrentCylinders] = static_cast<uint16_t>(cylinders);
+    w[idw::kCurrentHeads] = 16;
+    w[idw::kCurrentSectorsPerTrack] = 63;
     uint32_t chs = static_cast<uint32_t>(cylinders * 16 * 63);
-    w[57] = static_cast<uint16_t>(chs);
-    w[58] = static_cast<uint16_t>(chs >> 16);
+    w[idw::kCurrentCapacity] = static_cast<uint16_t>(chs);
+    w[idw::kCurrentCapacity + 1] = static_cast<uint16_t>(chs >> 16);
     uint32_t lba28 = static_cast<uint32_t>(std::min<uint64_t>(sectors, 0x0FFFFFFF));
-    w[60] = static_cast<uint16_t>(lba28);
-    w[61] = static_cast<uint16_t>(lba28 >> 16);
-    w[63] = modesUpTo(std::min(d.mwdmaMax, 2));
-    w[64] = d.pioMax >= 4 ? 0x0003 : d.pioMax == 3 ? 0x0001 : 0;
-    w[65] = 120;
-    w[66] = 120;
-    w[67] = 240;
-    w[68] = 120;
-    if (d.sata) w[76] = 0x0006;  // 1.5 and 3.0 Gb/s
-    w[80] = majorVersion(d.ataMajor);
-    w[81] = 0;  // minor version not reported
+    w[idw::kLba28Sectors] = static_cast<uint16_t>(lba28);
+    w[idw::kLba28Sectors + 1] = static_cast<uint16_t>(lba28 >> 16);
+    w[idw::kMwdmaModes] = modesUpTo(std::min(d.mwdmaMax, 2));
+    w[idw::kPioModes] = d.pioMax >= 4 ? 0x0003 : d.pioMax == 3 ? 0x0001 : 0;
+    w[idw::kMinMwdmaCycle] = 120;
+    w[idw::kRecommendedMwdmaCycle] = 120;
+    w[idw::kMinPioCycle] = 240;
+    w[idw::kMinPioIordyCycle] = 120;
+    if (d.sata) w[idw::kSataCapabilities] = 0x0006;  // 1.5 and 3.0 Gb/s
+    w[idw::kMajorVersion] = majorVersion(d.ataMajor);
+    w[idw::kMinorVersion] = 0;  // minor version not reported
 
-    uint16_t w82 = 0, w83 = 0x4000, w84 = 0x4000;
-    setBit(w82, 0, d.smart);
-    setBit(w82, 1, d.security);
-    setBit(w82, 3, true);  // power management feature set
-    setBit(w82, 5, d.writeCache);
-    setBit(w82, 6, d.lookAhead);
-    setBit(w82, 10, d.hpa);
-    setBit(w82, 12, true);  // WRITE BUFFER
-    setBit(w82, 13, true);  // READ BUFFER
-    setBit(w82, 14, true);  // NOP
-    setBit(w83, 0, d.microcode);
-    setBit(w83, 3, d.apm);
-    setBit(w83, 9, d.aam);
-    setBit(w83, 10, d.lba48);
-    setBit(w83, 12, true);  // FLUSH CACHE
-    setBit(w83, 13, d.lba48);
-    setBit(w84, 0, d.smart);  // SMART error logging
-    setBit(w84, 1, d.smart);  // SMART self-test
-    w[82] = w82;
-    w[83] = w83;
-    w[84] = w84;
+    // Words 83, 84, 86 and 87 carry 01b in bits 15-14: the word is valid.
+    uint16_t set1 = 0, set2 = 0x4000, setExt = 0x4000;
+    setBit(set1, idbit::kSmart, d.smart);
+    setBit(set1, idbit::kSecurity, d.security);
+    setBit(set1, idbit::kPowerManagement, true);
+    setBit(set1, idbit::kWriteCache, d.writeCache);
+    setBit(set1, idbit::kLookAhead, d.lookAhead);
+    setBit(set1, idbit::kHpa, d.hpa);
+    setBit(set1, idbit::kWriteBuffer, true);
+    setBit(set1, idbit::kReadBuffer, true);
+    setBit(set1, idbit::kNop, true);
+    setBit(set2, idbit::kMicrocode, d.microcode);
+    setBit(set2, idbit::kApm, d.apm);
+    setBit(set2, idbit::kAamSet, d.aam);
+    setBit(set2, idbit::kLba48, d.lba48);
+    setBit(set2, idbit::kFlushCache, true);
+    setBit(set2, idbit::kFlushCacheExt, d.lba48);
+    setBit(setExt, idbit::kSmartErrorLog, d.smart);
+    setBit(setExt, idbit::kSmartSelfTest, d.smart);
+    w[idw::kCommandSet1] = set1;
+    w[idw::kCommandSet2] = set2;
+    w[idw::kCommandSetExt] = setExt;
     // Enabled: the same sets, with the switchable ones as the profile has them.
-    uint16_t w85 = w82, w86 = static_cast<uint16_t>(w83 & 0x3FFF), w87 = w84;
-    setBit(w85, 0, d.smart && d.smartEnabled);
-    setBit(w85, 1, d.security && d.userPassword.has_value());
-    setBit(w85, 5, d.writeCache && d.writeCacheEnabled);
-    setBit(w85, 6, d.lookAhead && d.lookAheadEnabled);
-    setBit(w86, 3, d.apm && d.apmLevel != 0);
-    setBit(w86, 9, d.aam);
-    w[85] = w85;
-    w[86] = w86;
-    w[87] = w87;
-    w[88] =
-        static_cast<uint16_t>(modesUpTo(d.udmaMax) | (d.udmaMax >= 0 ? 0x100u << d.udmaMax : 0));
+    uint16_t on1 = set1, on2 = static_cast<uint16_t>(set2 & 0x3FFF), onExt = setExt;
+    setBit(on1, idbit::kSmart, d.smart && d.smartEnabled);
+    setBit(on1, idbit::kSecurity, d.security && d.userPassword.has_value());
+    setBit(on1, idbit::kWriteCache, d.writeCache && d.writeCacheEnabled);
+    setBit(on1, idbit::kLookAhead, d.lookAhead && d.lookAheadEnabled);
+    setBit(on2, idbit::kApm, d.apm && d.apmLevel != 0);
+    setBit(on2, idbit::kAamSet, d.aam);
+    w[idw::kEnabled1] = on1;
+    w[idw::kEnabled2] = on2;
+    w[idw::kEnabledExt] = onExt;
+    w[idw::kUdmaModes] = static_cast<uint16_t>(
+        modesUpTo(d.udmaMax) | (d.udmaMax >= 0 ? 1u << (idbit::kModeSelected + d.udmaMax) : 0));
     if (d.security) {
         unsigned minutes = d.eraseMinutes;
-        w[89] = static_cast<uint16_t>(std::min<unsigned>((minutes + 1) / 2, 255));
-        w[90] = d.enhancedErase ? w[89] : 0;
-        w[92] = 0xFFFE;
+        w[idw::kEraseTime] = static_cast<uint16_t>(std::min<unsigned>((minutes + 1) / 2, 255));
+        w[idw::kEnhancedEraseTime] = d.enhancedErase ? w[idw::kEraseTime] : 0;
+        w[idw::kMasterRevision] = 0xFFFE;
     }
-    if (d.apm) w[91] = d.apmLevel;
-    if (d.aam) w[94] = static_cast<uint16_t>((d.aamRecommended << 8) | d.aamLevel);
+    if (d.apm) w[idw::kApmLevel] = d.apmLevel;
+    if (d.aam) w[idw::kAam] = static_cast<uint16_t>((d.aamRecommended << 8) | d.aamLevel);
     // Hardware reset result: the unit that was detected, by jumper, diagnostics passed,
     // 80-conductor cable.
-    w[93] = d.sata ? 0 : d.unit == 0 ? 0x600B : 0x6B00;
+    w[idw::kResetResult] = d.sata ? 0 : d.unit == 0 ? 0x600B : 0x6B00;
     if (d.lba48) {
-        w[100] = static_cast<uint16_t>(sectors);
-        w[101] = static_cast<uint16_t>(sectors >> 16);
-        w[102] = static_cast<uint16_t>(sectors >> 32);
-        w[103] = static_cast<uint16_t>(sectors >> 48);
+        w[idw::kLba48Sectors] = static_cast<uint16_t>(sectors);
+        w[idw::kLba48Sectors + 1] = static_cast<uint16_t>(sectors >> 16);
+        w[idw::kLba48Sectors + 2] = static_cast<uint16_t>(sectors >> 32);
+        w[idw::kLba48Sectors + 3] = static_cast<uint16_t>(sectors >> 48);
     }
     if (d.security) {
-        uint16_t s = 0x0001;
-        if (d.enhancedErase) s |= 0x0020;
-        w[128] = s;
+        uint16_t s = 1u << idbit::kSecuritySupported;
+        if (d.enhancedErase) s |= 1u << idbit::kSecurityEnhancedErase;
+        w[idw::kSecurityStatus] = s;
     }
-    w[217] = static_cast<uint16_t>(d.rpm);
+    w[idw::kRotationRate] = static_cast<uint16_t>(d.rpm);
     for (const auto& [index, value] : d.identifyWords)
-        if (index < 255) w[index] = value;
+        if (index < idw::kIntegrity) w[index] = value;
     setIdentifyChecksum(w);
     return w;
 }
 
 IdentifyWords buildPacketIdentify(const DriveProfile& d) {
     IdentifyWords w{};
-    w[0] = 0x8580;  // ATAPI, CD-ROM device type, removable, DRQ within 3 ms, 12-byte packets
-    setIdentifyText(w, 10, 10, d.serial);
-    setIdentifyText(w, 23, 4, d.firmware);
-    setIdentifyText(w, 27, 20, d.model);
-    w[49] = 0x0F00;  // IORDY, IORDY can be disabled, LBA, DMA
-    w[53] = 0x0006;
-    w[63] = 0x0007;
-    w[64] = 0x0003;
-    w[65] = 120;
-    w[66] = 120;
-    w[67] = 240;
-    w[68] = 120;
-    w[80] = majorVersion(std::min(d.ataMajor, 7));
-    w[82] = 0x4210;  // PACKET, DEVICE RESET, NOP
-    w[83] = 0x4000;
-    w[84] = 0x4000;
-    w[85] = 0x4210;
-    w[86] = 0x0000;
-    w[87] = 0x4000;
-    w[88] = static_cast<uint16_t>(modesUpTo(std::min(d.udmaMax, 2)) | 0x0400);
-    w[93] = d.unit == 0 ? 0x600B : 0x6B00;
+    w[idw::kGeneralConfig] =
+        0x8580;  // ATAPI, CD-ROM device type, removable, DRQ within 3 ms, 12-byte packets
+    setIdentifyText(w, idw::kSerial, idw::kSerialWords, d.serial);
+    setIdentifyText(w, idw::kFirmware, idw::kFirmwareWords, d.firmware);
+    setIdentifyText(w, idw::kModel, idw::kModelWords, d.model);
+    w[idw::kCapabilities] = 0x0F00;  // IORDY, IORDY can be disabled, LBA, DMA
+    w[idw::kFieldValidity] = 0x0006;
+    w[idw::kMwdmaModes] = 0x0007;
+    w[idw::kPioModes] = 0x0003;
+    w[idw::kMinMwdmaCycle] = 120;
+    w[idw::kRecommendedMwdmaCycle] = 120;
+    w[idw::kMinPioCycle] = 240;
+    w[idw::kMinPioIordyCycle] = 120;
+    w[idw::kMajorVersion] = majorVersion(std::min(d.ataMajor, 7));
+    w[idw::kCommandSet1] = 0x4210;  // PACKET, DEVICE RESET, NOP
+    w[idw::kCommandSet2] = 0x4000;
+    w[idw::kCommandSetExt] = 0x4000;
+    w[idw::kEnabled1] = 0x4210;
+    w[idw::kEnabled2] = 0x0000;
+    w[idw::kEnabledExt] = 0x4000;
+    w[idw::kUdmaModes] = static_cast<uint16_t>(modesUpTo(std::min(d.udmaMax, 2)) | 0x0400);
+    w[idw::kResetResult] = d.unit == 0 ? 0x600B : 0x6B00;
     for (const auto& [index, value] : d.identifyWords)
-        if (index < 255) w[index] = value;
+        if (index < idw::kIntegrity) w[index] = value;
     setIdentifyChecksum(w);
     return w;
 }

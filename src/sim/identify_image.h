@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/identify_words.h"
 #include "sim/profile.h"
 
 namespace sim {
 
-using IdentifyWords = std::array<uint16_t, 256>;
+using IdentifyWords = std::array<uint16_t, idw::kCount>;
 
 // The IDENTIFY DEVICE data a drive with this profile returns after power on.
 IdentifyWords buildAtaIdentify(const DriveProfile& drive);

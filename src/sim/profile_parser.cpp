@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "sim/identify_words.h"
 #include "sim/machine_ports.h"
 #include "sim/printable_text.h"
 #include "sim/profile.h"
@@ -602,7 +603,8 @@ bool Parser::driveKey() {
         if (!want(2, 2)) return false;
         unsigned index;
         uint16_t value;
-        if (!numberInto(1, false, &index, 254) || !numberInto(2, true, &value, 0xFFFF))
+        if (!numberInto(1, false, &index, idw::kIntegrity - 1) ||
+            !numberInto(2, true, &value, 0xFFFF))
             return false;
         d.identifyWords.emplace_back(index, value);
         return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/ata_registers.h"
+#include "sim/identify_image.h"
 
 namespace sim {
 
@@ -56,13 +57,14 @@ void SecurityState::setFrozen(bool frozen) {
 
 uint16_t SecurityState::identifyWord() const {
     if (!supported_) return 0;
-    uint16_t w = 0x0001;
-    if (enabled()) w |= 0x0002;
-    if (locked()) w |= 0x0004;
-    if (frozen()) w |= 0x0008;
-    if (expired()) w |= 0x0010;
-    if (enhancedErase_) w |= 0x0020;
-    if (enabled() && maximum_) w |= 0x0100;
+    uint16_t w = 0;
+    setBit(w, idbit::kSecuritySupported, true);
+    setBit(w, idbit::kSecurityEnabled, enabled());
+    setBit(w, idbit::kSecurityLocked, locked());
+    setBit(w, idbit::kSecurityFrozen, frozen());
+    setBit(w, idbit::kSecurityCountExpired, expired());
+    setBit(w, idbit::kSecurityEnhancedErase, enhancedErase_);
+    setBit(w, idbit::kSecurityLevelMaximum, enabled() && maximum_);
     return w;
 }
 

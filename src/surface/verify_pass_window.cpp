@@ -1,5 +1,6 @@
 #include "surface/verify_pass_window.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -40,15 +41,15 @@ VerifyPassWindow::VerifyPassWindow(int pass, DefectList* list, int blocks)
     window_ = new TDialog(TRect(3, 0, 60, 23),
                           first ? cp866("Верификация: проход 1") : cp866("Верификция: проход 2"));
     window_->insert(new TStaticText(TRect(6, 2, 10, 3), "LBA:"));
-    auto* lba = new TInputLine(TRect(11, 2, 25, 3), sizeof record_.lbaText);
-    lba->options = 0;
-    window_->insert(lba);
+    lbaLine_ = new TInputLine(TRect(11, 2, 25, 3), sizeof record_.lbaText);
+    lbaLine_->options = 0;
+    window_->insert(lbaLine_);
     bar_ = new TProgressBar(TRect(2, 4, 54, 5), kBarCells, kBarFill);
     window_->insert(bar_);
     window_->insert(new TStaticText(TRect(32, 2, 42, 3), cp866("Дефектов:")));
-    auto* count = new TInputLine(TRect(43, 2, 51, 3), sizeof record_.countText);
-    count->options = 0;
-    window_->insert(count);
+    countLine_ = new TInputLine(TRect(43, 2, 51, 3), sizeof record_.countText);
+    countLine_->options = 0;
+    window_->insert(countLine_);
     window_->insert(new TStaticText(TRect(2, 6, 50, 7), first
                                                             ? cp866("Границы LBA       Код ошибки")
                                                             : cp866("    LBA       Код ошибки")));
@@ -62,6 +63,7 @@ VerifyPassWindow::VerifyPassWindow(int pass, DefectList* list, int blocks)
     std::memset(record_.lbaText, ' ', kBlankedLbaBytes);
     std::snprintf(record_.countText, sizeof record_.countText, "0");
     window_->setData(&record_);
+    shown_ = record_;
     TProgram::deskTop->insert(window_);
 }
 
@@ -70,11 +72,24 @@ VerifyPassWindow::~VerifyPassWindow() {
 }
 
 void VerifyPassWindow::show() {
-    window_->setData(&record_);
+    // The record's two fields, each set (and so drawn) only when its text changed: a fast pass
+    // refreshes many thousand times a second, and the count seldom changes.
+    if (std::memcmp(shown_.lbaText, record_.lbaText, sizeof record_.lbaText) != 0)
+        lbaLine_->setData(record_.lbaText);
+    if (std::memcmp(shown_.countText, record_.countText, sizeof record_.countText) != 0)
+        countLine_->setData(record_.countText);
+    shown_ = record_;
 }
 
 void VerifyPassWindow::showLba(uint64_t lba) {
-    std::snprintf(record_.lbaText, sizeof record_.lbaText, "%" PRIu64, lba);
+    // As "%llu" would put it, digits and the terminating zero, without the formatter's cost.
+    char* const last = record_.lbaText + sizeof record_.lbaText - 1;
+    const std::to_chars_result digits = std::to_chars(record_.lbaText, last, lba);
+    if (digits.ec == std::errc{}) {
+        *digits.ptr = '\0';
+    } else {
+        std::snprintf(record_.lbaText, sizeof record_.lbaText, "%" PRIu64, lba);
+    }
     if (pass_ == 2) {
         for (int i = 0; i < kBlankedLbaBytes; ++i) {
             if (record_.lbaText[i] == '\0') record_.lbaText[i] = ' ';

@@ -9,6 +9,7 @@
 #include "tv/tvtypes.h"
 
 class TDialog;
+class TInputLine;
 class TProgressBar;
 class TStaticText;
 class TDefectListViewer;
@@ -45,7 +46,10 @@ class VerifyPassWindow : public VerifyObserver {
     int count_ = 0;
     uint32_t barValue_ = UINT32_MAX;
     Record record_{};
+    Record shown_{};  // what the fields show
     TDialog* window_ = nullptr;
+    TInputLine* lbaLine_ = nullptr;
+    TInputLine* countLine_ = nullptr;
     TProgressBar* bar_ = nullptr;
     TStaticText* escHint_ = nullptr;
     TDefectListViewer* viewer_ = nullptr;

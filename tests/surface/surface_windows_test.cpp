@@ -6,6 +6,7 @@
 #include "sim/drive.h"
 #include "surface/lba_range_dialog.h"
 #include "surface/seek_test_screen.h"
+#include "surface/verify_pass_window.h"
 #include "surface/verify_scan.h"
 #include "surface/verify_test_screen.h"
 #include "surface/write_test_screen.h"
@@ -13,7 +14,16 @@
 
 namespace {
 
-class SurfaceWindowsTest : public SurfaceScreenTest {};
+class SurfaceWindowsTest : public SurfaceScreenTest {
+  protected:
+    // The row of a pass window that holds "LBA:" and "Дефектов:", from the label on.
+    static std::string lbaRow() {
+        const std::string screen = screenText();
+        const size_t label = screen.find("LBA:");
+        if (label == std::string::npos) return {};
+        return screen.substr(label, screen.find('\n', label) - label);
+    }
+};
 
 TEST_F(SurfaceWindowsTest, VerifyParameterDialogShowsItsFieldsAndLookAheadGoesOff) {
     start("look-ahead on");
@@ -138,6 +148,40 @@ TEST_F(SurfaceWindowsTest, SeekTestDialogAndTheTimeOutBox) {
     }
     EXPECT_TRUE(waitShowed(1, "Превышено время ожидания")) << waitScreen(1);
     EXPECT_TRUE(waitShowed(1, "LBA = 5")) << waitScreen(1);
+}
+
+}  // namespace
+
+namespace {
+
+// The fields follow every refresh, a shorter LBA leaving no digits of a longer one behind, and
+// the count only when it changes; pass 2 shows the LBA in its blanked field.
+TEST_F(SurfaceWindowsTest, PassWindowFieldsFollowTheRefreshes) {
+    start("");
+    DefectList list1{kPass1ListCapacity};
+    {
+        VerifyPassWindow window(1, &list1);
+        struct Step {
+            uint64_t lba;
+            int defects;  // -1: no change of the list
+            const char* row;
+        };
+        for (const Step& s :
+             {Step{123456789, -1, "LBA:  123456789 "}, Step{42, -1, "LBA:  42    "},
+              Step{16384, 3, "Дефектов:   3 "}, Step{4294967296, -1, "Дефектов:   3 "}}) {
+            window.showLba(s.lba);
+            window.progress(s.lba, 281474976710656ull);
+            if (s.defects >= 0) window.defectsChanged(s.defects);
+            EXPECT_NE(lbaRow().find(s.row), std::string::npos) << s.lba << ": " << lbaRow();
+            EXPECT_NE(lbaRow().find(std::to_string(s.lba)), std::string::npos) << lbaRow();
+        }
+        EXPECT_EQ(lbaRow().find("123456789 "), std::string::npos) << lbaRow();
+    }
+    DefectList list2{kPass2ListCapacity};
+    VerifyPassWindow pass2(2, &list2, 4);
+    pass2.showLba(2051);
+    pass2.progress(1, 4);
+    EXPECT_NE(lbaRow().find("LBA:  2051 "), std::string::npos) << lbaRow();
 }
 
 }  // namespace

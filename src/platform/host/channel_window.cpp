@@ -2,6 +2,21 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace {
+constexpr uint8_t kStatusBsy = 0x80;
+
+// PAUSE: tells the processor this is a spin-wait.
+inline void spinWaitHint() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+}  // namespace
+
 namespace platform {
 
 bool ChannelWindow::covers(uint16_t port, unsigned width) const {
@@ -16,7 +31,11 @@ bool ChannelWindow::covers(uint16_t port, unsigned width) const {
 }
 
 uint8_t ChannelWindow::in8(uint16_t port) {
-    return covers(port, 1) ? hardware_.in8(port) : 0xFF;
+    if (!covers(port, 1)) return 0xFF;
+    const uint8_t value = hardware_.in8(port);
+    if ((value & kStatusBsy) && (port == statusPort_ || port == alternateStatusPort_))
+        spinWaitHint();
+    return value;
 }
 void ChannelWindow::out8(uint16_t port, uint8_t value) {
     if (covers(port, 1)) hardware_.out8(port, value);

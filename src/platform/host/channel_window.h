@@ -23,6 +23,13 @@ class ChannelWindow final : public IoDevice {
     explicit ChannelWindow(PortHardware& hardware) : hardware_(hardware) {}
 
     void setRanges(std::vector<PortRange> ranges) { ranges_ = std::move(ranges); }
+    // The status and alternate status ports. A read of either that finds BSY set is followed by
+    // the processor's spin-wait hint: it costs a few dozen clocks against the microsecond of an
+    // I/O read, so the poll is no slower, and the core (or its hyper-thread twin) idles meanwhile.
+    void setStatusPorts(uint16_t status, uint16_t alternateStatus) {
+        statusPort_ = status;
+        alternateStatusPort_ = alternateStatus;
+    }
     const std::vector<PortRange>& ranges() const { return ranges_; }
     // Whether every byte of an access of `width` bytes at `port` lies in the channel.
     bool covers(uint16_t port, unsigned width) const;
@@ -41,6 +48,7 @@ class ChannelWindow final : public IoDevice {
   private:
     PortHardware& hardware_;
     std::vector<PortRange> ranges_;
+    uint16_t statusPort_ = 0, alternateStatusPort_ = 0;
 };
 
 }  // namespace platform

@@ -188,6 +188,7 @@ std::string HostMachine::openAtaChannel(uint16_t base, uint16_t control) {
         granted.push_back(range);
     }
     channel_.setRanges(granted);
+    channel_.setStatusPorts(static_cast<uint16_t>(base + 7), control);
     for (const PortRange& range : granted) bus().attach(range.first, range.count, &channel_);
     return "";
 }
