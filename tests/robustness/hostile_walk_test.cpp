@@ -151,7 +151,11 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
     // drawn from the seed, and only Esc once the command has had many.
     void answer() {
         waits_->end(WaitEnd::kUser);
-        ++starved_;
+        // Each BSY dialog is answered at once and is a drive's misbehaviour, not the program
+        // waiting for keys: a dead drive under a scan asks once per step, as many times as the
+        // scan has steps. Only the other dialogs count towards the budget; the watchdog bounds
+        // the whole command.
+        if (!walk_.inBsyDialog) ++starved_;
         lastScreen_ = wholeScreen();
         if (walk_.abandoned && errorBoxUp()) errorBoxAfterAbandon_ = true;
         if (walk_.inBsyDialog)
@@ -164,7 +168,8 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
         // box in turn.
         static constexpr ushort kWayOut[] = {kbEsc,   kbTab, kbEnter, kbEsc, kbTab, kbTab,
                                              kbEnter, kbEsc, kbTab,   kbTab, kbTab, kbEnter};
-        ushort key = kWayOut[(starved_ - 1) % std::size(kWayOut)];
+        ushort key = kbEsc;
+        if (starved_ > 0) key = kWayOut[(starved_ - 1) % std::size(kWayOut)];
         if (walk_.inBsyDialog) {
             key = keys_() & 1 ? kbEnter : kbEsc;
         } else if (starved_ < 40) {
