@@ -53,7 +53,11 @@ class SeqLocked {
     void update(Make make) {
         const uint32_t seq = seq_.load(std::memory_order_relaxed);
         seq_.store(seq + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
+        // A full fence, not only a release one: `make` may read the host's clock, and a read
+        // that the processor let pass the store above (x86 lets a later load overtake an
+        // earlier store) could be older than a reader's clock read that still saw the old
+        // sequence value; machine time would then run backwards across the update.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
         T old;
         uint64_t words[kWords] = {};
         for (size_t i = 0; i < kWords; ++i) words[i] = words_[i].load(std::memory_order_relaxed);

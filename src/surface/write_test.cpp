@@ -48,16 +48,23 @@ bool errSet() {
 
 // One command's data phase: each sector's image with its LBA, the drive asked before every
 // block after the first. False when the drive stopped asking, ended with ERR, or a wait was
-// given up.
-bool writeSectors(const WritePlan& plan, uint64_t lba, uint8_t* image) {
-    if (!ataWaitDrq()) return false;
+// given up (then `abandoned` is set).
+bool writeSectors(const WritePlan& plan, uint64_t lba, uint8_t* image, bool& abandoned) {
+    if (!ataWaitDrq()) {
+        abandoned = true;
+        return false;
+    }
     for (uint32_t i = 0; i < plan.sectorsPerCommand; ++i) {
         const uint64_t sector = lba + i;
         for (int b = 0; b < 4; ++b) image[b] = static_cast<uint8_t>(sector >> (8 * b));
         if (i > 0 && !(inportb(channel.statusPort) & ata_status::kDrq)) return false;
         if (!ataWriteBlocks32(image, kSectorBytes)) return false;
     }
-    return ataWaitNotBusy() && !errSet();
+    if (!ataWaitNotBusy()) {
+        abandoned = true;
+        return false;
+    }
+    return !errSet();
 }
 
 }  // namespace
@@ -112,11 +119,22 @@ WriteOutcome runWriteTest(const WritePlan& plan, WriteObserver& observer) {
         ++statusFreeze;
         sendWrite(plan, cur);
         bool written = false;
-        if (ataWaitNotBusy() && !errSet()) written = writeSectors(plan, cur, image);
+        bool abandoned = false;
+        if (!ataWaitNotBusy()) {
+            abandoned = true;
+        } else if (!errSet()) {
+            written = writeSectors(plan, cur, image, abandoned);
+        }
         if (written) {
             --statusFreeze;
         } else if (outcome.failedSteps++ == 0) {
             outcome.firstFailedLba = cur;
+        }
+        if (abandoned) {
+            // The user gave the drive up in the BSY dialog: a drive that no longer answers
+            // would otherwise ask again at every step of the range.
+            outcome.result = -1;
+            break;
         }
         if (plan.backward) {
             cur -= n;

@@ -31,7 +31,9 @@ struct WritePlan {
 };
 
 struct WriteOutcome {
-    int result = 1;            // 1 ran to the end, -1 stopped by Esc
+    // 1 ran to the end; -1 stopped by Esc, or by "Прервать выполнение команды" in the BSY
+    // dialog (the user gave the drive up: the test does not go on to ask at every step).
+    int result = 1;
     uint64_t failedSteps = 0;  // commands the drive rejected or whose wait was given up
     uint64_t firstFailedLba = 0;
 };

@@ -2,6 +2,8 @@
 // image on the medium, refused ranges, and the count of rejected commands.
 #include "surface/write_test.h"
 
+#include "ata/bsy_wait_prompt.h"
+
 #include <cstring>
 
 #include "surface_fixture.h"
@@ -111,13 +113,32 @@ TEST_F(WriteTestTest, A48BitRangeIsWrittenAtItsOwnLbas) {
     EXPECT_FALSE(written(256 + 300));  // not at the cut address
 }
 
-// A drive that stops asking for data in the middle of a command cannot hang the test.
-TEST_F(WriteTestTest, ADriveWithoutADataPhaseCountsAsAFailedStep) {
+// A drive that stops asking for data in the middle of a command cannot hang the test: the wait
+// ends in the BSY dialog (here: no dialog, so abandoned), the step counts as failed, and the
+// test stops there instead of asking again at every step of the range.
+TEST_F(WriteTestTest, ADriveWithoutADataPhaseCountsAsAFailedStepAndEndsTheRun) {
     boot("fault no-drq command 30 times 1", 100000);
     WriteOutcome out = runWriteTest(plan("0", "768", 0, 1, 100000), observer);
+    EXPECT_EQ(out.result, -1);
     EXPECT_EQ(out.failedSteps, 1u);
     EXPECT_EQ(out.firstFailedLba, 0u);
-    EXPECT_TRUE(written(256));
+    EXPECT_FALSE(written(256));
+}
+
+// A drive that no longer answers at all: one BSY dialog, not one per step.
+TEST_F(WriteTestTest, ADeadDriveAsksOnceAndEndsTheRun) {
+    boot("fault busy command 30", 100000);
+    static int prompts;
+    prompts = 0;
+    const BsyWaitPrompt previous = setBsyWaitPrompt([](unsigned, DriveWaitFor) {
+        ++prompts;
+        return BsyWaitChoice::kAbandon;
+    });
+    WriteOutcome out = runWriteTest(plan("0", "2560", 0, 1, 100000), observer);
+    setBsyWaitPrompt(previous);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.failedSteps, 1u);
 }
 
 TEST_F(WriteTestTest, EscEndsTheRun) {
