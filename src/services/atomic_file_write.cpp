@@ -1,6 +1,8 @@
 #include "services/atomic_file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,15 +54,60 @@ mode_t currentUmask() {
     return mask;
 }
 
-// A name nobody can have guessed, short enough for any file name length limit.
+constexpr char kTemporaryPrefix[] = ".morv-";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+// A name nobody can have guessed, short enough for any file name length limit. It carries the
+// process id, so that a later save can tell a temporary whose process has died.
 std::string temporaryName() {
     static std::random_device seed;
     static std::mt19937_64 generator((static_cast<uint64_t>(seed()) << 32) ^ seed() ^
                                      static_cast<uint64_t>(::getpid()));
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".morv-";
+    std::string name = kTemporaryPrefix;
+    name += std::to_string(::getpid());
+    name += '-';
     for (int i = 0; i < 12; ++i) name += kLetters[generator() % (sizeof kLetters - 1)];
-    return name + ".tmp";
+    name += kTemporarySuffix;
+    return name;
+}
+
+// The process id in a name temporaryName() made; 0 for any other name.
+pid_t creatorOf(std::string_view name) {
+    const std::string_view prefix = kTemporaryPrefix, suffix = kTemporarySuffix;
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix) {
+        return 0;
+    }
+    long pid = 0;
+    size_t at = prefix.size();
+    for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && pid < 1L << 30; ++at)
+        pid = pid * 10 + (name[at] - '0');
+    return at < name.size() && name[at] == '-' ? static_cast<pid_t>(pid) : 0;
+}
+
+// A save killed between naming its complete temporary and renaming it over the target leaves
+// the temporary behind: Linux has no call that puts an unnamed file in the place of a name. The
+// next save in the folder removes such files: ours by name and owner, their process gone.
+void removeDeadTemporaries(int folder) {
+    const int listing = ::dup(folder);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const pid_t creator = creatorOf(entry->d_name);
+        if (creator <= 0 || creator == ::getpid()) continue;
+        if (::kill(creator, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to know
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
 }
 
 bool writeAll(int fd, std::string_view bytes, off_t offset) {
@@ -165,26 +212,6 @@ class Temporary {
     std::string name_;  // the temporary's name while it has one
 };
 
-// A file in a folder that takes no new files: its bytes are rewritten where they are.
-FileWriteStatus rewriteInPlace(int folder, const std::string& name, const Target& target,
-                               std::string_view bytes) {
-    platform::FileDescriptor file(
-        ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        return errno == EACCES ? FileWriteStatus::kRefused : FileWriteStatus::kFailed;
-    struct stat now {};
-    if (::fstat(file.get(), &now) != 0 || !S_ISREG(now.st_mode) ||
-        now.st_ino != target.info.st_ino || now.st_dev != target.info.st_dev) {
-        return FileWriteStatus::kFailed;  // changed under us
-    }
-    if (!writeAll(file.get(), bytes, 0) ||
-        ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0 ||
-        ::fsync(file.get()) != 0) {
-        return FileWriteStatus::kFailed;
-    }
-    return FileWriteStatus::kWritten;
-}
-
 }  // namespace
 
 FileWriteStatus writeFileAtomically(const char* path, std::string_view bytes) {
@@ -211,16 +238,16 @@ FileWriteStatus writeFileAtomically(const char* path, std::string_view bytes) {
         return FileWriteStatus::kFailed;
     }
 
+    removeDeadTemporaries(folder.get());
+    // A folder that takes no new file has no room for a whole new copy, and rewriting the file
+    // where it is would leave it half old, half new if the program died on the way: the save
+    // fails and the file stays as it was.
     Temporary temporary(folder.get());
-    if (!temporary.create()) {
-        if (target.exists && (errno == EACCES || errno == EPERM))
-            return rewriteInPlace(folder.get(), name, target, bytes);
-        return FileWriteStatus::kFailed;
-    }
+    if (!temporary.create()) return FileWriteStatus::kFailed;
     if (target.exists && (target.info.st_uid != ::geteuid() || target.info.st_gid != ::getegid()) &&
         ::fchown(temporary.fd(), target.info.st_uid, target.info.st_gid) != 0) {
-        // A replacement would change the owner: keep the file itself instead.
-        return rewriteInPlace(folder.get(), name, target, bytes);
+        // A replacement would give another user's file to this one: left as it is.
+        return FileWriteStatus::kFailed;
     }
     // After fchown, which clears set-id bits.
     const mode_t mode = target.exists ? target.info.st_mode & 07777 : 0666 & ~currentUmask();

@@ -10,11 +10,12 @@
 // - a file that may not be written (no write permission for this user, or none for anybody)
 //   is refused and left untouched;
 // - the replacement keeps the mode and the owner of the file it replaces; when the owner cannot
-//   be kept, or the folder takes no new files, the file is rewritten in place instead.
+//   be kept, or the folder takes no new files, the save fails and the file stays as it was
+//   (rewriting it where it is could leave it torn).
 // The temporary cannot be planted or shared by anyone else: it is an unnamed file
-// (O_TMPFILE) that gets a name only once complete, so a killed save leaves nothing behind; on
-// file systems without unnamed files it is a fresh unique name created exclusively, never
-// through a link.
+// (O_TMPFILE) that gets a name only once complete; on file systems without unnamed files it is
+// a fresh unique name created exclusively, never through a link. A save killed while its
+// temporary has a name leaves it behind; the next save in that folder removes it.
 #pragma once
 
 #include <string_view>

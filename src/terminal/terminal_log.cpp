@@ -1,23 +1,26 @@
 #include "terminal/terminal_log.h"
 
-TerminalLog::~TerminalLog() {
-    close();
-}
-
 bool TerminalLog::open(const std::string& path) {
-    close();
-    file_ = std::fopen(path.c_str(), "wb");
-    return file_ != nullptr;
+    writeFailed_ = false;
+    return file_.open(path.c_str()) == AppendedFile::Open::kOpened;
 }
 
 void TerminalLog::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    file_.close();
 }
 
 void TerminalLog::writeRow(const char* characters, size_t count) {
-    if (!file_) return;
-    std::fwrite(characters, 1, count, file_);
-    std::fputs("\r\n", file_);
-    std::fflush(file_);
+    if (!file_.isOpen()) return;
+    line_.assign(characters, count);
+    line_ += "\r\n";
+    if (!file_.append(line_)) {
+        file_.close();
+        writeFailed_ = true;
+    }
+}
+
+bool TerminalLog::takeWriteFailure() {
+    const bool failed = writeFailed_;
+    writeFailed_ = false;
+    return failed;
 }

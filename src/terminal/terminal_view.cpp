@@ -86,6 +86,14 @@ void TTerminalView::draw() {
     showMarks();
 }
 
+// A row the disk took no more closed the log: the indicator loses its "L" and the user learns
+// that the rows from here on are not in the file.
+void TTerminalView::tellLogFailure() {
+    if (!terminalLog.takeWriteFailure()) return;
+    updateComIndicator();
+    reportError(cp866("Ошибка записи лога, лог закрыт"));
+}
+
 void TTerminalView::handleEvent(TEvent& event) {
     TView::handleEvent(event);
     if (event.what == evKeyDown) {
@@ -103,12 +111,14 @@ void TTerminalView::handleEvent(TEvent& event) {
             break;
         case cmTerminalClear:
             screen_.clear();
+            tellLogFailure();
             break;
         case cmTerminalReceive:
             if (RingBuffer* ring = terminalRing(); ring && ring->count() > 0) {
                 screen_.receive(ring->get(), *ring);
             }
             placeCursor();
+            tellLogFailure();
             break;
         case cmTerminalWrap:
             screen_.toggleWrap();

@@ -22,6 +22,7 @@ class TTerminalView : public TView, private TerminalScreenObserver {
   private:
     void showMarks() override;
     void placeCursor() override;
+    void tellLogFailure();
     void drawCells(int row, int column, int count);
 
     TerminalScreen screen_;

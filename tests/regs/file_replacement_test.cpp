@@ -184,8 +184,8 @@ TEST(FileReplacement, FileThisUserMayNotWriteIsRefused) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"morv.cfg"});
 }
 
-// A writable file in a folder that takes no new files is rewritten in place.
-TEST(FileReplacement, FolderWithoutRoomForATemporaryIsWrittenInPlace) {
+// A writable file in a folder that takes no new files cannot be replaced whole: it is kept.
+TEST(FileReplacement, FolderWithoutRoomForATemporaryKeepsTheFile) {
     RegsTempDir dir;
     const fs::path file = dir.path() / "cmds.ini";
     put(file, "old content that is longer", 0644);
@@ -195,12 +195,36 @@ TEST(FileReplacement, FolderWithoutRoomForATemporaryIsWrittenInPlace) {
         if (::chmod(dir.path().c_str(), 0555) != 0) return 2;
         const FileWriteStatus status = writeFileAtomically(file.c_str(), "new");
         ::chmod(dir.path().c_str(), 0755);
-        return status == FileWriteStatus::kWritten ? 0 : 1;
+        return status == FileWriteStatus::kFailed ? 0 : 1;
     });
     EXPECT_EQ(outcome, 0);
-    EXPECT_EQ(contentOf(file), "new");
+    EXPECT_EQ(contentOf(file), "old content that is longer");
     EXPECT_EQ(statOf(file).st_ino, inode);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"cmds.ini"});
+}
+
+// A save killed after naming its temporary leaves it; the next save in the folder removes the
+// temporaries of processes that are gone, and nothing else.
+TEST(FileReplacement, TemporariesOfDeadSavesGoWithTheNextSave) {
+    RegsTempDir dir;
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = ".morv-" + std::to_string(gone) + "-deadbeef0000.tmp";
+    const std::string live = ".morv-" + std::to_string(::getppid()) + "-alive0000000.tmp";
+    put(dir.path() / dead, "complete copy of a killed save");
+    put(dir.path() / live, "a save under way");
+    put(dir.path() / ".morv-notapid.tmp", "not ours");
+    put(dir.path() / "keep.tmp", "the user's");
+    fs::create_directory(dir.path() / (".morv-" + std::to_string(gone) + "-folder0000000.tmp"));
+    ASSERT_EQ(writeFileAtomically((dir.path() / "morv.cfg").c_str(), "new"),
+              FileWriteStatus::kWritten);
+    const std::vector<std::string> names = namesIn(dir.path());
+    EXPECT_EQ(std::count(names.begin(), names.end(), dead), 0);
+    for (const std::string& kept :
+         {live, std::string(".morv-notapid.tmp"), std::string("keep.tmp"), std::string("morv.cfg")})
+        EXPECT_EQ(std::count(names.begin(), names.end(), kept), 1) << kept;
+    EXPECT_EQ(names.size(), 5u);  // the folder named like a temporary stays too
 }
 
 // The replacement has the owner of the file it replaces (only root can give a file away).

@@ -2,6 +2,9 @@
 // answers back, colours, the 79th cell, scrolling, the commands of the terminal menu, the close
 // paths, and the port indicator on the top row.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -115,6 +118,31 @@ TEST_F(TerminalWindowTest, ClearCommandLogsTheScreenAndBlanksIt) {
     const std::string log = fileText("clear.log");
     EXPECT_EQ(log.substr(0, 2 * 81), padded("one") + "\r\n" + padded("two") + "\r\n");
     EXPECT_EQ(log.size(), 21u * 81u);
+}
+
+// The disk takes two rows and a half: the log keeps two whole rows, closes, and says so.
+TEST_F(TerminalWindowTest, LogTheDiskCannotTakeKeepsWholeRowsClosesAndSaysSo) {
+    openTheTerminal();
+    ASSERT_TRUE(terminalLog.open("full.log"));
+    updateComIndicator();
+    receive("one\r\ntwo\r\nthree");
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 2 * 81 + 40;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    answerNextWait({kbEnter});
+    command(cmTerminalClear);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(fileText("full.log"), padded("one") + "\r\n" + padded("two") + "\r\n");
+    EXPECT_FALSE(terminalLog.isOpen());
+    EXPECT_TRUE(screenShowed("Ошибка записи лога, лог закрыт"));
+    EXPECT_EQ(indicator(), " COM1   7200      ");
+    receive("four\r\n");  // nothing more is written, nothing more is said
+    command(cmTerminalClear);
+    EXPECT_EQ(fileText("full.log").size(), 2u * 81u);
 }
 
 TEST_F(TerminalWindowTest, WrapAndLogCommandsShowOnTheIndicator) {

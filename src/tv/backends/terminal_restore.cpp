@@ -9,6 +9,15 @@
 #include <atomic>
 #include <cstring>
 
+#ifndef __has_feature
+#define __has_feature(x) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#define MORV_ADDRESS_SANITIZER 1
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace tv {
 
 namespace {
@@ -40,6 +49,48 @@ void waitForWritersToLeave() {
     const timespec step{0, 1000000};  // 1 ms
     for (int i = 0; i < 200 && restoreState.writers.load() > 0; ++i) nanosleep(&step, nullptr);
 }
+
+// Restores modes and screen once; false when there was nothing to give back.
+bool giveTerminalBack() {
+    RestoreState& s = restoreState;
+    if (!s.armed.exchange(false)) return false;
+    s.givenBack = true;
+    waitForWritersToLeave();
+    if (s.fd >= 0) {
+        const int c = s.current.load();
+        ssize_t ignored = write(s.fd, s.reset[c], s.resetLength[c]);
+        (void)ignored;
+        tcsetattr(s.fd, TCSAFLUSH, &s.modes);
+    }
+    return true;
+}
+
+#ifdef MORV_ADDRESS_SANITIZER
+// A sanitizer ends the program on its own path (a report, then _exit): no signal handler and no
+// atexit runs. Its death callback gives the terminal back, and the report, written while our
+// screen was up and gone with it, is shown again on the normal screen.
+char sanitizerReport[16384];
+std::atomic<size_t> sanitizerReportLength{0};
+
+void keepSanitizerReport(const char* report) {
+    const size_t length = std::min(std::strlen(report), sizeof sanitizerReport);
+    std::memcpy(sanitizerReport, report, length);
+    sanitizerReportLength = length;
+}
+
+void onSanitizerDeath() {
+    if (!giveTerminalBack()) return;
+    ssize_t ignored = write(STDERR_FILENO, sanitizerReport, sanitizerReportLength.load());
+    (void)ignored;
+}
+
+void hookSanitizerDeath() {
+    __asan_set_error_report_callback(keepSanitizerReport);
+    __sanitizer_set_death_callback(onSanitizerDeath);
+}
+#else
+void hookSanitizerDeath() {}
+#endif
 
 void onFatalSignal(int sig) {
     restoreTerminalNow();
@@ -78,6 +129,7 @@ void armTerminalRestore(int ttyFd, const char* resetSequence) {
             sigaction(kSignals[i], &sa, &previousActions[i]);
         }
         handlersInstalled = true;
+        hookSanitizerDeath();
     }
 }
 
@@ -90,16 +142,7 @@ void setTerminalResetSequence(const char* resetSequence) {
 }
 
 void restoreTerminalNow() {
-    RestoreState& s = restoreState;
-    if (!s.armed.exchange(false)) return;
-    s.givenBack = true;
-    waitForWritersToLeave();
-    if (s.fd >= 0) {
-        const int c = s.current.load();
-        ssize_t ignored = write(s.fd, s.reset[c], s.resetLength[c]);
-        (void)ignored;
-        tcsetattr(s.fd, TCSAFLUSH, &s.modes);
-    }
+    giveTerminalBack();
 }
 
 void disarmTerminalRestore() {

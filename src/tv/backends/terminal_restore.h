@@ -1,5 +1,6 @@
-// Giving the terminal back on every way out: the normal end, exit() with any code, and the
-// signals that end the program (interrupt, termination, hang-up, crashes and aborts).
+// Giving the terminal back on every way out: the normal end, exit() with any code, the
+// signals that end the program (interrupt, termination, hang-up, crashes and aborts), and in a
+// sanitizer build the sanitizer's own end after a report.
 #pragma once
 
 namespace tv {
