@@ -1,0 +1,45 @@
+// Reading MORV's screens as the guest's serial console shows them, and driving the program in
+// the guest: started from the guest's shell, quit with Alt-X.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "qemu/qemu_guest.h"
+
+// The value after `label` in a framed window's line ("║ Модель:   MORV QEMU TEST DISK   ║"),
+// up to the frame, blanks trimmed; empty when no line holds the label.
+std::string fieldValue(const std::string& screen, const std::string& label);
+
+// The first word after `label` on its line: the register window's read column ("1x7:").
+std::string wordAfter(const std::string& screen, const std::string& label);
+
+// The sector editor's hex row at `offset` for 16 bytes of `bytes` starting there, as the editor
+// draws it: "00010: b8 c5 d2 df│ec f9 06 13│20 2d 3a 47│54 61 6e 7b".
+std::string sectorEditorRow(const std::string& bytes, size_t offset);
+
+// 512 bytes as 256 little-endian words in hex, 8 to a line: what a difference looks like.
+std::string identifyWords(const std::string& bytes);
+
+// One MORV run in the guest: `arguments` after "morv", up to its first screen (the register
+// status line names `channelShown`, e.g. " 1f0h M"); quit() ends it with Alt-X.
+class GuestMorv {
+  public:
+    GuestMorv(QemuGuest& guest, const std::string& arguments, const std::string& channelShown);
+    ~GuestMorv();
+    GuestMorv(const GuestMorv&) = delete;
+    GuestMorv& operator=(const GuestMorv&) = delete;
+
+    bool up() const { return up_; }
+    TmuxSession& pane() { return guest_.pane(); }
+    // Alt-X; MORV's exit status, or -1 when it did not end.
+    int quit();
+
+  private:
+    QemuGuest& guest_;
+    int tag_;
+    bool up_ = false;
+    bool ended_ = false;
+};
