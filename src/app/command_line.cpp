@@ -26,6 +26,10 @@ bool applyOption(std::string_view arg, CommandLine& line) {
         line.machine = MachineChoice::kVirtualPc;
         line.simProfile = value;
         return !value.empty();
+    } else if (takeValue(arg, "--device=", value)) {
+        line.machine = MachineChoice::kPassThrough;
+        line.devicePath = value;
+        return !value.empty();
     } else if (takeValue(arg, "--com1=", value)) {
         line.com1Device = value;
         return !value.empty();
@@ -78,6 +82,8 @@ std::string usageText() {
            "  --sim[=PROFILE]  run on the virtual PC (the default), optionally with a drive\n"
            "                   profile file\n"
            "  --direct         run on this computer's own ATA hardware (root, x86 only)\n"
+           "  --device=PATH    run on the drive behind PATH (/dev/sdX, /dev/sgN) through SG_IO\n"
+           "                   ATA pass-through: SATA on AHCI, USB bridges\n"
            "  --com1=DEVICE    serial line for COM1 (default /dev/ttyS0 with --direct)\n"
            "  --com2=DEVICE    serial line for COM2 (default /dev/ttyS1 with --direct)\n"
            "  --help           this text\n"

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-enum class MachineChoice { kVirtualPc, kHostPc };
+enum class MachineChoice { kVirtualPc, kHostPc, kPassThrough };
 
 struct CommandLine {
     MachineChoice machine = MachineChoice::kVirtualPc;
     std::string simProfile;  // --sim=PROFILE; empty: the built-in machine
+    std::string devicePath;  // --device=PATH: the drive behind SG_IO (kPassThrough)
     std::string com1Device;  // --com1=DEVICE; empty: the default line
     std::string com2Device;
     bool help = false;
