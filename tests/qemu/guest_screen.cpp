@@ -67,6 +67,53 @@ std::string identifyWords(const std::string& bytes) {
     return out;
 }
 
+void openRegisterWindow(TmuxSession& pane) {
+    pane.sendKey("F9");
+    ASSERT_TRUE(pane.waitForText("Регистры винта")) << pane.capture();
+}
+
+void sendCommand(TmuxSession& pane, const std::string& command, const std::string& deviceHead) {
+    // The hex fields overwrite digit by digit from where their cursor was left: Home first.
+    pane.sendKeys({"BTab", "Home"});
+    pane.sendText(command);
+    pane.sendKeys({"BTab", "Home"});
+    pane.sendText(deviceHead);
+    pane.sendKeys({"Tab", "Tab", "Space"});
+}
+
+void readRegistersAgain(TmuxSession& pane) {
+    pane.sendKey("l");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+void expectAbortShown(TmuxSession& pane, const std::string& command) {
+    // CHECK POWER MODE first: QEMU completes it without data and it clears the error register,
+    // so an earlier abort on the screen cannot pass for this command's.
+    sendCommand(pane, "e5", "e0");
+    ASSERT_TRUE(pane.waitFor([&](const std::string& shown) {
+        if (wordAfter(shown, "1x1:") == "00" && wordAfter(shown, "1x7:") == "50") return true;
+        readRegistersAgain(pane);
+        return false;
+    })) << pane.capture();
+    sendCommand(pane, command, "e0");
+    // "Прочитать" until the drive is no longer busy and shows the command's end.
+    ASSERT_TRUE(pane.waitFor([&](const std::string& screen) {
+        const std::string status = wordAfter(screen, "1x7:");
+        if (status.size() == 2 && (std::stoul(status, nullptr, 16) & 0x80) == 0 &&
+            wordAfter(screen, "1x1:") == "04") {
+            return true;
+        }
+        readRegistersAgain(pane);
+        return false;
+    })) << pane.capture();
+    const std::string screen = pane.capture();
+    const unsigned status =
+        static_cast<unsigned>(std::stoul(wordAfter(screen, "1x7:"), nullptr, 16));
+    EXPECT_EQ(status & 0x01, 0x01u) << "ERR\n" << screen;
+    EXPECT_EQ(status & 0x08, 0x00u) << "DRQ: a data phase offered\n" << screen;
+    EXPECT_EQ(wordAfter(screen, "1x1:"), "04") << "ABRT\n" << screen;
+}
+
 GuestMorv::GuestMorv(QemuGuest& guest, const std::string& arguments,
                      const std::string& channelShown)
     : guest_(guest), tag_(guest.begin("morv " + arguments)) {

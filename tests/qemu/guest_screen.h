@@ -23,6 +23,19 @@ std::string sectorEditorRow(const std::string& bytes, size_t offset);
 // 512 bytes as 256 little-endian words in hex, 8 to a line: what a difference looks like.
 std::string identifyWords(const std::string& bytes);
 
+// F9, the register window; the focus is on "Послать".
+void openRegisterWindow(TmuxSession& pane);
+// Command and device/head typed into the register window's write column (from "Послать",
+// Shift-Tab reaches the command field, then device/head), back to "Послать" and pressed.
+void sendCommand(TmuxSession& pane, const std::string& command, const std::string& deviceHead);
+// "Прочитать" (L) at a pace the guest's console keeps up with, while a wait polls the screen.
+void readRegistersAgain(TmuxSession& pane);
+
+// Sends `command` (hex) to the master from the open register window and expects its abort as
+// the read column shows it: BSY and DRQ clear, ERR set, the error register 04h (ABRT). CHECK
+// POWER MODE goes first and must end cleanly, so an earlier abort cannot pass for this one.
+void expectAbortShown(TmuxSession& pane, const std::string& command);
+
 // One MORV run in the guest: `arguments` after "morv", up to its first screen (the register
 // status line names `channelShown`, e.g. " 1f0h M"); quit() ends it with Alt-X.
 class GuestMorv {

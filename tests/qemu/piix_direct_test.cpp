@@ -4,10 +4,8 @@
 // the PCI bus, IDENTIFY as the kernel's own driver reads it, and commands the disk aborts.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "qemu/guest_screen.h"
 #include "qemu/qemu_guest.h"
@@ -18,31 +16,9 @@ constexpr char kPiixDirect[] = "--direct f";
 constexpr char kPrimaryMaster[] = " 1f0h M";
 constexpr uint64_t kSector = 512;
 
-// "Прочитать" (L) at a pace the guest's console keeps up with, while a wait polls the screen.
-void readRegistersAgain(TmuxSession& pane) {
-    pane.sendKey("l");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-}
-
 class PiixDirect : public ::testing::Test {
   protected:
     void SetUp() override { MORV_NEED_QEMU_GUEST(guest_); }
-
-    // F9, the register window; the focus is on "Послать".
-    static void openRegisterWindow(TmuxSession& pane) {
-        pane.sendKey("F9");
-        ASSERT_TRUE(pane.waitForText("Регистры винта")) << pane.capture();
-    }
-    // Command and device/head typed into the register window's write column (from "Послать",
-    // Shift-Tab reaches the command field, then device/head), back to "Послать" and pressed.
-    static void sendCommand(TmuxSession& pane, const std::string& command,
-                            const std::string& deviceHead) {
-        pane.sendKey("BTab");
-        pane.sendText(command);
-        pane.sendKey("BTab");
-        pane.sendText(deviceHead);
-        pane.sendKeys({"Tab", "Tab", "Space"});
-    }
 
     QemuGuest* guest_ = nullptr;
 };
@@ -196,30 +172,7 @@ TEST_F(PiixDirect, CommandsTheDiskAbortsShowItsErrorInTheRegisterWindow) {
     openRegisterWindow(pane);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sendCommand(pane, c.command, "e0");
-        // "Прочитать" until the drive is no longer busy and shows the command's end.
-        ASSERT_TRUE(pane.waitFor([&](const std::string& screen) {
-            const std::string status = wordAfter(screen, "1x7:");
-            if (status.size() == 2 && (std::stoul(status, nullptr, 16) & 0x80) == 0 &&
-                wordAfter(screen, "1x1:") == "04") {
-                return true;
-            }
-            readRegistersAgain(pane);
-            return false;
-        })) << pane.capture();
-        const unsigned status =
-            static_cast<unsigned>(std::stoul(wordAfter(pane.capture(), "1x7:"), nullptr, 16));
-        EXPECT_EQ(status & 0x01, 0x01u) << "ERR";
-        EXPECT_EQ(status & 0x08, 0x00u) << "DRQ: a data phase offered";
-        EXPECT_EQ(wordAfter(pane.capture(), "1x1:"), "04") << "ABRT";
-        // CHECK POWER MODE, a command QEMU completes without data, clears the error register
-        // between the cases, so one case's abort cannot pass for the next's.
-        sendCommand(pane, "e5", "e0");
-        ASSERT_TRUE(pane.waitFor([&](const std::string& screen) {
-            if (wordAfter(screen, "1x1:") == "00") return true;
-            readRegistersAgain(pane);
-            return false;
-        })) << pane.capture();
+        expectAbortShown(pane, c.command);
     }
     EXPECT_EQ(morv.quit(), 0) << pane.capture();
 }
