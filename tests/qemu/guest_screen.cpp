@@ -114,6 +114,45 @@ void expectAbortShown(TmuxSession& pane, const std::string& command) {
     EXPECT_EQ(wordAfter(screen, "1x1:"), "04") << "ABRT\n" << screen;
 }
 
+void expectSectorEditorRoundTrip(TmuxSession& pane, uint64_t lba, const ImageReader& image,
+                                 const std::string& typedHex) {
+    constexpr uint64_t kSector = 512;
+    const std::string before = image(lba * kSector, kSector);
+    ASSERT_EQ(before, guestSectorPattern(lba));
+    pane.sendKey("M-w");
+    ASSERT_TRUE(pane.waitForText("LBA сектора:")) << pane.capture();
+    pane.sendText(std::to_string(lba));
+    pane.sendKey("Enter");
+    char title[64];
+    std::snprintf(title, sizeof title, "* Сектор %05llu  (%05llxh) *",
+                  static_cast<unsigned long long>(lba), static_cast<unsigned long long>(lba));
+    ASSERT_TRUE(pane.waitForText(title)) << pane.capture();
+    ASSERT_TRUE(pane.waitForText(sectorEditorRow(before, 0x110))) << pane.capture();
+    const std::string screen = pane.capture();
+    for (size_t offset = 0; offset <= 0x110; offset += 16) {
+        EXPECT_NE(screen.find(sectorEditorRow(before, offset)), std::string::npos)
+            << sectorEditorRow(before, offset) << "\n"
+            << screen;
+    }
+
+    pane.sendText(typedHex);
+    std::string changed = before;
+    for (size_t i = 0; i + 1 < typedHex.size(); i += 2) {
+        changed[i / 2] = static_cast<char>(std::stoul(typedHex.substr(i, 2), nullptr, 16));
+    }
+    ASSERT_TRUE(pane.waitForText(sectorEditorRow(changed, 0))) << pane.capture();
+    pane.sendKey("F2");
+    ASSERT_TRUE(pane.waitForText("Записать изменения на диск?")) << pane.capture();
+    pane.sendKey("Enter");  // "Да"
+    EXPECT_TRUE(pane.waitFor([&](const std::string&) {
+        return image(lba * kSector, kSector) == changed;
+    })) << "the image holds:\n"
+        << identifyWords(image(lba * kSector, kSector));
+    EXPECT_EQ(image((lba - 1) * kSector, kSector), guestSectorPattern(lba - 1));
+    EXPECT_EQ(image((lba + 1) * kSector, kSector), guestSectorPattern(lba + 1));
+    pane.sendKey("Escape");
+}
+
 GuestMorv::GuestMorv(QemuGuest& guest, const std::string& arguments,
                      const std::string& channelShown)
     : guest_(guest), tag_(guest.begin("morv " + arguments)) {

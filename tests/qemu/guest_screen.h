@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "qemu/qemu_guest.h"
@@ -35,6 +36,13 @@ void readRegistersAgain(TmuxSession& pane);
 // the read column shows it: BSY and DRQ clear, ERR set, the error register 04h (ABRT). CHECK
 // POWER MODE goes first and must end cleanly, so an earlier abort cannot pass for this one.
 void expectAbortShown(TmuxSession& pane, const std::string& command);
+
+// The sector editor (Alt-W) on `lba` of a disk whose image the host reads with `image(offset,
+// count)`: the rows it shows are the image's bytes, and `typedHex` typed at the start and
+// written with F2 reaches the image, the neighbouring sectors untouched.
+using ImageReader = std::function<std::string(uint64_t offset, size_t count)>;
+void expectSectorEditorRoundTrip(TmuxSession& pane, uint64_t lba, const ImageReader& image,
+                                 const std::string& typedHex);
 
 // One MORV run in the guest: `arguments` after "morv", up to its first screen (the register
 // status line names `channelShown`, e.g. " 1f0h M"); quit() ends it with Alt-X.

@@ -44,41 +44,13 @@ TEST_F(PiixDirect, PassportShowsTheDisksIdentity) {
 }
 
 TEST_F(PiixDirect, SectorEditorShowsTheImagesBytesAndWritesAChangeIntoIt) {
-    constexpr uint64_t kLba = 1003;
-    const std::string before = guest_->piixImageBytes(kLba * kSector, kSector);
-    ASSERT_EQ(before, guestSectorPattern(kLba));
     GuestMorv morv(*guest_, kPiixDirect, kPrimaryMaster);
     ASSERT_TRUE(morv.up()) << morv.pane().capture();
-    TmuxSession& pane = morv.pane();
-    pane.sendKey("M-w");
-    ASSERT_TRUE(pane.waitForText("LBA сектора:")) << pane.capture();
-    pane.sendText(std::to_string(kLba));
-    pane.sendKey("Enter");
-    ASSERT_TRUE(pane.waitForText("* Сектор 01003  (003ebh) *")) << pane.capture();
-    ASSERT_TRUE(pane.waitForText(sectorEditorRow(before, 0x110))) << pane.capture();
-    const std::string screen = pane.capture();
-    for (size_t offset = 0; offset <= 0x110; offset += 16) {
-        EXPECT_NE(screen.find(sectorEditorRow(before, offset)), std::string::npos)
-            << sectorEditorRow(before, offset) << "\n"
-            << screen;
-    }
-
-    pane.sendText("5aa5c3");
-    std::string changed = before;
-    changed.replace(0, 3, "\x5a\xa5\xc3");
-    ASSERT_TRUE(pane.waitForText(sectorEditorRow(changed, 0))) << pane.capture();
-    pane.sendKey("F2");
-    ASSERT_TRUE(pane.waitForText("Записать изменения на диск?")) << pane.capture();
-    pane.sendKey("Enter");  // "Да"
-    EXPECT_TRUE(pane.waitFor([&](const std::string&) {
-        return guest_->piixImageBytes(kLba * kSector, kSector) == changed;
-    })) << "the image holds:\n"
-        << identifyWords(guest_->piixImageBytes(kLba * kSector, kSector));
-    // The neighbours are untouched.
-    EXPECT_EQ(guest_->piixImageBytes((kLba - 1) * kSector, kSector), guestSectorPattern(kLba - 1));
-    EXPECT_EQ(guest_->piixImageBytes((kLba + 1) * kSector, kSector), guestSectorPattern(kLba + 1));
-    pane.sendKey("Escape");
-    EXPECT_EQ(morv.quit(), 0) << pane.capture();
+    expectSectorEditorRoundTrip(
+        morv.pane(), 1003,
+        [this](uint64_t offset, size_t count) { return guest_->piixImageBytes(offset, count); },
+        "5aa5c3");
+    EXPECT_EQ(morv.quit(), 0) << morv.pane().capture();
 }
 
 TEST_F(PiixDirect, ControllerSearchListsThePiixIdeFunction) {

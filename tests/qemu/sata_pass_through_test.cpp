@@ -15,7 +15,6 @@ namespace {
 constexpr char kSataDevice[] = "--device=/dev/sda f";
 constexpr char kPiixDirect[] = "--direct f";
 constexpr char kPrimaryMaster[] = " 1f0h M";
-constexpr uint64_t kSector = 512;
 
 // The passport's lines that come from IDENTIFY. "Установленный режим DMA" is left out: the
 // PIIX disk's selected mode is the one the kernel's driver set when the IDENTIFY test let it
@@ -89,38 +88,13 @@ TEST_F(SataPassThrough, PassportEqualsThePiixChannelsForTheSameIdentity) {
 }
 
 TEST_F(SataPassThrough, SectorEditorReadsAndWritesTheSataImage) {
-    constexpr uint64_t kLba = 1005;
-    const std::string before = guest_->sataImageBytes(kLba * kSector, kSector);
-    ASSERT_EQ(before, guestSectorPattern(kLba));
     GuestMorv morv(*guest_, kSataDevice, kPrimaryMaster);
     ASSERT_TRUE(morv.up()) << morv.pane().capture();
-    TmuxSession& pane = morv.pane();
-    pane.sendKey("M-w");
-    ASSERT_TRUE(pane.waitForText("LBA сектора:")) << pane.capture();
-    pane.sendText(std::to_string(kLba));
-    pane.sendKey("Enter");
-    ASSERT_TRUE(pane.waitForText("* Сектор 01005  (003edh) *")) << pane.capture();
-    ASSERT_TRUE(pane.waitForText(sectorEditorRow(before, 0x110))) << pane.capture();
-    const std::string screen = pane.capture();
-    for (size_t offset = 0; offset <= 0x110; offset += 16) {
-        EXPECT_NE(screen.find(sectorEditorRow(before, offset)), std::string::npos)
-            << sectorEditorRow(before, offset) << "\n"
-            << screen;
-    }
-    pane.sendText("0ff0");
-    std::string changed = before;
-    changed.replace(0, 2, "\x0f\xf0");
-    ASSERT_TRUE(pane.waitForText(sectorEditorRow(changed, 0))) << pane.capture();
-    pane.sendKey("F2");
-    ASSERT_TRUE(pane.waitForText("Записать изменения на диск?")) << pane.capture();
-    pane.sendKey("Enter");  // "Да"
-    EXPECT_TRUE(pane.waitFor([&](const std::string&) {
-        return guest_->sataImageBytes(kLba * kSector, kSector) == changed;
-    })) << "the image holds:\n"
-        << identifyWords(guest_->sataImageBytes(kLba * kSector, kSector));
-    EXPECT_EQ(guest_->sataImageBytes((kLba + 1) * kSector, kSector), guestSectorPattern(kLba + 1));
-    pane.sendKey("Escape");
-    EXPECT_EQ(morv.quit(), 0) << pane.capture();
+    expectSectorEditorRoundTrip(
+        morv.pane(), 1005,
+        [this](uint64_t offset, size_t count) { return guest_->sataImageBytes(offset, count); },
+        "0ff0");
+    EXPECT_EQ(morv.quit(), 0) << morv.pane().capture();
 }
 
 TEST_F(SataPassThrough, SmartAttributesEqualThePiixChannels) {

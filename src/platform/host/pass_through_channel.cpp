@@ -267,15 +267,13 @@ void PassThroughChannel::writeDataWord(uint16_t word) {
 }
 
 uint16_t PassThroughChannel::in16(uint16_t port) {
-    if (port != base_)
-        return static_cast<uint16_t>(in8(port) | in8(static_cast<uint16_t>(port + 1)) << 8);
+    if (port != base_) return IoDevice::in16(port);
     return readDataWord();
 }
 
 void PassThroughChannel::out16(uint16_t port, uint16_t value) {
     if (port != base_) {
-        out8(port, static_cast<uint8_t>(value));
-        out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+        IoDevice::out16(port, value);
         return;
     }
     writeDataWord(value);
@@ -294,22 +292,6 @@ void PassThroughChannel::out32(uint16_t port, uint32_t value) {
     }
     writeDataWord(static_cast<uint16_t>(value));
     writeDataWord(static_cast<uint16_t>(value >> 16));
-}
-
-void PassThroughChannel::ins16(uint16_t port, uint16_t* dst, size_t count) {
-    for (size_t i = 0; i < count; ++i) dst[i] = in16(port);
-}
-
-void PassThroughChannel::outs16(uint16_t port, const uint16_t* src, size_t count) {
-    for (size_t i = 0; i < count; ++i) out16(port, src[i]);
-}
-
-void PassThroughChannel::ins32(uint16_t port, uint32_t* dst, size_t count) {
-    for (size_t i = 0; i < count; ++i) dst[i] = in32(port);
-}
-
-void PassThroughChannel::outs32(uint16_t port, const uint32_t* src, size_t count) {
-    for (size_t i = 0; i < count; ++i) out32(port, src[i]);
 }
 
 }  // namespace platform

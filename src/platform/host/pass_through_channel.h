@@ -42,10 +42,7 @@ class PassThroughChannel final : public IoDevice {
     void out16(uint16_t port, uint16_t value) override;
     uint32_t in32(uint16_t port) override;
     void out32(uint16_t port, uint32_t value) override;
-    void ins16(uint16_t port, uint16_t* dst, size_t count) override;
-    void outs16(uint16_t port, const uint16_t* src, size_t count) override;
-    void ins32(uint16_t port, uint32_t* dst, size_t count) override;
-    void outs32(uint16_t port, const uint32_t* src, size_t count) override;
+    // The string forms are the base class's loops over these.
 
   private:
     enum class Phase { kIdle, kDataIn, kDataOut, kBusy };
