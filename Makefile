@@ -1,8 +1,9 @@
 # The two commands of the README:
 #   make run    builds MORV and starts it on the virtual PC (ARGS="..." passes options)
-#   make test   builds everything and runs the whole suite, then again under ASan/UBSan, then
-#               a short run of every fuzz target, then builds the Release and the static
-#               program and starts each once
+#   make test   builds the static program and everything else, runs the whole suite (with the
+#               QEMU guest test), again under ASan/UBSan, then a short run of every fuzz
+#               target, then builds the Release program and starts the Release and the
+#               static one once
 # and for developers:
 #   make static       one self-contained, statically linked build-static/morv
 #   make bench        the benchmarks
@@ -32,17 +33,23 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target morv
 	$(BUILD)/morv $(ARGS)
 
+# The QEMU test (label qemu) boots a Linux guest that runs the static program, so the static
+# build comes first; it runs once, from the first suite: under the sanitizers only its driver
+# would change, not the program in the guest.
 test: deps
+	@scripts/qemu-deps.sh
+	$(MAKE) --no-print-directory static CHECKED=$(CHECKED)
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKED)
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD) && MORV_STATIC_BINARY=$(abspath $(STATIC_BUILD))/morv \
+	  ctest -j $(JOBS) --output-on-failure
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON \
 	  -DMORV_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ $(CHECKED)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest -j $(JOBS) --output-on-failure
+	  ctest -j $(JOBS) --output-on-failure -LE qemu
 	$(MAKE) --no-print-directory fuzz-short CHECKED=$(CHECKED)
-	$(MAKE) --no-print-directory release static CHECKED=$(CHECKED)
+	$(MAKE) --no-print-directory release CHECKED=$(CHECKED)
 	scripts/smoke-start.sh $(RELEASE_BUILD)/morv
 	scripts/smoke-start.sh $(STATIC_BUILD)/morv
 

@@ -33,6 +33,12 @@ const OptionSpec kOptions[] = {
          l.simProfile = v;
          return true;
      }},
+    {"device", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.machine = MachineChoice::kPassThrough;
+         l.devicePath = v;
+         return true;
+     }},
     {"com1", 0, ValueKind::kRequired,
      [](CommandLine& l, const std::string& v) {
          l.com1Device = v;
@@ -170,6 +176,9 @@ std::string usageText() {
            "                     run on the virtual PC (the default), optionally with a\n"
            "                     drive profile file\n"
            "      --direct       run on this computer's own ATA hardware (root, x86 only)\n"
+           "      --device=PATH, --device PATH\n"
+           "                     run on the drive behind PATH (/dev/sdX, /dev/sgN) through\n"
+           "                     SG_IO ATA pass-through: SATA on AHCI, USB bridges\n"
            "      --com1=DEVICE, --com1 DEVICE\n"
            "                     serial line for COM1 (default /dev/ttyS0 with --direct)\n"
            "      --com2=DEVICE, --com2 DEVICE\n"

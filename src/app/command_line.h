@@ -9,11 +9,12 @@
 
 #include "gfx/display.h"
 
-enum class MachineChoice { kVirtualPc, kHostPc };
+enum class MachineChoice { kVirtualPc, kHostPc, kPassThrough };
 
 struct CommandLine {
     MachineChoice machine = MachineChoice::kVirtualPc;
     std::string simProfile;  // --sim=PROFILE or --sim PROFILE; empty: the built-in machine
+    std::string devicePath;  // --device=PATH or --device PATH: the drive behind SG_IO
     std::string com1Device;  // --com1=DEVICE or --com1 DEVICE; empty: the default line
     std::string com2Device;
     gfx::DisplayForm graphForm = gfx::DisplayForm::automatic;  // --graph=FORM

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Machine> machine = makeMachine(line, &error);
     if (!machine) {
         std::fprintf(stderr, "morv: %s\n", error.c_str());
-        return line.machine == MachineChoice::kHostPc ? kNoHostMachine : kUsageError;
+        return line.machine == MachineChoice::kVirtualPc ? kUsageError : kNoHostMachine;
     }
     platform::setMachine(machine.get());
     gfx::setDisplayPreference(line.graphForm);

@@ -5,10 +5,13 @@
 #include "ata/register_status_view.h"
 #include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
+#include "platform/machine.h"
 #include "services/exchange_buffer.h"
 #include "services/terminal_link.h"
 #include "terminal/com_indicator_view.h"
+#include "tv/cp866.h"
 #include "tv/eventqueue.h"
+#include "tv/msgbox.h"
 #include "tv/palettes.h"
 
 namespace {
@@ -62,6 +65,10 @@ void TServiceApp::idle() {
     TApplication::idle();
     if (statusView) statusView->update();
     tscCalibrateIdle();
+    // A command the machine would not carry to the drive (SG_IO) is told once it is over.
+    if (const std::string notice = platform::machine().takeNotice(); !notice.empty()) {
+        messageBox(toCp866(notice).c_str(), mfError | mfOKButton);
+    }
     terminalIdle();
     // Received bytes still waiting: the event loop must come straight back instead of sleeping
     // until input or its time-out, or the terminal falls behind the line and its buffer overflows.

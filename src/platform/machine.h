@@ -64,6 +64,11 @@ class Machine {
     // accesses to them read as the floating bus.
     virtual std::string openAtaChannel(uint16_t base, uint16_t control) = 0;
 
+    // What the machine has to tell the user (UTF-8) about commands it would not or could not
+    // carry to the drive, once; empty when there is nothing. The program shows it when it is
+    // idle again.
+    virtual std::string takeNotice() { return {}; }
+
     // Software interrupts the program uses: 2Fh (4300h/4310h XMS, 160Ah Windows), 21h (2Ch/2Dh
     // time), 1Ah (00h ticks, 02h real-time clock). Others leave the registers as they were.
     virtual void int86(int number, CpuRegs& regs);

@@ -27,10 +27,14 @@ TEST(CommandLineTest, EachOption) {
     EXPECT_TRUE(parse({"--version"}).version);
     EXPECT_EQ(parse({"--com2=/dev/ttyS5"}).com2Device, "/dev/ttyS5");
     EXPECT_TRUE(parse({}).positional.empty());
+    const CommandLine device = parse({"--device=/dev/sg2"});
+    EXPECT_EQ(device.machine, MachineChoice::kPassThrough);
+    EXPECT_EQ(device.devicePath, "/dev/sg2");
 }
 
 TEST(CommandLineTest, UnknownOrIncompleteOptionsAreErrors) {
-    for (const char* bad : {"--bogus", "-x", "--sim=", "--com1=", "--version=2", "--directly"}) {
+    for (const char* bad :
+         {"--bogus", "-x", "--sim=", "--com1=", "--version=2", "--directly", "--device="}) {
         const CommandLine line = parse({bad});
         EXPECT_NE(line.error.find(bad), std::string::npos) << bad << ": " << line.error;
     }

@@ -161,9 +161,10 @@ TEST(TerminalLogFaults, KilledWhileLoggingLeavesWholeRows) {
         ASSERT_GE(rows, 0) << "a broken row inside the log, " << content.size() << " bytes";
         rowsSeen += rows;
         if (!tail.empty()) {
-            ++cutAtPage;
-            EXPECT_EQ(content.size() % static_cast<size_t>(page), 0u)
-                << "a row cut elsewhere than at a page boundary: " << content.size() << " bytes";
+            // A kill can land inside the one write() of a row: the kernel then keeps what it
+            // had copied, usually up to a page boundary, but on a loaded machine not always.
+            // Only the last row may be cut, and only to a beginning of itself.
+            if (content.size() % static_cast<size_t>(page) == 0) ++cutAtPage;
             EXPECT_EQ(tail, row(static_cast<int>(rows)).substr(0, tail.size()));
         }
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"terminal.log"});

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/host/host_tsc.h"
 #include "platform/host/ioports_table.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
 #define MORV_HOST_X86 1
 #else
 #define MORV_HOST_X86 0
@@ -74,11 +74,7 @@ HostMachine::~HostMachine() {
 }
 
 uint64_t HostMachine::readTsc() {
-#if MORV_HOST_X86
-    return __rdtsc();
-#else
-    return hostSteadyNs();
-#endif
+    return hostReadTsc();
 }
 
 void HostMachine::closeChannel() {

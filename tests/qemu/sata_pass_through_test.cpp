@@ -1,0 +1,130 @@
+// The pass-through machine (--device) on a real translation layer: the static MORV in the QEMU
+// guest drives the SATA disk on QEMU's AHCI controller through /dev/sda (libata's ATA
+// PASS-THROUGH), and what it shows equals what the PIIX channel shows of a disk with the same
+// identity and the same image bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qemu/guest_screen.h"
+#include "qemu/qemu_guest.h"
+
+namespace {
+
+constexpr char kSataDevice[] = "--device=/dev/sda f";
+constexpr char kPiixDirect[] = "--direct f";
+constexpr char kPrimaryMaster[] = " 1f0h M";
+
+// The passport's lines that come from IDENTIFY. "Установленный режим DMA" is left out: the
+// PIIX disk's selected mode is the one the kernel's driver set when the IDENTIFY test let it
+// read the disk.
+const std::vector<std::string> kPassportLabels = {
+    "Модель:",
+    "Версия микропрограммы:",
+    "Серийный #:",
+    "Всего секторов в CHS:",
+    "Текущие параметры CHS:",
+    "Всего секторов в LBA:",
+    "Всего секторов в LBA-48:",
+    "Предел LBA:",
+    "Адресация LBA48:",
+    "Уровень шума:",
+    "Парольная защита:",
+    "Поддерживаемый старндарт:",
+    "Предельные режимы обмена:",
+};
+
+class SataPassThrough : public ::testing::Test {
+  protected:
+    void SetUp() override { MORV_NEED_QEMU_GUEST(guest_); }
+
+    // The passport (Alt-P) as MORV shows it with `arguments`.
+    std::string passport(const std::string& arguments) {
+        GuestMorv morv(*guest_, arguments, kPrimaryMaster);
+        if (!morv.up()) return "not up:\n" + morv.pane().capture();
+        morv.pane().sendKey("M-p");
+        if (!morv.pane().waitForText("Текущий режим контроллера")) return morv.pane().capture();
+        const std::string screen = morv.pane().capture();
+        morv.pane().sendKey("Escape");
+        EXPECT_EQ(morv.quit(), 0) << morv.pane().capture();
+        return screen;
+    }
+
+    // The SMART attribute table ("Атрибуты..."): its rows, from the heading to the map revision.
+    std::string smartAttributes(const std::string& arguments) {
+        GuestMorv morv(*guest_, arguments, kPrimaryMaster);
+        if (!morv.up()) return "not up:\n" + morv.pane().capture();
+        morv.pane().sendKey("M-s");
+        if (!morv.pane().waitForText("Атрибуты...")) return morv.pane().capture();
+        morv.pane().sendKeys({"Down", "Down", "Down", "Enter"});
+        if (!morv.pane().waitForText("Версия карты атрибутов")) return morv.pane().capture();
+        const std::string screen = morv.pane().capture();
+        morv.pane().sendKey("Escape");
+        EXPECT_EQ(morv.quit(), 0) << morv.pane().capture();
+        const size_t from = screen.find("ID       Описание");
+        const size_t to = screen.find("Версия карты атрибутов");
+        if (from == std::string::npos || to == std::string::npos) return screen;
+        return screen.substr(from, to - from + std::string("Версия карты атрибутов - 0000").size());
+    }
+
+    QemuGuest* guest_ = nullptr;
+};
+
+TEST_F(SataPassThrough, PassportEqualsThePiixChannelsForTheSameIdentity) {
+    const std::string sata = passport(kSataDevice);
+    const std::string piix = passport(kPiixDirect);
+    EXPECT_EQ(fieldValue(sata, "Модель:"), kGuestDisk.model) << sata;
+    EXPECT_EQ(fieldValue(sata, "Серийный #:"), kGuestDisk.serial) << sata;
+    EXPECT_EQ(fieldValue(sata, "Всего секторов в LBA-48:")
+                  .rfind(std::to_string(kGuestDisk.sectors) + "  (", 0),
+              0u)
+        << sata;
+    for (const std::string& label : kPassportLabels) {
+        SCOPED_TRACE(label);
+        EXPECT_FALSE(fieldValue(sata, label).empty()) << sata;
+        EXPECT_EQ(fieldValue(sata, label), fieldValue(piix, label)) << sata << "\n" << piix;
+    }
+}
+
+TEST_F(SataPassThrough, SectorEditorReadsAndWritesTheSataImage) {
+    GuestMorv morv(*guest_, kSataDevice, kPrimaryMaster);
+    ASSERT_TRUE(morv.up()) << morv.pane().capture();
+    expectSectorEditorRoundTrip(
+        morv.pane(), 1005,
+        [this](uint64_t offset, size_t count) { return guest_->sataImageBytes(offset, count); },
+        "0ff0");
+    EXPECT_EQ(morv.quit(), 0) << morv.pane().capture();
+}
+
+TEST_F(SataPassThrough, SmartAttributesEqualThePiixChannels) {
+    const std::string sata = smartAttributes(kSataDevice);
+    const std::string piix = smartAttributes(kPiixDirect);
+    EXPECT_NE(sata.find("Raw Read Error Rate"), std::string::npos) << sata;
+    EXPECT_EQ(sata, piix);
+}
+
+// A command whose data phase the pass-through table does not know is not sent: the register
+// window shows the abort and a message box says why; one QEMU aborts itself shows the drive's
+// own error, as on the PIIX channel.
+TEST_F(SataPassThrough, UnknownDataPhasesAreRefusedAndAbortsShowTheDrivesError) {
+    GuestMorv morv(*guest_, kSataDevice, kPrimaryMaster);
+    ASSERT_TRUE(morv.up()) << morv.pane().capture();
+    TmuxSession& pane = morv.pane();
+    openRegisterWindow(pane);
+    sendCommand(pane, "c4", "e0");  // READ MULTIPLE: its blocks are the drive's multiple count
+    ASSERT_TRUE(pane.waitForText("не отправлена")) << pane.capture();
+    EXPECT_TRUE(pane.shows("C4h")) << pane.capture();
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitForTextGone("не отправлена")) << pane.capture();
+    // "Прочитать": the refused command ended as an aborted one.
+    EXPECT_TRUE(pane.waitFor([&](const std::string& screen) {
+        if (wordAfter(screen, "1x7:") == "41" && wordAfter(screen, "1x1:") == "04") return true;
+        readRegistersAgain(pane);
+        return false;
+    })) << pane.capture();
+    expectAbortShown(pane, "f9");  // SET MAX ADDRESS
+    EXPECT_EQ(morv.quit(), 0) << pane.capture();
+}
+
+}  // namespace
