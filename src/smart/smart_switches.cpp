@@ -9,7 +9,9 @@
 
 namespace {
 
-enum class ProbeAnswer { kEnabledAlready, kSwitchedOn, kFailed, kNoAnswer };
+// kEnableLeftBusy: ENABLE OPERATIONS was sent and its wait given up (told already); like
+// kNoAnswer, the drive may still be busy, so nothing more may follow.
+enum class ProbeAnswer { kEnabledAlready, kSwitchedOn, kFailed, kNoAnswer, kEnableLeftBusy };
 
 // The READ DATA probe, then ENABLE OPERATIONS when the drive rejected it.
 ProbeAnswer probeAndEnable() {
@@ -26,9 +28,15 @@ ProbeAnswer probeAndEnable() {
         case SmartOutcome::kAbandoned:
             return ProbeAnswer::kNoAnswer;
     }
-    if (smartCommand(ata_smart::kEnableOperations, 0, 0) != 0) {
-        reportError(cp866("Ошибка включения SMART"));
-        return ProbeAnswer::kFailed;
+    switch (smartRun(ata_smart::kEnableOperations, 0, 0)) {
+        case SmartOutcome::kDone:
+            break;
+        case SmartOutcome::kError:
+            reportError(cp866("Ошибка включения SMART"));
+            return ProbeAnswer::kFailed;
+        case SmartOutcome::kAbandoned:
+            reportError(cp866("Ошибка включения SMART"));
+            return ProbeAnswer::kEnableLeftBusy;
     }
     reportWarning(cp866("SMART включен"));
     return ProbeAnswer::kSwitchedOn;
@@ -37,7 +45,8 @@ ProbeAnswer probeAndEnable() {
 }  // namespace
 
 bool smartEnsureEnabled() {
-    return probeAndEnable() != ProbeAnswer::kNoAnswer;
+    const ProbeAnswer answer = probeAndEnable();
+    return answer != ProbeAnswer::kNoAnswer && answer != ProbeAnswer::kEnableLeftBusy;
 }
 
 void smartEnable() {
@@ -51,6 +60,7 @@ void smartEnable() {
             return;
         case ProbeAnswer::kSwitchedOn:
         case ProbeAnswer::kFailed:
+        case ProbeAnswer::kEnableLeftBusy:
             return;  // told already
     }
 }

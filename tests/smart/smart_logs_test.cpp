@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <fstream>
 
@@ -234,6 +236,21 @@ TEST_F(SmartLogReadTest, RejectedOrUnreadableLogIsAnError) {
         EXPECT_EQ(reports_.taken(),
                   (std::vector<ReportRecord>{{ReportKind::kError, "\x03Ошибка чтения журнала"}}));
     }
+}
+
+// SMART was off and ENABLE OPERATIONS never finished: the drive is still busy with it, so no
+// log is asked for and nothing but the failure is said (the hostile-drive walk once saw
+// "Журнал пуст" read from such a drive).
+TEST_F(SmartLogReadTest, AnEnableLeftBusyReadsNoLog) {
+    boot("self-test 1 00 100\nsmart-enabled no");
+    commands().sabotage = sabotageSubcommand(ata_smart::kEnableOperations, Sabotage::kStayBusy);
+    SmartLog log;
+    EXPECT_EQ(readSmartLog(ata_smart::kSelfTestLog, log), 0);
+    EXPECT_EQ(reports_.taken(),
+              (std::vector<ReportRecord>{{ReportKind::kError, "Ошибка включения SMART"},
+                                         {ReportKind::kError, "\x03Ошибка чтения журнала"}}));
+    const auto sent = commands().subcommands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), ata_smart::kReadLog), 0);
 }
 
 TEST_F(SmartLogReadTest, AWrongChecksumIsFlagged) {
