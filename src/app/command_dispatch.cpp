@@ -58,8 +58,8 @@ bool registerWindowCommand(TServiceApp&) {
     return true;
 }
 
-// Handlers of the windows and tests that are not part of the program yet are null: their
-// command is taken and does nothing.
+// Every menu command and the one handler of the part that owns it; driveTestFirst runs
+// ataDrivePresent before the handler.
 constexpr CommandRoute kRoutes[] = {
     {cmSelectCommandFile, false, selectCommandFile},
     {cmRegisterWindow, false, registerWindowCommand},

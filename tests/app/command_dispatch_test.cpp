@@ -53,19 +53,16 @@ TEST_F(ServiceAppTest, DriveTestWritesItsPatternsWithTheDeviceSelected) {
 
 // Commands whose windows the program does not have yet: taken, and nothing happens, not even
 // the drive test.
-TEST_F(ServiceAppTest, CommandsWithoutAHandlerAreTakenQuietly) {
-    int quiet = 0;
+// Every menu command reaches a handler of its own: none is taken and dropped.
+TEST(CommandRouteTest, EveryMenuCommandHasItsHandler) {
+    int routes = 0;
     for (ushort cmd = 200; cmd <= 288; ++cmd) {
         const CommandRoute* route = findCommandRoute(cmd);
-        if (!route || route->action) continue;
-        ++quiet;
-        drive_.writes.clear();
-        command(cmd);
-        EXPECT_EQ(lastEventWhat_, evNothing) << cmd;
-        EXPECT_TRUE(drive_.writes.empty()) << cmd;
+        if (!route) continue;
+        ++routes;
+        EXPECT_NE(route->action, nullptr) << cmd;
     }
-    EXPECT_EQ(unexpectedWaits_, 0);
-    if (quiet == 0) GTEST_SKIP() << "every command has its handler";
+    EXPECT_GT(routes, 0);
 }
 
 TEST_F(ServiceAppTest, CommandsOfOtherViewsPassOn) {
