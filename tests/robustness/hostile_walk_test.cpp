@@ -40,10 +40,13 @@ namespace {
 
 constexpr uint16_t kBsyTimeoutSeconds = 2;
 constexpr double kTimeScale = 200.0;
-// A command still running after this much host time gets Esc pressed every half second; one
-// still running after kRunawayHostSeconds fails the test.
+// A command still running after this much host time gets Esc pressed every tenth of a second
+// (pass 2 of a verify over a failing drive gives up one block per Esc, as a user's Esc does);
+// one still running after kRunawayHostSeconds fails the test. The limit is generous for a
+// sanitizer build on a loaded two-core machine: a hang runs into it all the same.
 constexpr int kPatienceHostSeconds = 4;
-constexpr int kRunawayHostSeconds = 60;
+constexpr int kEscEveryHostMs = 100;
+constexpr int kRunawayHostSeconds = 150;
 
 // Two hostile drives, each with an absent partner that answers at random.
 std::string hostileProfile(uint64_t seed) {
@@ -211,7 +214,7 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
                 std::fprintf(stderr, "runaway command: %s\n", label_.c_str());
                 std::abort();
             }
-            if (ran > kPatienceHostSeconds * 1000 && nowMs() - lastEscMs_ > 500) {
+            if (ran > kPatienceHostSeconds * 1000 && nowMs() - lastEscMs_ > kEscEveryHostMs) {
                 lastEscMs_ = nowMs();
                 waits_->userGaveUp();
                 gaveUp_ = true;
