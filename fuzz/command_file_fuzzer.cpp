@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryFile file(data, size);
 
     TSavedCommandCollection commands;
-    if (!loadSavedCommands(commands, file.path().c_str())) std::abort();
+    if (loadSavedCommands(commands, file.path().c_str()) != CommandFileLoad::kLoaded) std::abort();
     if (commands.fileContent() != bytes) std::abort();
 
     // Every line the reader took as a command must parse the same way on its own.
