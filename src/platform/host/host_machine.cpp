@@ -58,18 +58,9 @@ HostMachine::HostMachine(const HostOptions& options, std::unique_ptr<PortHardwar
       hardware_(std::move(hardware)),
       channel_(*hardware_),
       pciSource_(options.pciSysfsRoot),
-      com1Line_(options.com1Device),
-      com2Line_(options.com2Device) {
-    pciMechanism().setSource(&pciSource_);
-    com1().setLine(&com1Line_);
-    com2().setLine(&com2Line_);
-}
+      hookups_(*this, pciSource_, options.com1Device, options.com2Device) {}
 
 HostMachine::~HostMachine() {
-    pic().disableInterrupts();
-    com1().setLine(nullptr);
-    com2().setLine(nullptr);
-    pciMechanism().setSource(nullptr);
     closeChannel();
 }
 

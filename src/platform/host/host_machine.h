@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/channel_window.h"
+#include "platform/host/host_hookups.h"
 #include "platform/host/port_hardware.h"
 #include "platform/host/sysfs_pci_source.h"
 #include "platform/host/termios_line.h"
@@ -40,8 +41,8 @@ class HostMachine final : public Machine {
     // Call it from the thread that will drive the channel: port access is granted per thread.
     std::string openAtaChannel(uint16_t base, uint16_t control) override;
 
-    TermiosLine& com1Line() { return com1Line_; }
-    TermiosLine& com2Line() { return com2Line_; }
+    TermiosLine& com1Line() { return hookups_.com1Line(); }
+    TermiosLine& com2Line() { return hookups_.com2Line(); }
 
   private:
     void closeChannel();
@@ -53,8 +54,7 @@ class HostMachine final : public Machine {
     std::unique_ptr<PortHardware> hardware_;
     ChannelWindow channel_;  // the ports routed to the hardware now
     SysfsPciSource pciSource_;
-    TermiosLine com1Line_;
-    TermiosLine com2Line_;
+    HostHookups hookups_;  // after pciSource_: unhooked before it goes
 };
 
 }  // namespace platform

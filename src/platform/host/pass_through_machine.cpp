@@ -25,18 +25,9 @@ PassThroughMachine::PassThroughMachine(const HostOptions& options,
       transport_(std::move(transport)),
       channel_(*transport_),
       pciSource_(options.pciSysfsRoot),
-      com1Line_(options.com1Device),
-      com2Line_(options.com2Device) {
-    pciMechanism().setSource(&pciSource_);
-    com1().setLine(&com1Line_);
-    com2().setLine(&com2Line_);
-}
+      hookups_(*this, pciSource_, options.com1Device, options.com2Device) {}
 
 PassThroughMachine::~PassThroughMachine() {
-    pic().disableInterrupts();
-    com1().setLine(nullptr);
-    com2().setLine(nullptr);
-    pciMechanism().setSource(nullptr);
     detachChannel();
 }
 

@@ -55,8 +55,7 @@ class PassThroughMachine final : public Machine {
     uint16_t base_ = 0, control_ = 0;
     bool attached_ = false;
     ReadOnlyPci pciSource_;
-    TermiosLine com1Line_;
-    TermiosLine com2Line_;
+    HostHookups hookups_;  // after pciSource_: unhooked before it goes
 };
 
 }  // namespace platform
