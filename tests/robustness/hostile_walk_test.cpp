@@ -181,6 +181,10 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
         if (starved_ == 400)
             ADD_FAILURE() << label_ << ": the program keeps waiting for keys\n" << lastScreen_;
         backend_->injectKey(key);
+        // A user who has given up on a long command and gives the drive up in the BSY dialog
+        // presses Esc once more, for the scan behind it: a dead drive raises the dialog at
+        // every block, so an Esc that only ever lands in a dialog would never end the scan.
+        if (walk_.inBsyDialog && gaveUp_) backend_->injectKey(kbEsc);
     }
 
     // The modal view in front is an error box.
