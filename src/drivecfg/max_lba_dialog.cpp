@@ -63,7 +63,12 @@ bool askMaxLba(bool lba48, uint64_t offered, MaxLbaRecord& record) {
         const ushort result = runDialog(buildMaxLbaDialog(native), &record);
         if (result == cmCancel) return false;
         if (result != cmNo) return true;
+        // A read given up or refused is the command's end, whatever the next read would give.
         offered = readNativeMaxFor(lba48);
+        if (offered == 0) {
+            reportError(cp866("Винт не поддерживает HPA"));
+            return false;
+        }
     }
 }
 

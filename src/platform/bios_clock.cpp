@@ -84,10 +84,13 @@ void BiosClock::setTicks(uint32_t ticks) {
 void BiosClock::setRate(double hz) {
     if (!(hz > 0)) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    advanceLocked();  // the time so far counts at the old rate
-    count_.update([hz](Count c) {
-        c.rate = hz;
-        return c;
+    // The time so far counts at the old rate, and the new rate starts from there in the same
+    // write: a reader that came between two writes would count the old rate on past the
+    // moment the count was brought up to, and a slower new rate would then take ticks back.
+    count_.update([&](const Count& old) {
+        Count now = old.at(clock_.nowNs(), midnight_);
+        now.rate = hz;
+        return now;
     });
 }
 

@@ -16,6 +16,7 @@
 #include "services/erase_password.h"
 #include "services/settings_dialog.h"
 #include "services/settings_rules.h"
+#include "sim/fault_map.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +147,25 @@ TEST_F(ConfigDialogs, MaxLbaOffersTheLastLbaAndDefaultOffersTheNativeOne) {
     EXPECT_TRUE(shownAt(0, "[X] Временно")) << screens()[0];
     EXPECT_EQ(at(1, 26, 13, 8), "20000099") << screens()[1];
     EXPECT_TRUE(shownAt(1, "[X] Временно")) << screens()[1];
+}
+
+// "По умолчанию" reads the native maximum again; a read the user gives up in the BSY dialog is
+// the command's failure even when the drive answers the next one.
+TEST_F(ConfigDialogs, MaxLbaDefaultWhoseReadIsGivenUpFails) {
+    answerWith([this] {
+        sim::CommandFault slow;
+        slow.kind = sim::CommandFaultKind::Slow;
+        slow.opcode = ata_cmd::kReadNativeMax;
+        slow.remaining = 1;
+        slow.slowMs = 1500;  // past the BSY time, well within the next wait's
+        drive().faults().addCommand(slow);
+        focusControl<TButton>(1);  // "По умолчанию"
+        backend_->injectKey(kbEnter);
+    });
+    setMaxLba();
+    EXPECT_EQ(screens().size(), 1u) << "the dialog came back after the failed read";
+    EXPECT_EQ(reportTexts(), std::vector<std::string>{"Винт не поддерживает HPA"});
+    EXPECT_EQ(drive().address().sectors, 20000000u);
 }
 
 TEST_F(ConfigDialogs, MaxLbaFromTypedText) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "drivecfg/drivecfg_fixture.h"
-#include "tv/cp866.h"
 #include "tv/backends/headless_backend.h"
+#include "tv/cp866.h"
 #include "tv/tv.h"
 
 class DriveCfgWindowTest : public DriveCfgTest {
@@ -41,6 +41,9 @@ class DriveCfgWindowTest : public DriveCfgTest {
             for (ushort key : keys) backend_->injectKey(key);
         });
     }
+
+    // Runs `action` at the next wait of a modal dialog instead of answering with keys alone.
+    void answerWith(std::function<void()> action) { answers_.push_back(std::move(action)); }
 
     // The screen at each wait, as UTF-8 rows ended by line breaks.
     const std::vector<std::string>& screens() const { return screens_; }
@@ -81,6 +84,8 @@ class DriveCfgWindowTest : public DriveCfgTest {
         while (pos < s.size() && (static_cast<uint8_t>(s[pos]) & 0xC0) == 0x80) ++pos;
         return pos;
     }
+
+  protected:
     template <typename T>
     static void focusControl(int index) {
         auto* dialog = dynamic_cast<TGroup*>(TProgram::deskTop->current);
@@ -93,6 +98,8 @@ class DriveCfgWindowTest : public DriveCfgTest {
         ASSERT_LT(static_cast<size_t>(index), found.size());
         found[found.size() - 1 - index]->select();
     }
+
+  private:
     void onStarved() {
         screens_.push_back(screenText());
         if (screens_.size() > 40) {

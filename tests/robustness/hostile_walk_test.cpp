@@ -153,6 +153,7 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
     // A dialog waits for keys: the BSY dialog gets Esc or Enter (both abandon), any other a key
     // drawn from the seed, and only Esc once the command has had many.
     void answer() {
+        lastStarvedMs_ = nowMs();
         waits_->end(WaitEnd::kUser);
         // Each BSY dialog is answered at once and is a drive's misbehaviour, not the program
         // waiting for keys: a dead drive under a scan asks once per step, as many times as the
@@ -166,13 +167,13 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
                 sawBsyDialogText_ || lastScreen_.find("Ожидание BSY") != std::string::npos;
         static constexpr ushort kKeys[] = {kbEnter, kbEnter, kbEnter, kbEsc,  kbEsc,
                                            kbEsc,   kbTab,   kbDown,  kbSpace};
-        // Past the budget a user heads for the way out: Esc, and where Esc alone does not
-        // leave (an editor with changes the drive will not take asks first) each button of the
-        // box in turn.
-        static constexpr ushort kWayOut[] = {kbEsc,   kbTab, kbEnter, kbEsc, kbTab, kbTab,
-                                             kbEnter, kbEsc, kbTab,   kbTab, kbTab, kbEnter};
-        ushort key = kbEsc;
-        if (starved_ > 0) key = kWayOut[(starved_ - 1) % std::size(kWayOut)];
+        // Past the budget a user heads for the way out: mostly Esc, and where Esc alone does
+        // not leave (an editor with changes the drive will not take asks first) the buttons
+        // of the box, reached with Tab. Drawn at random, not in a fixed round: the error box
+        // of a save the drive refuses takes a key of its own, and a fixed round shifted by it
+        // can miss the one button that leaves every time.
+        static constexpr ushort kWayOut[] = {kbEsc, kbEsc, kbTab, kbEnter};
+        ushort key = kWayOut[keys_() % std::size(kWayOut)];
         if (walk_.inBsyDialog) {
             key = keys_() & 1 ? kbEnter : kbEsc;
         } else if (starved_ < 40) {
@@ -222,7 +223,10 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
                 lastEscMs_ = nowMs();
                 waits_->userGaveUp();
                 gaveUp_ = true;
-                backend_->injectKey(kbEsc);
+                // Only into a command that is busy: one that waits for keys gets them from
+                // answer(), and an Esc between those would cancel every box on the way out
+                // (the editor's "Выход") on a host slow enough to keep step with it.
+                if (nowMs() - lastStarvedMs_.load() > kEscEveryHostMs) backend_->injectKey(kbEsc);
             }
         }
     }
@@ -325,8 +329,10 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
                 << label_ << ": a drive wait was abandoned and no failure was reported";
         }
         // Reports of an outcome that is not a success.
-        static const char* const kNotSuccess[] = {"Стирание прервано",
-                                                  "Скрытие дефектов закончено"};
+        // A full defect list is what the scan found, not a success.
+        static const char* const kNotSuccess[] = {"Стирание прервано", "Скрытие дефектов закончено",
+                                                  "Дефектлист 1 прохода переполнен",
+                                                  "Дефектлист 2 прохода переполнен"};
         for (auto r = after; r != walk_.reports.end(); ++r) {
             if (r->kind == ReportKind::kError) continue;
             const bool neutral = std::any_of(std::begin(kNotSuccess), std::end(kNotSuccess),
@@ -348,6 +354,7 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
     std::atomic<bool> stop_{false};
     std::atomic<int64_t> commandStartMs_{0};
     int64_t lastEscMs_ = 0;
+    std::atomic<int64_t> lastStarvedMs_{0};
     std::atomic<bool> gaveUp_{false};
     std::string label_, lastScreen_;
     unsigned starved_ = 0;

@@ -20,7 +20,11 @@ void WaitLog::end(WaitEnd how) {
     if (!running_) return;
     running_ = false;
     if (userGaveUp_.exchange(false) && how == WaitEnd::kDrive) how = WaitEnd::kUser;
-    const uint64_t length = clock_.nowNs() - startNs_ - stalledNs_;
+    // The gap after the last status read is the host's as well when it is that long: the
+    // program may have been held between its last poll and the access that ends the wait.
+    const uint64_t now = clock_.nowNs();
+    const uint64_t tail = now - lastReadNs_;
+    const uint64_t length = now - startNs_ - stalledNs_ - (tail > kStallNs ? tail : 0);
     if (length > longestNs_) longestNs_ = length;
     if (how == WaitEnd::kDialog) ++dialogEnds_;
     if (longOperation_) {
