@@ -165,9 +165,10 @@ TEST(TerminalLogFaults, KilledWhileLoggingLeavesWholeRows) {
             // had copied, usually up to a page boundary, but on a loaded machine not always.
             // Only the last row may be cut, and only to a beginning of itself.
             if (content.size() % static_cast<size_t>(page) == 0) ++cutAtPage;
-            EXPECT_EQ(tail, row(static_cast<int>(rows)).substr(0, tail.size()));
+            EXPECT_EQ(tail, (row(static_cast<int>(rows)) + "\r\n").substr(0, tail.size()));
         }
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"terminal.log"});
+        // Nothing but the log; not even that when the kill came before the child opened it.
+        for (const std::string& name : namesIn(dir.path())) EXPECT_EQ(name, "terminal.log");
     }
     std::printf(
         "[  saves   ] terminal log: %d kills: %ld whole rows seen, %d cut at a page "
