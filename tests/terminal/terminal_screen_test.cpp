@@ -3,10 +3,12 @@
 #include "terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,7 +50,9 @@ class TerminalScreenTest : public TerminalMachineTest {
         while (ring_.count() > 0) screen_->receive(ring_.get(), ring_);
     }
     void openLog() {
-        logPath_ = testing::TempDir() + "terminal_screen_test.log";
+        // One file per process: ctest runs the tests of this fixture side by side.
+        logPath_ =
+            testing::TempDir() + "terminal_screen_test." + std::to_string(::getpid()) + ".log";
         ASSERT_TRUE(log_.open(logPath_));
         screen_->setLog(&log_);
     }
