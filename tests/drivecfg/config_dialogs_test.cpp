@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ata/bsy_wait_prompt.h"
 #include "drivecfg/max_lba_dialog.h"
 #include "drivecfg/noise_level_dialog.h"
 #include "drivecfg/pio_mode.h"
 #include "drivecfg/pio_mode_dialog.h"
 #include "drivecfg/window_fixture.h"
+#include "platform/machine.h"
 #include "services/ata_codes.h"
 #include "services/config.h"
 #include "services/erase_password.h"
@@ -150,19 +152,27 @@ TEST_F(ConfigDialogs, MaxLbaOffersTheLastLbaAndDefaultOffersTheNativeOne) {
 }
 
 // "По умолчанию" reads the native maximum again; a read the user gives up in the BSY dialog is
-// the command's failure even when the drive answers the next one.
+// the command's failure even when the drive answers the next one. The read takes ten minutes
+// and the user gives up after sitting ten minutes in front of the dialog: the first wait times
+// out and the next one finds the drive ready, however the host stalls the machine's clock.
 TEST_F(ConfigDialogs, MaxLbaDefaultWhoseReadIsGivenUpFails) {
+    constexpr uint32_t kReadMs = 600'000;
     answerWith([this] {
         sim::CommandFault slow;
         slow.kind = sim::CommandFaultKind::Slow;
         slow.opcode = ata_cmd::kReadNativeMax;
         slow.remaining = 1;
-        slow.slowMs = 1500;  // past the BSY time, well within the next wait's
+        slow.slowMs = kReadMs;
         drive().faults().addCommand(slow);
         focusControl<TButton>(1);  // "По умолчанию"
         backend_->injectKey(kbEnter);
     });
+    const BsyWaitPrompt before = setBsyWaitPrompt([](unsigned, DriveWaitFor) {
+        platform::machine().clock().sleepNs(uint64_t{kReadMs} * 1'000'000);
+        return BsyWaitChoice::kAbandon;
+    });
     setMaxLba();
+    setBsyWaitPrompt(before);
     EXPECT_EQ(screens().size(), 1u) << "the dialog came back after the failed read";
     EXPECT_EQ(reportTexts(), std::vector<std::string>{"Винт не поддерживает HPA"});
     EXPECT_EQ(drive().address().sectors, 20000000u);

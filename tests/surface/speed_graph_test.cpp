@@ -2,6 +2,7 @@
 // the 256-sector read, the fast timer and the DOS time, the reference speed (across midnight, in
 // a small range, from a silent drive), and the plot loop's points and colours with injected
 // faults.
+#include <algorithm>
 #include <ctime>
 #include <deque>
 
@@ -274,12 +275,23 @@ class ReferenceSpeedTest : public SpeedGraphTest {
     static constexpr double kDriveKbps = 40e6 / 1024;
 
     uint32_t measure(GraphRun& run) {
+        const uint64_t commandsBefore = drive().commandsExecuted();
+        const uint64_t before = platform::machine().clock().nowNs();
         speedUpSystemTimer();
         const int ok = measureReferenceSpeed(run);
         restoreSystemTimer();
         EXPECT_EQ(ok, 1);
+        const double seconds =
+            static_cast<double>(platform::machine().clock().nowNs() - before) / 1e9;
+        // Every command covers 256 sectors: 128 KB.
+        movedKbps = static_cast<double>(drive().commandsExecuted() - commandsBefore) * 128.0 /
+                    std::max(seconds, 1e-9);
         return run.refSpeed;
     }
+    // What the drive actually moved per second of machine time while it was measured. A host
+    // that stalls, or is slow to read the data, lowers it: the drive waits idle for the next
+    // command meanwhile. The measurement must find this, whatever the host.
+    double movedKbps = 0;
 };
 
 TEST_F(ReferenceSpeedTest, MeasuresTheDriveAcrossMidnightAndWithinASmallRange) {
@@ -306,8 +318,9 @@ TEST_F(ReferenceSpeedTest, MeasuresTheDriveAcrossMidnightAndWithinASmallRange) {
             platform::machine().biosClock().setTicks(platform::BiosClock::kTicksPerDay - 100);
         }
         const uint32_t speed = measure(run);
-        // A host that stalls during the 1.5 s only makes the drive look slower.
-        EXPECT_GT(speed, kDriveKbps * 0.25) << c.what;
+        // The warm-up and the set-up count in what was moved but not in the measurement, so
+        // a stall there only lowers what was moved.
+        EXPECT_GT(speed, movedKbps * 0.85) << c.what;
         EXPECT_LT(speed, kDriveKbps * 1.1) << c.what;
         expectNoBsyDialog();
     }
@@ -366,7 +379,10 @@ TEST_F(PlotTest, SlowResetAndFailedBlocksColourTheirSegments) {
     defects += "defect slow " + std::to_string(both) + " ms 300\n";
     defects += "defect unc " + std::to_string(both + 1024) + "\n";
     boot(defects, kEnd + 4096);
-    pc_->setTimeScale(10.0);
+    // In real time: the program's own work on each column (in read mode it moves a megabyte)
+    // is host time, and a speed-up would magnify it on a slow or loaded host until a normal
+    // column fell below a tenth of the reference too.
+    pc_->setTimeScale(1.0);
     for (bool readMode : {false, true}) {
         Points points;
         const GraphScale scale = graphScale(kEnd, 40960);
@@ -392,7 +408,7 @@ TEST_F(PlotTest, SlowResetAndFailedBlocksColourTheirSegments) {
             EXPECT_EQ(p->colour, e.colour) << e.what << (readMode ? " (read)" : " (verify)");
             ++marked;
         }
-        // The other columns are fast and green; a host that stalls may slow down one or two.
+        // The other columns are fast and green; a host that stalls long may slow one or two.
         int green = 0;
         for (const GraphPoint& p : points.points) green += p.colour == graph_colour::kNormal;
         EXPECT_GE(green, 15 - marked - 2);

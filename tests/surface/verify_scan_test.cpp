@@ -39,10 +39,12 @@ class VerifyScanTest : public SurfaceTest {
 };
 
 TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
-    boot("defect unc 2051\ndefect slow 5000 ms 400\ndefect slow 6000 ms 5");
-    // The limits are measured in machine time: at a lower speed-up a host that stalls for a
-    // millisecond cannot make a good block look slower than the 200 ms limit.
-    pc_->setTimeScale(20.0);
+    boot("defect unc 2051\ndefect slow 5000 ms 2000\ndefect slow 6000 ms 5");
+    // The limits are machine time. A poll that the host holds up past a limit takes one last
+    // look and accepts a drive that has finished by then; so a slow sector goes unnoticed only
+    // when the host holds the scan from before the limit to after the sector's end. Two
+    // seconds at twice real time leave nearly a second of host time for that.
+    pc_->setTimeScale(2.0);
     VerifyRun run;
     range(run, 0, 8192);
     ASSERT_EQ(verifyPass1(run, observer), 1);
