@@ -118,19 +118,16 @@ TEST_F(ReadWriteTest, AStringReadStopsAtTheBlockBoundary) {
 
 TEST_F(ReadWriteTest, ZonesMakeTheOuterPartFaster) {
     boot(quickDrive("zones 100 25\noverhead 0\nrpm 7200\nseek 1 8 16", 2000000));
-    // The shortest of a few sequential verifies (no seek, no rotation): the host's scheduling
-    // only ever adds to what the drive takes.
+    // A sequential verify (no seek, no rotation) as the drive times it, from its issue to its
+    // end: the host's scheduling, which only ever adds to what the host sees, is left out.
+    sim::Drive& drive = *pc().drive(0x1F0, 0);
     auto timeRead = [&](uint32_t lba) {
         issue28(0x1F0, 0x40, lba, 0);  // 256 sectors
         waitReady();
-        uint64_t best = UINT64_MAX;
-        for (uint32_t next = lba + 256; next < lba + 6 * 256; next += 256) {
-            uint64_t start = pc().clock().nowNs();
-            issue28(0x1F0, 0x40, next, 0);
-            waitReady();
-            best = std::min(best, pc().clock().nowNs() - start);
-        }
-        return best;
+        const uint64_t before = drive.commandTimeNs();
+        issue28(0x1F0, 0x40, lba + 256, 0);
+        waitReady();
+        return drive.commandTimeNs() - before;
     };
     uint64_t outer = timeRead(1000), inner = timeRead(1900000);
     // 256 sectors at 100 MB/s take 1.3 ms, at 25 MB/s 5.2 ms.

@@ -86,7 +86,8 @@ TEST_F(DefectHidingTest, ADriveThatNeverAsksForDataDoesNotHangIt) {
 // The write of the marker outlasts the BSY limit and the wait is given up (no dialog: abandoned):
 // the sector counts as not hidden and the stage stops there, the next entry left alone.
 TEST_F(DefectHidingTest, AWaitGivenUpEndsTheStageWithTheSectorNotHidden) {
-    boot("fault slow command 30 times 1 ms 5000\ndefect pending 700\ndefect pending 710");
+    // Ten minutes: no stall of the host can let the write end within the BSY limit.
+    boot("fault slow command 30 times 1 ms 600000\ndefect pending 700\ndefect pending 710");
     EXPECT_EQ(hide({700, 710}), -1);
     EXPECT_EQ(counts.hidden, 0);
     EXPECT_EQ(counts.notHidden, 1);
