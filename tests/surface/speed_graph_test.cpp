@@ -328,7 +328,9 @@ TEST_F(ReferenceSpeedTest, MeasuresTheDriveAcrossMidnightAndWithinASmallRange) {
 
 TEST_F(ReferenceSpeedTest, SilentDriveEndsTheMeasurementAfterTenSeconds) {
     boot("fault busy command 40", 100000);
-    pc_->setTimeScale(100.0);
+    // At twenty times real time the host would have to stall for a third of a second to carry
+    // the measurement's last look past the upper bound.
+    pc_->setTimeScale(20.0);
     GraphRun run;
     run.end = 100000;
     speedUpSystemTimer();
@@ -485,7 +487,9 @@ TEST_F(PlotTest, AnyKeyStopsThePlotAndIsTakenWhole) {
 
 TEST_F(PlotTest, DriveThatStaysBusyAfterTheResetEndsThePlot) {
     boot("fault busy command 40 survives-reset", kEnd + 4096);
-    pc_->setTimeScale(100.0);
+    // At twenty times real time only a host stall of a third of a second carries a wait's
+    // last look past the upper bound.
+    pc_->setTimeScale(20.0);
     Points points;
     speedUpSystemTimer();
     const TickTimer t;
