@@ -1,35 +1,12 @@
 #include "surface/screenshot_file.h"
 
-#include <array>
-
 #include "services/atomic_file_write.h"
 
 namespace {
 
 constexpr uint32_t kInfoHeaderBytes = 40;
-constexpr int kColours = 16;
 constexpr size_t kNameCharacters = 8;
 constexpr const char* kFallbackName = "graph";
-
-// Blue, green, red of BGI colours 0..15 as the screenshot stores them.
-constexpr std::array<std::array<uint8_t, 3>, kColours> kBmpColours = {{
-    {0, 0, 0},
-    {128, 0, 0},
-    {0, 128, 0},
-    {128, 128, 0},
-    {0, 0, 128},
-    {128, 0, 128},
-    {0, 128, 128},
-    {192, 192, 192},
-    {128, 128, 128},
-    {255, 0, 0},
-    {0, 255, 0},
-    {255, 255, 0},
-    {0, 0, 255},
-    {255, 0, 255},
-    {0, 255, 255},
-    {255, 255, 255},
-}};
 
 void put16(std::string& out, uint16_t v) {
     out += static_cast<char>(v & 0xFF);
@@ -64,8 +41,8 @@ std::string encodeScreenBmp(const ScreenPixels& pixels) {
     put32(out, 0);
     put32(out, 0);  // colours used, important
     put32(out, 0);
-    for (const auto& bgr : kBmpColours) {
-        for (uint8_t c : bgr) out += static_cast<char>(c);
+    for (const auto& rgb : kScreenshotColours) {
+        for (int c = 2; c >= 0; --c) out += static_cast<char>(rgb[c]);
         out += '\0';
     }
     for (int y = kScreenshotHeight - 1; y >= 0; --y) {

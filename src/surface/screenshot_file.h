@@ -15,6 +15,14 @@ constexpr int kScreenshotHeight = 480;
 constexpr size_t kBmpHeaderBytes = 118;
 constexpr size_t kBmpFileBytes = 153718;
 
+// Red, green, blue of BGI colours 0..15: the colour table of both files (the BMP stores each
+// entry blue first).
+inline constexpr uint8_t kScreenshotColours[16][3] = {
+    {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0}, {128, 0, 128},
+    {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},     {0, 255, 0}, {0, 255, 255},
+    {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
+};
+
 // Pixel values 0..15, row by row from the top, kScreenshotWidth × kScreenshotHeight of them.
 using ScreenPixels = std::vector<uint8_t>;
 

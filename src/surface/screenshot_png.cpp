@@ -5,28 +5,9 @@
 #include <png.h>
 
 #include <array>
+#include <iterator>
 
 namespace {
-
-// The BMP's colour table as red, green, blue.
-constexpr std::array<png_color, 16> kPngColours = {{
-    {0, 0, 0},
-    {0, 0, 128},
-    {0, 128, 0},
-    {0, 128, 128},
-    {128, 0, 0},
-    {128, 0, 128},
-    {128, 128, 0},
-    {192, 192, 192},
-    {128, 128, 128},
-    {0, 0, 255},
-    {0, 255, 0},
-    {0, 255, 255},
-    {255, 0, 0},
-    {255, 0, 255},
-    {255, 255, 0},
-    {255, 255, 255},
-}};
 
 void appendToString(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::string*>(png_get_io_ptr(png));
@@ -57,7 +38,12 @@ std::string encodeScreenPng(const ScreenPixels& pixels) {
     png_set_write_fn(png, &out, appendToString, noFlush);
     png_set_IHDR(png, info, kScreenshotWidth, kScreenshotHeight, 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, kPngColours.data(), static_cast<int>(kPngColours.size()));
+    std::array<png_color, std::size(kScreenshotColours)> palette{};
+    for (size_t i = 0; i < palette.size(); ++i) {
+        palette[i] =
+            png_color{kScreenshotColours[i][0], kScreenshotColours[i][1], kScreenshotColours[i][2]};
+    }
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_write_info(png, info);
     for (int y = 0; y < kScreenshotHeight; ++y) {
         const uint8_t* pixel = pixels.data() + static_cast<size_t>(y) * kScreenshotWidth;

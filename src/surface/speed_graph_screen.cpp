@@ -5,7 +5,6 @@
 #include <string>
 
 #include "ata/identify_data.h"
-#include "ata/identify_queries.h"
 #include "ata/identify_read.h"
 #include "ata/status_refresh.h"
 #include "ata/windows_present.h"
@@ -117,9 +116,11 @@ void restoreClocks() {
 // The screenshot files; the names of those that could not be written.
 std::string saveScreenshots(const IdentifyData& id) {
     const std::string base = screenshotBaseName(identifyBytes(id, 20, 20));
+    // One capture for both files: reading the screen back takes 640x480 pixel reads.
+    const ScreenPixels pixels = screenPixels();
     std::string failed;
-    if (!saveScreenBmp(base + ".bmp")) failed = base + ".bmp";
-    if (pngScreenshotsBuilt() && !saveScreenPng(base + ".png")) {
+    if (!writeScreenshotFile(base + ".bmp", encodeScreenBmp(pixels))) failed = base + ".bmp";
+    if (pngScreenshotsBuilt() && !writeScreenshotFile(base + ".png", encodeScreenPng(pixels))) {
         if (!failed.empty()) failed += ", ";
         failed += base + ".png";
     }
@@ -127,14 +128,6 @@ std::string saveScreenshots(const IdentifyData& id) {
 }
 
 }  // namespace
-
-bool saveScreenBmp(const std::string& name) {
-    return writeScreenshotFile(name, encodeScreenBmp(screenPixels()));
-}
-
-bool saveScreenPng(const std::string& name) {
-    return writeScreenshotFile(name, encodeScreenPng(screenPixels()));
-}
 
 void drawGraphFrame(const GraphScale& scale, const IdentifyData& id, bool readMode) {
     const int maxx = getmaxx(), maxy = getmaxy();
@@ -200,7 +193,7 @@ void speedGraph(TProgram& app) {
         reportError(cp866(" Ошибка чтения паспорта"));
         return;
     }
-    const uint32_t capacity = identifySectors();
+    const uint32_t capacity = identifySectors(id);
     if (capacity == 0) return;
     fillGraphParams(graphParams, capacity);
     if (runGraphParamsDialog(graphParams) != cmOK) return;

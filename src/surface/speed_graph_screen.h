@@ -13,12 +13,6 @@ class TProgram;
 // The handler: the text UI is suspended around the graphics screen and redrawn whole after it.
 void speedGraph(TProgram& app);
 
-// Writes the graphics screen as it is now (640x480) as a BMP file; false when the file could
-// not be written.
-bool saveScreenBmp(const std::string& name);
-// The same screen as a PNG; false when it could not be written or the build has no libpng.
-bool saveScreenPng(const std::string& name);
-
 // The frame under the curve: grid, bands, axis labels, title, the panel with the drive's model,
 // serial number and firmware, and the look-ahead state. Public for the tests of the frame.
 void drawGraphFrame(const GraphScale& scale, const IdentifyData& id, bool readMode);
