@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "ata/ata_transfer.h"
 #include "drivecfg/microcode_download.h"
 #include "services/dialog_run.h"
 #include "services/progress_bar.h"
+#include "services/regular_file_read.h"
 #include "services/report.h"
 #include "tv/button.h"
 #include "tv/checkboxes.h"
@@ -112,12 +114,17 @@ void downloadMicrocode() {
     MicrocodeParams params;
     if (!askParams(params)) return;
     params.fileName[sizeof params.fileName - 1] = '\0';
-    std::FILE* file = std::fopen(params.fileName, "rb");
+    // Only a regular file: a FIFO would hang the open, a device such as /dev/zero the count.
+    FileReadStatus status;
+    uint64_t size = 0;
+    std::FILE* file = openRegularFile(params.fileName, status, size);
     if (!file) {
         reportError(cp866("Ошибка открытия файла"));
         return;
     }
-    const uint32_t blocks = microcodeBlockCount(file);
+    // A file far too large is refused by its size, before it is read through to be counted.
+    const uint32_t blocks =
+        size / kSectorBytes > kMaxMicrocodeBlocks ? 0 : microcodeBlockCount(file);
     if (!microcodeSizeAllowed(blocks)) {
         std::fclose(file);
         reportError(cp866("Размер файла не подходит для загрузки: от 512 байт до 32 Мбайт"));

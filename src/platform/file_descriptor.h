@@ -14,6 +14,12 @@ class FileDescriptor {
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Gives the descriptor up to a new owner (a FILE stream, say) without closing it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes the one held and takes `fd`.
     void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);

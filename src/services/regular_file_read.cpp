@@ -8,31 +8,44 @@
 
 #include "platform/file_descriptor.h"
 
-namespace {}  // namespace
+namespace {
 
-FileRead readRegularFile(const char* path, size_t limit) {
-    FileRead result;
+// Opens `path` for reading without blocking and keeps it only when it is a regular file, the
+// check and the later reads concerning the same file: the descriptor, or -1.
+int openRegular(const char* path, FileReadStatus& status, uint64_t& size) {
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
     platform::FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            result.status = FileReadStatus::kMissing;
+            status = FileReadStatus::kMissing;
         } else if (errno == ENXIO || errno == EISDIR) {
-            result.status = FileReadStatus::kNotRegular;
+            status = FileReadStatus::kNotRegular;
         } else {
-            result.status = FileReadStatus::kUnreadable;
+            status = FileReadStatus::kUnreadable;
         }
-        return result;
+        return -1;
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
-        result.status = FileReadStatus::kUnreadable;
-        return result;
+        status = FileReadStatus::kUnreadable;
+        return -1;
     }
     if (!S_ISREG(info.st_mode)) {
-        result.status = FileReadStatus::kNotRegular;
-        return result;
+        status = FileReadStatus::kNotRegular;
+        return -1;
     }
+    status = FileReadStatus::kRead;
+    size = static_cast<uint64_t>(info.st_size);
+    return file.release();
+}
+
+}  // namespace
+
+FileRead readRegularFile(const char* path, size_t limit) {
+    FileRead result;
+    uint64_t size = 0;
+    const platform::FileDescriptor file(openRegular(path, result.status, size));
+    if (!file.valid()) return result;
     // A regular file: reads may block as usual (O_NONBLOCK has no effect on them).
     char chunk[65536];
     for (;;) {
@@ -66,4 +79,16 @@ bool createFileIfMissing(const char* path) {
     if (fd < 0) return errno == EEXIST;
     ::close(fd);
     return true;
+}
+
+std::FILE* openRegularFile(const char* path, FileReadStatus& status, uint64_t& size) {
+    platform::FileDescriptor file(openRegular(path, status, size));
+    if (!file.valid()) return nullptr;
+    std::FILE* stream = ::fdopen(file.get(), "rb");
+    if (stream == nullptr) {
+        status = FileReadStatus::kUnreadable;
+        return nullptr;
+    }
+    file.release();  // the stream closes it now
+    return stream;
 }

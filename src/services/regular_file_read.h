@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 enum class FileReadStatus {
@@ -21,6 +23,10 @@ struct FileRead {
 // Reads at most `limit` bytes of `path`. The file is opened without blocking and checked with
 // fstat before a byte is read, so the check and the read concern the same file.
 FileRead readRegularFile(const char* path, size_t limit);
+
+// The same checks for a file read as a stream: the open FILE ("rb") and its size in `size`, or
+// nullptr with the reason in `status`.
+std::FILE* openRegularFile(const char* path, FileReadStatus& status, uint64_t& size);
 
 // Creates an empty file when nothing of that name exists; never opens an existing one (a FIFO
 // there would block). False when the file is missing and cannot be created.

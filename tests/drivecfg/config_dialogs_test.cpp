@@ -1,6 +1,7 @@
 // The settings dialog and the dialogs of the maximum LBA, the acoustic level and the PIO mode on
 // the headless screen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "ata/bsy_wait_prompt.h"
 #include "drivecfg/max_lba_dialog.h"
+#include "drivecfg/microcode_dialog.h"
 #include "drivecfg/noise_level_dialog.h"
 #include "drivecfg/pio_mode.h"
 #include "drivecfg/pio_mode_dialog.h"
@@ -176,6 +178,38 @@ TEST_F(ConfigDialogs, MaxLbaDefaultWhoseReadIsGivenUpFails) {
     EXPECT_EQ(screens().size(), 1u) << "the dialog came back after the failed read";
     EXPECT_EQ(reportTexts(), std::vector<std::string>{"Винт не поддерживает HPA"});
     EXPECT_EQ(drive().address().sectors, 20000000u);
+}
+
+// The firmware file named in "Загрузка микрокода": only a regular file of 1 to 65535 whole
+// blocks is sent; a FIFO or a device is refused at once (neither the open nor the count of
+// blocks may wait on it), a file far too large by its size.
+TEST_F(ConfigDialogs, MicrocodeTakesOnlyARegularFileOfASize) {
+    {
+        std::ofstream("fw.ldr", std::ios::binary) << std::string(1024, '\x5A');
+        std::ofstream("short.ldr", std::ios::binary) << std::string(100, '\x5A');
+        std::ofstream("huge.ldr", std::ios::binary);
+    }
+    ASSERT_EQ(::mkfifo("fifo.ldr", 0644), 0);
+    fs::resize_file("huge.ldr", 64ull << 20);  // sparse: 64 MB of holes
+    const char* const kSize = "Размер файла не подходит для загрузки: от 512 байт до 32 Мбайт";
+    struct Case {
+        const char* path;
+        const char* report;
+    } cases[] = {
+        {"fw.ldr", "Загрузка окончена"},
+        {"short.ldr", kSize},
+        {"huge.ldr", kSize},
+        {"fifo.ldr", "Ошибка открытия файла"},
+        {"/dev/zero", "Ошибка открытия файла"},
+        {"missing.ldr", "Ошибка открытия файла"},
+    };
+    for (const Case& c : cases) {
+        reports().clear();
+        answer({kbEnter}, c.path, 0);
+        downloadMicrocode();
+        EXPECT_EQ(reportTexts(), std::vector<std::string>{c.report}) << c.path;
+    }
+    EXPECT_EQ(drive().microcodeBytes(), 1024u);
 }
 
 TEST_F(ConfigDialogs, MaxLbaFromTypedText) {
