@@ -46,11 +46,16 @@ int pollUntilEsc(ReadyTest ready) {
 
 enum class BoundedPoll { kReady, kTimeUp, kEsc };
 
-// Polls until the drive is ready or the BSY limit has passed. Esc ends it at once, whatever the
-// limit (the settings allow a limit of 18 hours); keys typed ahead stay for the program.
-// `lastStatus` is the last status read.
+// Polls until the drive is ready or the BSY limit has passed. Esc ends it within a tick,
+// whatever the limit (the settings allow a limit of 18 hours); keys typed ahead stay for the
+// program. `lastStatus` is the last status read.
 BoundedPoll pollBounded(ReadyTest ready, uint32_t limit, uint32_t& elapsed, uint8_t& lastStatus) {
+    // The keyboard is asked on the first pass, then once a tick (and every kKeyPasses passes on
+    // a clock that stands still), not on every status read: asking reads the terminal.
+    constexpr unsigned kKeyPasses = 256;
     const uint32_t start = biosTicks();
+    uint32_t keysAskedAt = UINT32_MAX;
+    unsigned passes = 0;
     for (;;) {
         elapsed = ticksSince(start);
         if (elapsed >= limit) {
@@ -62,7 +67,11 @@ BoundedPoll pollBounded(ReadyTest ready, uint32_t limit, uint32_t& elapsed, uint
         }
         lastStatus = inportb(channel.statusPort);
         if (ready(lastStatus)) return BoundedPoll::kReady;
-        if (takeWaitingKey(kEsc)) return BoundedPoll::kEsc;
+        if (elapsed != keysAskedAt || ++passes == kKeyPasses) {
+            keysAskedAt = elapsed;
+            passes = 0;
+            if (takeWaitingKey(kEsc)) return BoundedPoll::kEsc;
+        }
         refreshRegisterStatus();
     }
 }
@@ -109,6 +118,10 @@ int ataWaitNotBusyEsc() {
 
 int ataWaitNotBusyTicks(uint32_t limit) {
     return pollTicks(notBusy, limit);
+}
+
+int ataWaitDrqTicks(uint32_t limit) {
+    return pollTicks(dataRequested, limit);
 }
 
 int ataWaitNotBusy() {

@@ -16,6 +16,8 @@ int ataWaitNotBusyEsc();
 // 0 once BSY is clear, 1 when `limit` BIOS ticks have passed first. The time is tested before the
 // drive, so a limit of 0 returns 1 without looking at it.
 int ataWaitNotBusyTicks(uint32_t limit);
+// The same for DRQ: 0 once the drive asks for or offers data, 1 when `limit` ticks passed first.
+int ataWaitDrqTicks(uint32_t limit);
 
 // 1 once BSY is clear; after the BSY limit, or at once when the user presses Esc while it
 // waits, the "Ожидание BSY" dialog decides: wait on (until BSY clears: 1, or Esc: 0), abandon

@@ -42,11 +42,7 @@ bool waitNotBusy(DriveWait wait) {
 
 bool waitDrq(DriveWait wait) {
     if (wait == DriveWait::kAsk) return ataWaitDrq() == 1;
-    const uint32_t start = biosTicks();
-    while ((status() & ata_status::kDrq) == 0) {
-        if (ticksSince(start) >= quietLimit(wait)) return false;
-    }
-    return true;
+    return ataWaitDrqTicks(quietLimit(wait)) == 0;
 }
 
 uint8_t reg(uint16_t offset) {

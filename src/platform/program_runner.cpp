@@ -9,26 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_descriptor.h"
+
 extern char** environ;
 
 namespace platform {
 
 namespace {
-
-// Closes a descriptor when the runner returns, whichever way.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 ProgramResult notStarted(const std::string& what, int error) {
     ProgramResult result;
@@ -47,10 +34,11 @@ ProgramResult runProgram(const std::string& program, const std::string& argument
     }
 
     // Both files are opened here, not in the child, so that a failure says which one it was.
-    Descriptor output(open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const FileDescriptor output(
+        open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (output.get() < 0)
         return notStarted("не удалось создать файл \"" + stdoutPath + "\"", errno);
-    Descriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const FileDescriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (input.get() < 0) return notStarted("не удалось открыть /dev/null", errno);
 
     posix_spawn_file_actions_t actions;
