@@ -4,11 +4,14 @@
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
+#include "ata/status_refresh.h"
 #include "platform/pc.h"
 #include "services/ata_codes.h"
 #include "services/command_block.h"
 
 namespace {
+
+constexpr int kEsc = 27;
 
 void issueSmart(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
     CommandBlock block;
@@ -27,6 +30,22 @@ bool errorBitSet() {
     return (inportb(channel.statusPort) & ata_status::kErr) != 0;
 }
 
+// ataWaitNotBusyEsc with a call once a tick, for a window that shows how long the drive has
+// been at it.
+int waitNotBusyTicking(const SmartWaitTick& eachTick) {
+    uint32_t seen = biosTicks();
+    while ((inportb(channel.statusPort) & ata_status::kBsy) != 0) {
+        if (kbhit() && getch() == kEsc) return -1;
+        refreshRegisterStatus();
+        const uint32_t now = biosTicks();
+        if (now != seen) {
+            seen = now;
+            eachTick();
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 SmartOutcome smartRun(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
@@ -39,10 +58,17 @@ int smartCommand(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
     return smartRun(feature, sectorCount, lbaLow) == SmartOutcome::kDone ? 0 : 1;
 }
 
-int smartCommandLong(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
+int smartCommandLong(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow,
+                     const SmartWaitTick& eachTick) {
     issueSmart(feature, sectorCount, lbaLow);
-    if (ataWaitNotBusyEsc() != 0) return -1;
+    const int waited = eachTick ? waitNotBusyTicking(eachTick) : ataWaitNotBusyEsc();
+    if (waited != 0) return -1;
     return errorBitSet() ? 1 : 0;
+}
+
+bool smartFailureSignature() {
+    return inportb(channel.port(ata_port::kLbaMid)) == ata_smart::kExceededMid &&
+           inportb(channel.port(ata_port::kLbaHigh)) == ata_smart::kExceededHigh;
 }
 
 int smartReadSector(uint8_t* sector) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // How a SMART command ended.
 enum class SmartOutcome {
@@ -20,10 +21,19 @@ SmartOutcome smartRun(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow);
 // error: the drive never said it finished the command.
 int smartCommand(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow);
 
+// Called about once a BIOS tick while a long SMART command keeps the drive busy.
+using SmartWaitTick = std::function<void()>;
+
 // The same for the captive self-tests: the wait has no time-out and ends at Esc. 1 on ERR,
 // 0 when the drive finished without error, -1 when the user pressed Esc (the drive may still
-// be busy with the test).
-int smartCommandLong(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow);
+// be busy with the test). `eachTick`, when given, runs once a tick while the drive is busy.
+int smartCommandLong(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow,
+                     const SmartWaitTick& eachTick = {});
+
+// LBA mid/high read F4h/2Ch: after ERR on a captive self-test, the drive ran the test and it
+// failed. A drive that refused the command (SMART off, a test it does not have) leaves them at
+// the key 4Fh/C2h.
+bool smartFailureSignature();
 
 // Takes the sector a data-in subcommand offers: waits for DRQ (bounded), then 16-bit transfers
 // into `sector` (512 bytes). 1 when all 512 bytes came, 0 otherwise.

@@ -3,34 +3,76 @@
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
 #include "services/ata_codes.h"
+#include "services/job_time.h"
 #include "services/report.h"
+#include "services/task_monitor.h"
 #include "smart/smart_command.h"
+#include "smart/smart_switches.h"
 #include "tv/cp866.h"
 
 namespace {
 
 // SRST held this long is enough for every drive; the wait for BSY afterwards does the rest.
 constexpr unsigned kResetMs = 20;
+constexpr uint64_t kMsPerMinute = 60000;
 
 }  // namespace
 
-int smartRunCaptiveTest(SelfTestKind kind) {
-    const uint8_t test = kind == SelfTestKind::kShort ? ata_smart::kShortSelfTestCaptive
-                                                      : ata_smart::kExtendedSelfTestCaptive;
-    const int result = smartCommandLong(ata_smart::kExecuteOfflineImmediate, 0, test);
-    if (result == -1) {
-        // A captive test ignores every command while it runs; only a reset ends it.
-        ataSoftReset(kResetMs);
-        ataWaitNotBusy();
-    }
-    return result;
+unsigned selfTestExpectedMinutes(const uint8_t* data, SelfTestKind kind) {
+    if (kind == SelfTestKind::kShort) return data[smart_data::kShortTestMinutes];
+    const uint8_t minutes = data[smart_data::kExtendedTestMinutes];
+    if (minutes != 0xFF) return minutes;
+    return data[smart_data::kExtendedTestMinutesWord] |
+           (data[smart_data::kExtendedTestMinutesWord + 1] << 8);
 }
 
-SelfTestVerdict selfTestVerdict(int captiveResult, uint8_t executionStatus) {
+CaptiveEnd smartRunCaptiveTest(SelfTestKind kind, TaskMonitor* monitor, uint64_t expectedMs) {
+    const uint8_t test = kind == SelfTestKind::kShort ? ata_smart::kShortSelfTestCaptive
+                                                      : ata_smart::kExtendedSelfTestCaptive;
+    const JobTime clock;
+    SmartWaitTick eachTick;
+    if (monitor) {
+        monitor->progress(0, expectedMs);
+        eachTick = [&] { monitor->progress(clock.elapsedMs(), expectedMs); };
+    }
+    switch (smartCommandLong(ata_smart::kExecuteOfflineImmediate, 0, test, eachTick)) {
+        case -1:
+            // A captive test ignores every command while it runs; only a reset ends it.
+            ataSoftReset(kResetMs);
+            ataWaitNotBusy();
+            return CaptiveEnd::kStopped;
+        case 1:
+            return smartFailureSignature() ? CaptiveEnd::kFailed : CaptiveEnd::kRefused;
+        default:
+            return CaptiveEnd::kDone;
+    }
+}
+
+int smartPrepareSelfTest(SelfTestKind kind, uint64_t& expectedMs) {
+    expectedMs = 0;
+    uint8_t data[kSmartSectorBytes];
+    switch (smartSwitchOn(data)) {
+        case SmartOnStep::kWasOn:
+            expectedMs = selfTestExpectedMinutes(data, kind) * kMsPerMinute;
+            return 1;
+        case SmartOnStep::kSwitchedOn:
+        case SmartOnStep::kSwitchFailed:
+            // A drive that failed to switch on goes on and refuses the test itself.
+            return 1;
+        case SmartOnStep::kNoAnswer:
+            reportError(cp866("Ошибка включения SMART"));
+            return 0;
+        case SmartOnStep::kLeftBusy:
+            return 0;  // told already
+    }
+    return 0;
+}
+
+SelfTestVerdict selfTestVerdict(CaptiveEnd end, uint8_t executionStatus) {
     const uint8_t code = selfTestStatusCode(executionStatus);
-    if (captiveResult == -1 || code == 1 || code == 2) return SelfTestVerdict::kAborted;
-    if ((code >= 3 && code <= 8) || captiveResult == 1) return SelfTestVerdict::kFailed;
-    if (code == 0) return SelfTestVerdict::kPassed;
+    if (end == CaptiveEnd::kStopped || code == 1 || code == 2) return SelfTestVerdict::kAborted;
+    if ((code >= 3 && code <= 8) || end == CaptiveEnd::kFailed) return SelfTestVerdict::kFailed;
+    if (code == 0 && end == CaptiveEnd::kDone) return SelfTestVerdict::kPassed;
     return SelfTestVerdict::kUndetermined;
 }
 
@@ -48,7 +90,12 @@ const char* selfTestVerdictText(SelfTestVerdict verdict) {
     return cp866("Hеопределенный результат диагностики");
 }
 
-int smartReadSelfTestResult(int captiveResult, SelfTestResult& result) {
+int smartReadSelfTestResult(CaptiveEnd end, SelfTestResult& result) {
+    if (end == CaptiveEnd::kRefused) {
+        // The status byte still tells of whatever test ran before: no verdict of this one.
+        reportError(cp866("Накопитель отказался выполнять тест"));
+        return 0;
+    }
     uint8_t data[kSmartSectorBytes];
     if (smartCommand(ata_smart::kReadData, 0, 0) != 0 || smartReadSector(data) != 1) {
         reportError(cp866("Ошибка чтения состояния"));
@@ -56,6 +103,6 @@ int smartReadSelfTestResult(int captiveResult, SelfTestResult& result) {
     }
     result.executionStatus = data[smart_data::kSelfTestStatus];
     result.checksumBad = !smartChecksumOk(data);
-    result.verdict = selfTestVerdict(captiveResult, result.executionStatus);
+    result.verdict = selfTestVerdict(end, result.executionStatus);
     return 1;
 }

@@ -1,11 +1,11 @@
 #include "smart/smart_self_test_dialog.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "services/dialog_run.h"
-#include "services/report.h"
+#include "services/job_time.h"
 #include "smart/smart_self_test.h"
-#include "smart/smart_switches.h"
 #include "tv/button.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"
@@ -24,13 +24,6 @@ ushort askTestKind() {
     return runDialog(dialog, nullptr);
 }
 
-TDialog* showRunningNotice() {
-    auto* notice = new TDialog(TRect(10, 10, 57, 15), cp866(kTitle));
-    notice->insert(new TStaticText(TRect(11, 2, 42, 3), cp866("Выполняется диагностика...")));
-    showNotice(notice);
-    return notice;
-}
-
 void showResult(const SelfTestResult& result) {
     auto* dialog = new TDialog(TRect(3, 5, 45, 15), cp866("Диагностика окончена"));
     dialog->insert(new TStaticText(TRect(2, 2, 40, 3), selfTestVerdictText(result.verdict)));
@@ -47,19 +40,38 @@ void showResult(const SelfTestResult& result) {
 
 }  // namespace
 
+SelfTestNotice::SelfTestNotice() {
+    dialog_ = new TDialog(TRect(10, 10, 57, 15), cp866(kTitle));
+    dialog_->insert(new TStaticText(TRect(11, 2, 42, 3), cp866("Выполняется диагностика...")));
+    // The free row under the text, the whole width inside the frame, centred.
+    time_ = new TParamText(TRect(1, 3, 46, 4));
+    dialog_->insert(time_);
+    progress(0, 0);  // shown whole from the start
+    showNotice(dialog_);
+}
+
+SelfTestNotice::~SelfTestNotice() {
+    TObject::destroy(dialog_);
+}
+
+void SelfTestNotice::progress(uint64_t elapsedMs, uint64_t expectedMs) {
+    // The time left is what the drive expects less what has passed: elapsed is the work done.
+    const std::string line = jobTimeText(elapsedMs, elapsedMs, expectedMs);
+    if (line == shown_) return;  // called every tick, changes once a second
+    shown_ = line;
+    time_->setText("\x03%s", line.c_str());
+}
+
 void smartSelfTest() {
     const ushort choice = askTestKind();
     if (choice != cmYes && choice != cmNo) return;
-    TDialog* notice = showRunningNotice();
-    if (!smartEnsureEnabled()) {
-        TObject::destroy(notice);
-        reportError(cp866("Ошибка включения SMART"));
-        return;
-    }
-    const int captive =
-        smartRunCaptiveTest(choice == cmYes ? SelfTestKind::kShort : SelfTestKind::kExtended);
-    TObject::destroy(notice);
+    const SelfTestKind kind = choice == cmYes ? SelfTestKind::kShort : SelfTestKind::kExtended;
+    auto notice = std::make_unique<SelfTestNotice>();
+    uint64_t expectedMs = 0;
+    if (smartPrepareSelfTest(kind, expectedMs) != 1) return;
+    const CaptiveEnd end = smartRunCaptiveTest(kind, notice.get(), expectedMs);
+    notice.reset();
     SelfTestResult result;
-    if (smartReadSelfTestResult(captive, result) != 1) return;
+    if (smartReadSelfTestResult(end, result) != 1) return;
     showResult(result);
 }

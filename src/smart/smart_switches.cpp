@@ -7,60 +7,52 @@
 #include "smart/smart_command.h"
 #include "tv/cp866.h"
 
-namespace {
-
-// kEnableLeftBusy: ENABLE OPERATIONS was sent and its wait given up (told already); like
-// kNoAnswer, the drive may still be busy, so nothing more may follow.
-enum class ProbeAnswer { kEnabledAlready, kSwitchedOn, kFailed, kNoAnswer, kEnableLeftBusy };
-
-// The READ DATA probe, then ENABLE OPERATIONS when the drive rejected it.
-ProbeAnswer probeAndEnable() {
+SmartOnStep smartSwitchOn(uint8_t* probeSector) {
     switch (smartRun(ata_smart::kReadData, 0, 0)) {
         case SmartOutcome::kDone: {
             // A drive that accepts READ DATA and then never offers the sector has not answered:
             // whether SMART is on stays unknown.
             uint8_t dropped[kSmartSectorBytes];
-            if (smartReadSector(dropped) != 1) return ProbeAnswer::kNoAnswer;
-            return ProbeAnswer::kEnabledAlready;
+            if (smartReadSector(probeSector ? probeSector : dropped) != 1) {
+                return SmartOnStep::kNoAnswer;
+            }
+            return SmartOnStep::kWasOn;
         }
         case SmartOutcome::kError:
             break;
         case SmartOutcome::kAbandoned:
-            return ProbeAnswer::kNoAnswer;
+            return SmartOnStep::kNoAnswer;
     }
     switch (smartRun(ata_smart::kEnableOperations, 0, 0)) {
         case SmartOutcome::kDone:
             break;
         case SmartOutcome::kError:
             reportError(cp866("Ошибка включения SMART"));
-            return ProbeAnswer::kFailed;
+            return SmartOnStep::kSwitchFailed;
         case SmartOutcome::kAbandoned:
             reportError(cp866("Ошибка включения SMART"));
-            return ProbeAnswer::kEnableLeftBusy;
+            return SmartOnStep::kLeftBusy;
     }
     reportWarning(cp866("SMART включен"));
-    return ProbeAnswer::kSwitchedOn;
+    return SmartOnStep::kSwitchedOn;
 }
 
-}  // namespace
-
 bool smartEnsureEnabled() {
-    const ProbeAnswer answer = probeAndEnable();
-    return answer != ProbeAnswer::kNoAnswer && answer != ProbeAnswer::kEnableLeftBusy;
+    return smartAnswered(smartSwitchOn());
 }
 
 void smartEnable() {
-    switch (probeAndEnable()) {
-        case ProbeAnswer::kEnabledAlready:
+    switch (smartSwitchOn()) {
+        case SmartOnStep::kWasOn:
             reportWarning(cp866("SMART уже включен"));
             return;
-        case ProbeAnswer::kNoAnswer:
+        case SmartOnStep::kNoAnswer:
             // A probe the drive never finished leaves SMART's state unknown: the switch failed.
             reportError(cp866("Ошибка включения SMART"));
             return;
-        case ProbeAnswer::kSwitchedOn:
-        case ProbeAnswer::kFailed:
-        case ProbeAnswer::kEnableLeftBusy:
+        case SmartOnStep::kSwitchedOn:
+        case SmartOnStep::kSwitchFailed:
+        case SmartOnStep::kLeftBusy:
             return;  // told already
     }
 }

@@ -2,6 +2,27 @@
 // program's reports: failures as errors, the successes as warnings.
 #pragma once
 
+#include <cstdint>
+
+// How the step that makes sure SMART is on ended, and what the user was told.
+enum class SmartOnStep {
+    kWasOn,         // the READ DATA probe went through; nothing told
+    kSwitchedOn,    // ENABLE OPERATIONS went through: "SMART включен"
+    kSwitchFailed,  // ENABLE OPERATIONS rejected: "Ошибка включения SMART"
+    kNoAnswer,      // the probe or its sector was given up; nothing told
+    kLeftBusy,      // ENABLE OPERATIONS given up: "Ошибка включения SMART"
+};
+
+// The probe and, when the drive rejects it, ENABLE OPERATIONS, with their messages. With
+// kWasOn the probe's sector is in `probeSector` (512 bytes) when one is given.
+SmartOnStep smartSwitchOn(uint8_t* probeSector = nullptr);
+
+// Whether a SMART operation may send its command after `step`: not when the drive was left
+// busy with the probe or ENABLE OPERATIONS.
+constexpr bool smartAnswered(SmartOnStep step) {
+    return step != SmartOnStep::kNoAnswer && step != SmartOnStep::kLeftBusy;
+}
+
 // Makes sure SMART is on before a SMART operation: a READ DATA probe; when the drive rejects
 // it, ENABLE OPERATIONS ("SMART включен", or "Ошибка включения SMART"). When the probe goes
 // through, its sector is read and dropped and nothing is shown. False when the drive did not

@@ -12,6 +12,7 @@
 #include "services/ata_codes.h"
 #include "services/commands.h"
 #include "sim/smart_state.h"
+#include "smart/smart_self_test_dialog.h"
 #include "smart_machine.h"
 #include "support/program/virtual_pc_boot.h"
 #include "tv/button.h"
@@ -255,6 +256,8 @@ TEST_F(SmartWindowTest, ShortSelfTestShowsItsNoticeAndItsResult) {
                                     button(32, 2, 44, 4, "Отмена", cmCancel, true)}));
     EXPECT_NE(noticeScreen.find("On-line диагностика"), std::string::npos) << noticeScreen;
     EXPECT_NE(noticeScreen.find("Выполняется диагностика..."), std::string::npos);
+    // The row under it counts the time from the start of the test.
+    EXPECT_NE(noticeScreen.find("Прошло 0:00:00"), std::string::npos) << noticeScreen;
     EXPECT_EQ(shapes[1].title, "Диагностика окончена");
     EXPECT_TRUE(shapes[1].bounds == TRect(3, 5, 45, 15));
     EXPECT_EQ(shapes[1].controls,
@@ -305,6 +308,72 @@ TEST_F(SmartSelfTestResultTest, EscDuringTheTestResetsTheDrive) {
     EXPECT_EQ(result.controls[1].text, "Код завершения: 20");  // interrupted by the reset
     EXPECT_FALSE(drive().busy());
     EXPECT_FALSE(drive().selfTest().has_value());
+}
+
+TEST_F(SmartWindowTest, TheNoticeCountsTheTimeUnderItsText) {
+    struct Case {
+        uint64_t elapsedMs, expectedMs;
+        const char* line;
+    };
+    const Case cases[] = {
+        {90000, 600000, "Прошло 0:01:30  Осталось 0:08:30"},
+        {5000, 0, "Прошло 0:00:05"},  // the drive did not say how long
+        // An extended test of 1000 minutes, an hour in; and a drive past its own time.
+        {3600000, 60000000, "Прошло 1:00:00  Осталось 15:40:00"},
+        {700000, 600000, "Прошло 0:11:40  Осталось 0:00:00"},
+    };
+    boot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SelfTestNotice notice;
+        notice.progress(c.elapsedMs, c.expectedMs);
+        const DialogShape shape = shapeOf(notice.dialog());
+        EXPECT_EQ(shape.title, "On-line диагностика");
+        EXPECT_TRUE(shape.bounds == TRect(10, 10, 57, 15));
+        ASSERT_EQ(shape.controls.size(), 2u);
+        // The text stays where it was; the time takes the free row under it.
+        EXPECT_EQ(shape.controls[0], staticText(11, 2, 42, 3, "Выполняется диагностика..."));
+        EXPECT_TRUE(shape.controls[1].bounds == TRect(1, 3, 46, 4));
+        // Centred on the row: screen row 1 + 10 + 3, the dialog's inside from column 11.
+        const std::string line = c.line;
+        const int width = static_cast<int>(toCp866(line).size());
+        const int at = 11 + (45 - width) / 2;
+        EXPECT_EQ(text(14, at, width), line);
+        EXPECT_EQ(text(14, 11, at - 11), std::string(at - 11, ' '));
+    }
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
+TEST_F(SmartWindowTest, ATestTheDriveRefusesSaysSo) {
+    boot("short-test-minutes 1");
+    CommandRecorder recorder(pc_->bus(), drive(), 0x1F0);
+    recorder.sabotage = sabotageSubcommand(ata_smart::kExecuteOfflineImmediate, Sabotage::kReject);
+    pressAtNextWait("Сокращенная");
+    answerNextWait({kbEnter});
+    command(cmSmartDiagnostics);
+    EXPECT_TRUE(screenShowed("Накопитель отказался выполнять тест"));
+    for (const std::string& screen : screens_) {
+        EXPECT_EQ(screen.find("Диагностика окончена"), std::string::npos) << screen;
+    }
+    // No READ DATA after the refused test: its status byte tells of an older one.
+    EXPECT_EQ(recorder.subcommands(),
+              (std::vector<uint8_t>{ata_smart::kReadData, ata_smart::kExecuteOfflineImmediate}));
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
+TEST_F(SmartWindowTest, AGivenUpSwitchOnIsToldOnce) {
+    boot("smart-enabled no");
+    CommandRecorder recorder(pc_->bus(), drive(), 0x1F0);
+    recorder.sabotage = sabotageSubcommand(ata_smart::kEnableOperations, Sabotage::kStayBusy);
+    pressAtNextWait("Сокращенная");
+    answerNextWait({kbEnter});  // "Ожидание BSY": the preset abandons the command
+    answerNextWait({kbEnter});  // "Ошибка включения SMART"
+    command(cmSmartDiagnostics);
+    EXPECT_TRUE(screenShowed("Ошибка включения SMART"));
+    EXPECT_EQ(unexpectedWaits_, 0);
+    // Nothing follows a command the drive may still be busy with.
+    EXPECT_EQ(recorder.subcommands(),
+              (std::vector<uint8_t>{ata_smart::kReadData, ata_smart::kEnableOperations}));
 }
 
 TEST_F(SmartWindowTest, CancelRunsNoTest) {
