@@ -8,6 +8,7 @@
 // keyboard poll (kbhit/getch) gets the keys from the window and from the terminal.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 namespace gfx {
@@ -27,6 +28,11 @@ DisplayForm activeDisplayForm();
 // blocks 1x2. Automatic takes sextants on terminals known to draw them, else quadrants.
 enum class TextCells { automatic, sextant, quadrant, halfBlock };
 void setTextCellPreference(TextCells cells);
+
+// Colours that stand for findings (the failed and slow blocks of a graph), the most important
+// first: every form keeps them in sight where it shows the picture smaller than it is, each
+// taking the pixel or cell it appears in. initgraph starts without any.
+void setMarkColours(std::initializer_list<int> colours);
 
 // Whether this build has the window form.
 bool windowFormBuilt();

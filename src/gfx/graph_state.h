@@ -43,6 +43,7 @@ struct GraphState {
     Point pen;
     bool recordTexts = false;
     std::vector<RecordedText> texts;
+    std::vector<uint8_t> marks;  // setMarkColours
 
     void resetDrawingState();
     FillBrush brush() const;

@@ -1,6 +1,6 @@
-// One frame as the displays receive it: the pixel values, the colours they stand for, and the
-// horizontal texts that are still on the screen exactly as they were drawn (a text screen prints
-// those as characters instead of their strokes).
+// One frame as the displays receive it: the pixel values, the colours they stand for, the
+// horizontal texts that are still on the screen as they were drawn (a text screen prints those as
+// characters instead of their strokes), and the colours that must not be lost in a small view.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,9 @@ struct Picture {
     std::vector<uint8_t> pixels;  // row-major pixel values 0..15
     Colours colours = kVgaColours;
     std::vector<TextRun> texts;
+    // Colours that stand for findings, the most important first: a display that shows the
+    // picture smaller than it is gives them the pixels and cells they appear in.
+    std::vector<uint8_t> marks;
     uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 

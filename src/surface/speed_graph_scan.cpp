@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kBlockSectors = 256;
+constexpr uint32_t kBlockSectors = kGraphBlockSectors;
 constexpr uint32_t kReadWaitTicks = 100;
 constexpr uint32_t kWarmUpTicks = 180;
 constexpr uint32_t kMeasureTicks = 220;

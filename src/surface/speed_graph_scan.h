@@ -19,6 +19,9 @@ constexpr int kSlow = 14;    // yellow: slower than a tenth of the reference, or
 constexpr int kFailed = 12;  // light red: ERR, or a read that did not deliver
 }  // namespace graph_colour
 
+// The sectors of one command.
+constexpr uint32_t kGraphBlockSectors = 256;
+
 // How long the drive may stay silent (10 s of fast ticks) before the graph gives up on it.
 constexpr uint32_t kGraphSilentTicks = 10 * kFastTicksPerSecond;
 

@@ -1,5 +1,6 @@
 #include "surface/speed_graph_screen.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -8,10 +9,12 @@
 #include "ata/identify_read.h"
 #include "ata/status_refresh.h"
 #include "ata/windows_present.h"
+#include "gfx/display.h"
 #include "gfx/graphics.h"
 #include "services/config.h"
 #include "services/dialog_run.h"
 #include "services/done_beep.h"
+#include "services/job_time.h"
 #include "services/report.h"
 #include "surface/screenshot_file.h"
 #include "surface/speed_graph_dialog.h"
@@ -56,12 +59,19 @@ void blackBox(int left, int top, int right, int bottom) {
     fillpoly(5, points);
 }
 
+// The line of elapsed time, time left and mean speed, in a box of its own above the extremes.
+constexpr int kTimeBoxTop = 360, kTimeBoxBottom = 380;
+constexpr int kTimeTextX = 15, kTimeTextY = 365;
+
 class GraphPainter final : public SpeedGraphObserver {
   public:
+    explicit GraphPainter(const GraphRun& run) : run_(run) {}
+
     void begin(int x, int y) override {
         setcolor(graph_colour::kNormal);
         setfillstyle(SOLID_FILL, BLACK);
         moveto(x, y);
+        clock_.restart();
     }
 
     void point(const GraphPoint& p) override {
@@ -82,9 +92,29 @@ class GraphPainter final : public SpeedGraphObserver {
             std::snprintf(line, sizeof line, cp866("максимальная %.1f КБ/с"), p.maxSpeed);
             text(240, 385, LIGHTRED, line);
         }
+        // The block at p.lba is done.
+        showTime(p.lba + kGraphBlockSectors - run_.start);
         moveto(penX, penY);
         setcolor(graph_colour::kNormal);
     }
+
+    // After the plot: a whole range is all done, however far the last point was from its end.
+    void finish(PlotEnd end) {
+        if (end == PlotEnd::kRange && run_.start < run_.end) showTime(run_.end - run_.start);
+    }
+
+  private:
+    void showTime(uint64_t doneSectors) {
+        const uint64_t total = run_.end - run_.start;
+        doneSectors = std::min(doneSectors, total);
+        blackBox(10, kTimeBoxTop, 450, kTimeBoxBottom);
+        text(kTimeTextX, kTimeTextY, LIGHTGRAY,
+             clock_.text(doneSectors, total, doneSectors * kSectorBytes).c_str());
+    }
+
+    static constexpr uint64_t kSectorBytes = 512;
+    const GraphRun& run_;
+    JobTime clock_;
 };
 
 ScreenPixels screenPixels() {
@@ -226,8 +256,11 @@ void speedGraph(TProgram& app) {
 
     const GraphScale scale = graphScale(run.end, run.refSpeed);
     drawGraphFrame(scale, id, run.readMode);
-    GraphPainter painter;
+    // Failed and slow blocks are one pixel wide: a smaller view of the screen must keep them.
+    gfx::setMarkColours({graph_colour::kFailed, graph_colour::kSlow});
+    GraphPainter painter(run);
     const PlotEnd end = plotSpeedGraph(run, scale, painter);
+    painter.finish(end);
     setcolor(WHITE);
     restoreClocks();
     std::string unsaved;

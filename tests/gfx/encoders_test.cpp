@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "gfx/backends/kitty_encoder.h"
+#include "gfx/backends/picture_scale.h"
 #include "gfx/backends/sixel_encoder.h"
 #include "gfx/backends/terminal_input.h"
 #include "gfx/backends/text_cells.h"
@@ -116,6 +118,116 @@ TEST(TextCells, ThinLinesSurviveDownscalingAndTextsBecomeCharacters) {
     EXPECT_EQ(cells[0].glyph, U'М');
     EXPECT_EQ(cells[1].glyph, U'Б');
     EXPECT_EQ(cells[0].fg, 15);
+}
+
+// A black picture with a light green line across row 200, as the speed graph's curve runs, and
+// findings drawn into the line at `marks` (x, colour), one pixel each; red and yellow are marked.
+gfx::Picture curveWithFindings(const std::vector<std::pair<int, uint8_t>>& marks) {
+    gfx::Picture p;
+    p.width = 640;
+    p.height = 480;
+    p.pixels.assign(640 * 480, 0);
+    for (int x = 0; x < 640; ++x) p.pixels[200 * 640 + x] = 10;
+    for (int x = 0; x < 640; x += 31) p.pixels[201 * 640 + x] = 1;  // the grid's blue
+    for (const auto& [x, colour] : marks) p.pixels[200 * 640 + x] = colour;
+    p.marks = {12, 14};
+    return p;
+}
+
+// The colours the cells of one column show (as foreground or background), over all rows.
+std::vector<uint8_t> columnColours(const std::vector<gfx::Cell>& cells, int columns, int column) {
+    std::vector<uint8_t> colours;
+    for (size_t i = static_cast<size_t>(column); i < cells.size(); i += columns) {
+        if (cells[i].glyph != U' ') colours.push_back(cells[i].fg);
+        colours.push_back(cells[i].bg);
+    }
+    return colours;
+}
+
+bool shows(const std::vector<uint8_t>& colours, uint8_t colour) {
+    return std::find(colours.begin(), colours.end(), colour) != colours.end();
+}
+
+TEST(TextCells, FailedAndSlowBlocksKeepTheirCellsInEveryShape) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, uint8_t>> findings;
+        // Half blocks and blanks are one cell pixel wide: red takes the whole area it shares
+        // with yellow, so yellow shows only in the shapes two cell pixels wide.
+        bool yellowInNarrowCells = true;
+    } cases[] = {
+        {"one red pixel", {{321, 12}}},
+        {"one yellow pixel", {{77, 14}}},
+        {"red and yellow in one cell", {{320, 12}, {324, 14}}, false},
+    };
+    const gfx::CellShape shapes[] = {gfx::CellShape::sextant, gfx::CellShape::quadrant,
+                                     gfx::CellShape::halfBlock, gfx::CellShape::blank};
+    for (const Case& c : cases)
+        for (gfx::CellShape shape : shapes) {
+            const gfx::Picture p = curveWithFindings(c.findings);
+            const std::vector<gfx::Cell> cells = gfx::cellsOf(p, shape, 80, 25);
+            for (const auto& [x, colour] : c.findings) {
+                const bool expected =
+                    colour != 14 || c.yellowInNarrowCells || gfx::cellWidth(shape) == 2;
+                EXPECT_EQ(shows(columnColours(cells, 80, x / 8), colour), expected)
+                    << c.what << ", shape " << static_cast<int>(shape) << ", colour " << +colour;
+            }
+            // The curve is still there beside them.
+            EXPECT_TRUE(shows(columnColours(cells, 80, 10), 10)) << c.what;
+        }
+}
+
+TEST(TextCells, MarksComeFirstInABlockAndTheMoreFrequentColourIsTheBackground) {
+    const std::vector<uint8_t> marks = {12, 14};
+    const CellCase cases[] = {
+        // without the mark: light green and blue
+        {"red beside green and blue", {10, 10, 10, 1, 1, 12}, U'\U0001FB1E', 12, 10},
+        // both marks: red the background on their tie, green nearer yellow
+        {"red and yellow in green", {12, 14, 10, 10, 10, 10}, U'\U0001FB3B', 14, 12},
+        {"no mark in the block", {10, 10, 10, 1, 1, 0}, U'\U0001FB35', 1, 10},
+    };
+    for (const CellCase& c : cases) {
+        const gfx::Cell cell =
+            gfx::chooseCell(gfx::CellShape::sextant, c.block, gfx::kVgaColours, marks);
+        EXPECT_EQ(cell.glyph, c.glyph) << c.name;
+        EXPECT_EQ(cell.fg, c.fg) << c.name;
+        EXPECT_EQ(cell.bg, c.bg) << c.name;
+    }
+}
+
+TEST(ResizedPicture, AnAreaShowsItsFirstMarkElseItsCommonestDrawnColour) {
+    // 4 x 2: columns 0-1 black with one blue, columns 2-3 green with yellow and red.
+    gfx::Picture p = tinyPicture(4, 2, {0, 0, 10, 14, 1, 0, 12, 10});
+    p.marks = {12, 14};
+    struct Case {
+        int x0, y0, x1, y1;
+        uint8_t colour;
+        const char* what;
+    } cases[] = {
+        {0, 0, 2, 2, 1, "a line beats the background"},
+        {0, 0, 1, 1, 0, "nothing drawn"},
+        {2, 0, 4, 2, 12, "the first mark beats the second and the commonest"},
+        {2, 0, 4, 1, 14, "a mark beats the commonest"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gfx::areaColour(p, c.x0, c.y0, c.x1, c.y1), c.colour) << c.what;
+    const gfx::Picture half = gfx::resizedPicture(p, 2, 1);
+    EXPECT_EQ(half.pixels, (std::vector<uint8_t>{1, 12}));
+    EXPECT_EQ(half.marks, p.marks);
+    p.marks.clear();
+    EXPECT_EQ(gfx::resizedPicture(p, 2, 1).pixels, (std::vector<uint8_t>{1, 10}));
+}
+
+TEST(Sixel, ASmallerImageKeepsTheMarkedPixels) {
+    for (uint8_t colour : {uint8_t{12}, uint8_t{14}}) {
+        const gfx::Picture p = curveWithFindings({{321, colour}});
+        const std::string s = gfx::encodeSixel(p, 320, 240);
+        // The register is defined once in the header; a band that uses it selects it again.
+        const std::string reg = "#" + std::to_string(colour);
+        const size_t body = s.find("#15;2;100;100;100") + 17;
+        EXPECT_NE(s.find(reg, body), std::string::npos) << +colour;
+        EXPECT_NE(s.find("#10", body), std::string::npos);
+    }
 }
 
 TEST(TextCells, OnlyChangedRowsAreSentAgain) {

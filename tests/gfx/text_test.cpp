@@ -1,4 +1,6 @@
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "gfx/graph_state.h"
 #include "gfx/stroke_font.h"
@@ -107,6 +109,61 @@ TEST_F(Text, UnavailableFontsLeaveTheStyleAsItWas) {
     gettextsettings(&t);
     EXPECT_EQ(t.font, SMALL_FONT);
     EXPECT_EQ(t.charsize, 4);
+}
+
+// A line or a filled box drawn after the text.
+struct Drawn {
+    bool box;
+    int colour, x0, y0, x1, y1;
+};
+
+// Whether a display that prints texts still gets "S/N: 0042" as a text after `drawn`.
+bool textSurvives(const std::vector<Drawn>& drawn) {
+    cleardevice();
+    {
+        std::lock_guard<std::mutex> lock(gfx::graphState().mutex);
+        gfx::graphState().recordTexts = true;
+        gfx::graphState().texts.clear();
+    }
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(LIGHTCYAN);
+    outtextxy(100, 100, "S/N: 0042");
+    for (const Drawn& d : drawn) {
+        if (d.box) {
+            setfillstyle(SOLID_FILL, d.colour);
+            bar(d.x0, d.y0, d.x1, d.y1);
+        } else {
+            setcolor(d.colour);
+            line(d.x0, d.y0, d.x1, d.y1);
+        }
+    }
+    for (const gfx::TextRun& run : gfx::snapshotPicture().texts)
+        if (run.text == "S/N: 0042") return true;
+    return false;
+}
+
+TEST_F(Text, ATextOutlivesALineDrawnAcrossItButNotABoxFilledOverIt) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    const int twoThirds = 100 + textwidth("S/N: 0042") * 2 / 3;
+    const struct Case {
+        const char* what;
+        std::vector<Drawn> drawn;
+        bool kept;
+    } cases[] = {
+        {"nothing drawn", {}, true},
+        {"a steep line across, as a spike of a curve",
+         {{false, LIGHTGREEN, 110, 90, 114, 115}},
+         true},
+        {"a spike up and down again",
+         {{false, LIGHTGREEN, 104, 200, 106, 0}, {false, LIGHTRED, 106, 0, 109, 200}},
+         true},
+        {"a shallow line through its middle", {{false, LIGHTRED, 95, 104, 160, 105}}, true},
+        {"a black box over it", {{true, BLACK, 95, 95, 200, 115}}, false},
+        {"a box of its own colour", {{true, LIGHTCYAN, 95, 95, 200, 115}}, false},
+        {"a box of another colour", {{true, BLUE, 95, 95, 200, 115}}, false},
+        {"a black box over two thirds of it", {{true, BLACK, 95, 95, twoThirds, 115}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(textSurvives(c.drawn), c.kept) << c.what;
 }
 
 TEST(StrokeFont, HasEveryLetterDigitAndTheGraphsSymbols) {

@@ -7,10 +7,13 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <regex>
 
 #include "app/temp_folder.h"
 #include "ata/status_refresh.h"
+#include "gfx/backends/text_cells.h"
 #include "gfx/display.h"
 #include "gfx/graph_state.h"
 #include "gfx/graphics.h"
@@ -33,13 +36,22 @@ class GraphKeyboard final : public platform::KeySource {
         platform::setKeySource(this);
     }
     ~GraphKeyboard() override { platform::setKeySource(previous_); }
-    bool keyWaiting() override { return ++polls > quiet_; }
+    bool keyWaiting() override {
+        ++polls;
+        if (onPoll) onPoll(polls);
+        return polls > quiet_;
+    }
     int readKey() override {
+        if (onRead) onRead();
         ++reads;
         return 'x';
     }
     int polls = 0;
     int reads = 0;
+    // Polls come from the plot loop, one a block after the frame; the last read, with the graph
+    // still up.
+    std::function<void(int poll)> onPoll;
+    std::function<void()> onRead;
 
   private:
     int quiet_;
@@ -88,6 +100,39 @@ class SpeedGraphScreenTest : public SurfaceScreenTest {
             for (ushort k : {kbTab, kbSpace, kbEnter}) backend_->injectKey(k);
         });
     }
+    // The graphics screen as a display that prints texts as characters has it.
+    static void openRecordingGraph() {
+        int driver = DETECT, mode = 0;
+        initgraph(&driver, &mode, "");
+        settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+        recordTexts();
+    }
+    static void recordTexts() {
+        std::lock_guard<std::mutex> lock(gfx::graphState().mutex);
+        gfx::graphState().recordTexts = true;
+    }
+    static const gfx::TextRun* findText(const gfx::Picture& shown, const std::string& cp866) {
+        for (const gfx::TextRun& run : shown.texts)
+            if (run.text == cp866) return &run;
+        return nullptr;
+    }
+    // A drive with a serial number, a firmware revision, a model and the look-ahead off.
+    static IdentifyData frameIdentify() {
+        IdentifyData id;
+        auto put = [&](int firstWord, const char* text) {
+            for (int i = 0; text[2 * i] != 0; ++i) {
+                const uint8_t hi = static_cast<uint8_t>(text[2 * i]);
+                const uint8_t lo = static_cast<uint8_t>(text[2 * i + 1]);
+                id.word[firstWord + i] = static_cast<uint16_t>(hi << 8 | lo);
+                if (lo == 0) break;
+            }
+        };
+        put(10, "    SERIAL-0042     ");
+        put(23, "FW1.02  ");
+        put(27, "VPC FRAME TEST DISK MODEL               ");
+        id.word[85] = 0;  // look-ahead off
+        return id;
+    }
     void expectClocksBack() {
         EXPECT_EQ(platform::machine().pit().channel0Divisor(), 65536u);
         EXPECT_EQ(statusFreeze, 0);
@@ -110,26 +155,8 @@ TEST_F(SpeedGraphScreenTest, DialogShowsTheRangeAndTheModesAndCancelLeavesTheTim
 }
 
 TEST_F(SpeedGraphScreenTest, FrameHasItsGridBandsPanelAndLabels) {
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    {
-        std::lock_guard<std::mutex> lock(gfx::graphState().mutex);
-        gfx::graphState().recordTexts = true;  // as a display that prints texts asks
-    }
-    IdentifyData id;
-    auto put = [&](int firstWord, const char* text) {
-        for (int i = 0; text[2 * i] != 0; ++i) {
-            const uint8_t hi = static_cast<uint8_t>(text[2 * i]);
-            const uint8_t lo = static_cast<uint8_t>(text[2 * i + 1]);
-            id.word[firstWord + i] = static_cast<uint16_t>(hi << 8 | lo);
-            if (lo == 0) break;
-        }
-    };
-    put(10, "    SERIAL-0042     ");
-    put(23, "FW1.02  ");
-    put(27, "VPC FRAME TEST DISK MODEL               ");
-    id.word[85] = 0;  // look-ahead off
+    openRecordingGraph();
+    const IdentifyData id = frameIdentify();
     drawGraphFrame(graphScale(1000000, 40960), id, true);
 
     struct Pixel {
@@ -166,16 +193,40 @@ TEST_F(SpeedGraphScreenTest, FrameHasItsGridBandsPanelAndLabels) {
     };
     const gfx::Picture shown = gfx::snapshotPicture();
     for (const Text& t : texts) {
-        const std::string want = toCp866(t.utf8);
-        bool found = false;
-        for (const gfx::TextRun& run : shown.texts) {
-            if (run.text == want) {
-                found = true;
-                EXPECT_EQ(run.colour, t.colour) << t.utf8;
-            }
-        }
-        EXPECT_TRUE(found) << t.utf8;
+        const gfx::TextRun* run = findText(shown, toCp866(t.utf8));
+        ASSERT_NE(run, nullptr) << t.utf8;
+        EXPECT_EQ(run->colour, t.colour) << t.utf8;
     }
+}
+
+// A burst of speed clamps the curve at the top of the screen, through the drive panel: on a text
+// screen the model, serial number and firmware stay characters, not the line's cells.
+TEST_F(SpeedGraphScreenTest, SpikeThroughTheDrivePanelLeavesItsValuesReadable) {
+    openRecordingGraph();
+    drawGraphFrame(graphScale(1000000, 40960), frameIdentify(), false);
+    setcolor(LIGHTGREEN);
+    moveto(440, 300);
+    lineto(445, 0);
+    setcolor(LIGHTRED);
+    lineto(452, 300);
+    ASSERT_EQ(getpixel(446, 43), static_cast<unsigned>(LIGHTRED));  // across the serial number
+
+    const gfx::Picture shown = gfx::snapshotPicture();
+    for (const char* value : {"VPC FRAME TEST DI", "SERIAL-0042     ", "FW1.02  "})
+        EXPECT_NE(findText(shown, value), nullptr) << value;
+    const std::vector<gfx::Cell> cells = gfx::cellsOf(shown, gfx::CellShape::quadrant, 80, 25);
+    auto row = [&](int r) {
+        std::string text;
+        for (int c = 0; c < 80; ++c) {
+            const char32_t g = cells[static_cast<size_t>(r) * 80 + c].glyph;
+            text += g < 0x80 ? static_cast<char>(g) : '#';
+        }
+        return text;
+    };
+    EXPECT_NE(row(1).find("VPC FRAME TEST DI"), std::string::npos) << row(1);
+    EXPECT_NE(row(2).find("S/N: "), std::string::npos) << row(2);
+    EXPECT_NE(row(2).find("SERIAL-0042"), std::string::npos) << row(2);
+    EXPECT_NE(row(3).find("FW1.02"), std::string::npos) << row(3);
 }
 
 // The whole path: the dialog as it opens, the measurement, a curve that falls from the outer to
@@ -215,6 +266,104 @@ TEST_F(SpeedGraphScreenTest, RunDrawsTheFallingCurveAndSavesTheScreenshot) {
     EXPECT_GT(inner - outer, 60) << "outer row " << outer << ", inner row " << inner;
     EXPECT_EQ(curveRow(590, 639), -1);  // nothing past the end of the range
     expectClocksBack();
+}
+
+// Elapsed time, time left and the mean speed in a line of their own above the extremes, while the
+// plot runs and at its end; the current speed and the extremes keep their places.
+TEST_F(SpeedGraphScreenTest, RunShowsElapsedTimeTimeLeftAndSpeedAboveTheExtremes) {
+    // 150000 sectors at 4 MB/s: some 19 s of drive time, one command a column.
+    start("serial \"TIMELINE\"\nzones 4\nlook-ahead on\nseek 0 0 0\nrpm 0", 150000);
+    pc_->setTimeScale(25.0);
+    typeSpeedAndRun("4");
+    GraphKeyboard keys;
+    gfx::Picture halfway, atTheEnd;
+    keys.onPoll = [&](int poll) {
+        if (poll == 1) recordTexts();
+        if (poll == 300) halfway = gfx::snapshotPicture();
+    };
+    keys.onRead = [&] { atTheEnd = gfx::snapshotPicture(); };
+    run();
+    ASSERT_EQ(keys.reads, 1);
+
+    struct Line {
+        uint64_t elapsedS = 0, leftS = 0;
+        double mbps = 0;
+    };
+    auto timeLine = [](const gfx::Picture& shown, Line& line) {
+        const std::regex form(
+            "Прошло (\\d+):(\\d\\d):(\\d\\d)  Осталось (\\d+):(\\d\\d):(\\d\\d)  (\\d+\\.\\d) "
+            "МБ/с");
+        for (const gfx::TextRun& run : shown.texts) {
+            std::smatch m;
+            const std::string text = cp866ToUtf8(run.text);
+            if (!std::regex_match(text, m, form)) continue;
+            EXPECT_EQ(run.x, 15);
+            EXPECT_EQ(run.y, 365);
+            EXPECT_EQ(run.colour, LIGHTGRAY);
+            auto s = [&](int i) { return std::stoull(m[i].str()); };
+            line.elapsedS = s(1) * 3600 + s(2) * 60 + s(3);
+            line.leftS = s(4) * 3600 + s(5) * 60 + s(6);
+            line.mbps = std::stod(m[7].str());
+            return true;
+        }
+        return false;
+    };
+    Line middle, last;
+    ASSERT_TRUE(timeLine(halfway, middle));
+    ASSERT_TRUE(timeLine(atTheEnd, last));
+    EXPECT_GT(middle.leftS, 0u);
+    EXPECT_LT(middle.elapsedS, last.elapsedS);
+    EXPECT_EQ(last.leftS, 0u);
+    EXPECT_GE(last.elapsedS, 18u);  // the drive's own time; the host adds to it
+    EXPECT_GT(last.mbps, 0.0);
+    EXPECT_LE(last.mbps, 4.2);
+
+    // The lines of the current speed and of the extremes where they always were.
+    struct Place {
+        const char* prefix;
+        int x, y;
+    } places[] = {{"LBA ", 15, 405}, {"минимальная", 240, 425}, {"максимальная", 240, 385}};
+    for (const Place& p : places) {
+        bool found = false;
+        for (const gfx::TextRun& run : atTheEnd.texts)
+            if (cp866ToUtf8(run.text).rfind(p.prefix, 0) == 0) {
+                found = true;
+                EXPECT_EQ(run.x, p.x) << p.prefix;
+                EXPECT_EQ(run.y, p.y) << p.prefix;
+            }
+        EXPECT_TRUE(found) << p.prefix;
+    }
+}
+
+// Every pixel of a failed block's red segment shows in the text cell that covers it, whatever
+// else the cell holds.
+TEST_F(SpeedGraphScreenTest, FailedBlocksShowInTheTextCells) {
+    start(
+        "serial \"REDMARKS\"\nzones 4\nlook-ahead on\nseek 0 0 0\nrpm 0\n"
+        "defect unc 30000\ndefect unc 60000\ndefect unc 90000\ndefect unc 120000",
+        150000);
+    pc_->setTimeScale(25.0);
+    typeSpeedAndRun("4");
+    GraphKeyboard keys;
+    run();
+    const gfx::Picture shown = gfx::snapshotPicture();
+    for (gfx::CellShape shape : {gfx::CellShape::sextant, gfx::CellShape::quadrant}) {
+        const int ch = gfx::cellHeight(shape);
+        const std::vector<gfx::Cell> cells = gfx::cellsOf(shown, shape, 80, 25);
+        int red = 0, lost = 0;
+        // The plot area between the drive panel and the texts at the bottom.
+        for (int y = 95; y < 360; ++y)
+            for (int x = 0; x < 584; ++x) {
+                if (shown.at(x, y) != LIGHTRED) continue;
+                ++red;
+                int gy = 0;  // the cell pixel row whose area holds y
+                while ((gy + 1) * 480 / (25 * ch) <= y) ++gy;
+                const gfx::Cell& cell = cells[static_cast<size_t>(gy / ch) * 80 + x / 8];
+                lost += cell.fg != LIGHTRED && cell.bg != LIGHTRED;
+            }
+        EXPECT_GT(red, 0) << "no failed block was drawn";
+        EXPECT_EQ(lost, 0) << "of " << red << " red pixels, shape " << static_cast<int>(shape);
+    }
 }
 
 TEST_F(SpeedGraphScreenTest, KeyEndsThePlotEarlyAndTheScreenshotShowsWhatWasDrawn) {

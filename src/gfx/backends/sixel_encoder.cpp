@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "gfx/backends/picture_scale.h"
+
 namespace gfx {
 
 namespace {
@@ -20,9 +22,14 @@ void appendRun(std::string& out, int count, char c) {
 
 }  // namespace
 
-std::string encodeSixel(const Picture& picture, int width, int height) {
+std::string encodeSixel(const Picture& source, int width, int height) {
     std::string out;
-    if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0) return out;
+    if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return out;
+    // Another size: every image pixel stands for the area it covers, so that thin lines and the
+    // marked colours stay in a smaller image.
+    const bool resized = width != source.width || height != source.height;
+    const Picture scaled = resized ? resizedPicture(source, width, height) : Picture{};
+    const Picture& picture = resized ? scaled : source;
     // P2 = 1: pixels left at 0 in every colour keep what is behind them (none are: every pixel
     // has one colour). Raster attributes: 1:1 aspect, the size.
     // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
@@ -41,16 +48,13 @@ std::string encodeSixel(const Picture& picture, int width, int height) {
         out += ';';
         out += std::to_string((c.b * 100 + 127) / 255);
     }
-    std::vector<int> srcX(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) srcX[static_cast<size_t>(x)] = x * picture.width / width;
     std::vector<std::array<uint8_t, 6>> band(static_cast<size_t>(width));
     for (int top = 0; top < height; top += 6) {
         const int rows = std::min(6, height - top);
         std::array<bool, 16> used{};
         for (int x = 0; x < width; ++x)
             for (int r = 0; r < rows; ++r) {
-                const uint8_t v =
-                    picture.at(srcX[static_cast<size_t>(x)], (top + r) * picture.height / height);
+                const uint8_t v = picture.at(x, top + r);
                 band[static_cast<size_t>(x)][static_cast<size_t>(r)] = v;
                 used[v] = true;
             }

@@ -9,7 +9,7 @@
 namespace gfx {
 
 // The whole DCS string, from ESC P to ESC \, of the picture scaled to width x height pixels
-// (nearest pixel).
+// (resizedPicture: a pixel grows by repeating, an area shrinks to its marks or its lines).
 std::string encodeSixel(const Picture& picture, int width, int height);
 
 }  // namespace gfx

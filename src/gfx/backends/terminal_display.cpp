@@ -21,6 +21,7 @@
 #include "gfx/backends/display_backend.h"
 #include "gfx/backends/graph_keys.h"
 #include "gfx/backends/kitty_encoder.h"
+#include "gfx/backends/picture_scale.h"
 #include "gfx/backends/sixel_encoder.h"
 #include "gfx/backends/terminal_input.h"
 #include "gfx/backends/text_cells.h"
@@ -242,6 +243,13 @@ class KittyDisplay final : public TerminalDisplay {
                 std::min<double>(t.pixelWidth, rows * cellH * picture.width / picture.height);
             columns = std::max(1, static_cast<int>(boxW / cellW));
             rows = std::max(1, static_cast<int>(boxW * picture.height / picture.width / cellH));
+            // Smaller than the picture: shrunk here, where the marked colours keep their
+            // pixels, not by the terminal, which would blend them away.
+            const int w = static_cast<int>(columns * cellW), h = static_cast<int>(rows * cellH);
+            if (w > 0 && h > 0 && w < picture.width && h < picture.height) {
+                writeAll("\033[H" + encodeKitty(resizedPicture(picture, w, h), columns, rows));
+                return;
+            }
         }
         writeAll("\033[H" + encodeKitty(picture, columns, rows));
     }

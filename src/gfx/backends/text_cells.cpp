@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "gfx/backends/picture_scale.h"
 #include "gfx/stroke_font.h"
 
 namespace gfx {
@@ -56,15 +57,26 @@ char32_t glyphFor(CellShape shape, int bits) {
 
 }  // namespace
 
-Cell chooseCell(CellShape shape, const uint8_t* block, const Colours& colours) {
+Cell chooseCell(CellShape shape, const uint8_t* block, const Colours& colours,
+                const std::vector<uint8_t>& marks) {
     const int n = cellWidth(shape) * cellHeight(shape);
     std::array<int, 16> count{};
     for (int i = 0; i < n; ++i) ++count[block[i] & 15];
-    // On a tie the lower value is the background, so that colour 0 stays behind the others.
+    // The marks in the block come first, then the others by frequency; on a tie the lower value
+    // goes first, so that colour 0 stays behind the others.
+    std::array<int, 16> rank{};
+    for (size_t m = 0; m < marks.size(); ++m)
+        if (count[marks[m] & 15] > 0 && rank[marks[m] & 15] == 0)
+            rank[marks[m] & 15] = static_cast<int>(marks.size() - m);
     std::array<uint8_t, 16> order{};
     for (uint8_t i = 0; i < 16; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint8_t a, uint8_t b) { return count[a] > count[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) {
+        return rank[a] != rank[b] ? rank[a] > rank[b] : count[a] > count[b];
+    });
+    // Of the two colours taken, the more frequent is the background (the lower on a tie).
+    if (count[order[1]] > count[order[0]] ||
+        (count[order[1]] == count[order[0]] && order[1] < order[0]))
+        std::swap(order[0], order[1]);
     Cell cell;
     cell.bg = order[0];
     cell.fg = count[order[1]] > 0 ? order[1] : order[0];
@@ -106,24 +118,8 @@ std::vector<Cell> cellsOf(const Picture& source, CellShape shape, int columns, i
                     picture.pixels[static_cast<size_t>(y) * picture.width + x] = textBg.back();
     }
     const int cw = cellWidth(shape), ch = cellHeight(shape);
-    const int gw = columns * cw, gh = rows * ch;  // the grid of cell pixels
-    std::vector<uint8_t> grid(static_cast<size_t>(gw) * gh);
-    for (int gy = 0; gy < gh; ++gy) {
-        const int y0 = gy * picture.height / gh,
-                  y1 = std::max(y0 + 1, (gy + 1) * picture.height / gh);
-        for (int gx = 0; gx < gw; ++gx) {
-            const int x0 = gx * picture.width / gw,
-                      x1 = std::max(x0 + 1, (gx + 1) * picture.width / gw);
-            std::array<int, 16> score{};
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) ++score[picture.at(x, y)];
-            // Colour 0 is the background: it shows only where nothing else was drawn.
-            if (std::any_of(score.begin() + 1, score.end(), [](int v) { return v > 0; }))
-                score[0] = 0;
-            grid[static_cast<size_t>(gy) * gw + gx] =
-                static_cast<uint8_t>(std::max_element(score.begin(), score.end()) - score.begin());
-        }
-    }
+    const int gw = columns * cw;  // the grid of cell pixels
+    const Picture grid = resizedPicture(picture, gw, rows * ch);
     std::vector<Cell> cells(static_cast<size_t>(columns) * rows);
     std::array<uint8_t, 6> block{};
     for (int r = 0; r < rows; ++r)
@@ -131,9 +127,9 @@ std::vector<Cell> cellsOf(const Picture& source, CellShape shape, int columns, i
             for (int y = 0; y < ch; ++y)
                 for (int x = 0; x < cw; ++x)
                     block[static_cast<size_t>(y * cw + x)] =
-                        grid[static_cast<size_t>(r * ch + y) * gw + c * cw + x];
+                        grid.pixels[static_cast<size_t>(r * ch + y) * gw + c * cw + x];
             cells[static_cast<size_t>(r) * columns + c] =
-                chooseCell(shape, block.data(), picture.colours);
+                chooseCell(shape, block.data(), picture.colours, picture.marks);
         }
     // The texts as characters on their background.
     for (size_t n = 0; n < picture.texts.size(); ++n) {

@@ -24,12 +24,16 @@ struct Cell {
 };
 
 // The character for a block of pixel values (row-major, cellWidth x cellHeight of the shape):
-// the most frequent value becomes the background (the lower one on a tie), the next the
-// foreground, every other pixel goes to the nearer of the two in colour.
-Cell chooseCell(CellShape shape, const uint8_t* block, const Colours& colours);
+// the marks in the block first (the most important first), then the most frequent values (the
+// lower one on a tie) give its two colours, the more frequent of them the background; every
+// other pixel goes to the nearer of the two in colour.
+Cell chooseCell(CellShape shape, const uint8_t* block, const Colours& colours,
+                const std::vector<uint8_t>& marks = {});
 
 // The picture in columns x rows cells. Each cell pixel stands for the area of the picture it
-// covers: its most frequent colour other than 0, so that lines one pixel wide do not vanish.
+// covers (areaColour: a mark drawn there, else its most frequent colour other than 0, so that
+// lines one pixel wide do not vanish); the texts are characters on their background, over
+// whatever was drawn across them.
 std::vector<Cell> cellsOf(const Picture& picture, CellShape shape, int columns, int rows);
 
 // The escape sequences that show `cells` (columns x rows), only the rows that differ from

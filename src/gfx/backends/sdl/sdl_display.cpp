@@ -78,6 +78,9 @@ class SdlDisplay final : public DisplayBackend {
         window_ = SDL_CreateWindow("MORV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                    SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
+        // Never smaller than the picture: scaling down would drop the pixels of thin lines and
+        // of the marked colours.
+        SDL_SetWindowMinimumSize(window_, 640, 480);
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) return false;
         SDL_RenderSetLogicalSize(renderer_, 640, 480);
