@@ -24,6 +24,20 @@ bool confirmWrite() {
     return runDialog(dialog, nullptr) == cmOK;
 }
 
+// Writing a buffer that the drive never filled puts the zeros of the failed read (and whatever
+// was typed over them) on the sector, so the question names the sector and Enter declines.
+bool confirmUnreadWrite(uint64_t lba) {
+    char named[80];
+    std::snprintf(named, sizeof named, cp866("\x03Сектор %llu (%llxh) не прочитан."),
+                  static_cast<unsigned long long>(lba), static_cast<unsigned long long>(lba));
+    auto* dialog = new TDialog(TRect(12, 8, 68, 16), cp866("Запись"));
+    dialog->insert(new TStaticText(TRect(2, 2, 54, 3), named));
+    dialog->insert(new TStaticText(TRect(2, 3, 54, 4), cp866("\x03Записать изменения на диск?")));
+    dialog->insert(new TButton(TRect(16, 5, 26, 7), cp866("Да"), cmOK, bfNormal));
+    dialog->insert(new TButton(TRect(30, 5, 40, 7), cp866("Hет"), cmCancel, bfDefault));
+    return runDialog(dialog, nullptr) == cmOK;
+}
+
 }  // namespace
 
 TSectorEditView::TSectorEditView(const TRect& bounds, uint64_t aLba) : TView(bounds), lba(aLba) {
@@ -35,7 +49,8 @@ TSectorEditView::TSectorEditView(const TRect& bounds, uint64_t aLba) : TView(bou
 }
 
 void TSectorEditView::readSector() {
-    if (!ataReadSectors(lba, reference, 1)) {
+    unread = !ataReadSectors(lba, reference, 1);
+    if (unread) {
         messageBox(mfError | mfOKButton, cp866("Ошибка чтения сектора %llu (%llxh)"),
                    static_cast<unsigned long long>(lba), static_cast<unsigned long long>(lba));
     }
@@ -46,11 +61,13 @@ void TSectorEditView::readSector() {
 
 SectorWriteResult TSectorEditView::writeSector(bool noConfirm) {
     if (!modified) return SectorWriteResult::kUnchanged;
-    if (!noConfirm && !confirmWrite()) return SectorWriteResult::kDeclined;
+    const bool confirmed = unread ? confirmUnreadWrite(lba) : noConfirm || confirmWrite();
+    if (!confirmed) return SectorWriteResult::kDeclined;
     SectorWriteResult result = SectorWriteResult::kWritten;
     if (ataWriteSector(lba, edited)) {
         std::memcpy(reference, edited, sizeof reference);
         modified = false;
+        unread = false;
     } else {
         messageBox(cp866("Ошибка записи сектора"), mfError | mfOKButton);
         result = SectorWriteResult::kFailed;
@@ -76,7 +93,11 @@ void TSectorEditView::draw() {
     std::snprintf(title, sizeof title, cp866("* Сектор %05llu  (%05llxh) *"),
                   static_cast<unsigned long long>(lba), static_cast<unsigned long long>(lba));
     moveBlankRow(*this, line, edit_colour::kSaved);
-    line.moveStr(kTitleColumn, title, getColor(edit_colour::kTitle));
+    const ushort titleWidth = line.moveStr(kTitleColumn, title, getColor(edit_colour::kTitle));
+    if (unread) {
+        line.moveStr(static_cast<ushort>(kTitleColumn + titleWidth + 2), cp866("не прочитан"),
+                     getColor(edit_colour::kTitle));
+    }
     writeLine(0, 0, static_cast<short>(size.x), 1, line);
     for (int y = kFirstRow; y < size.y; ++y) {
         const int sectorLine = first + y - kFirstRow;

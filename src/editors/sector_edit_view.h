@@ -1,7 +1,9 @@
 // The sector editor's view: one 512-byte sector read by LBA into a reference copy and an
 // edited copy, 18 of its 32 lines on screen, changed in hex or as characters and written back
 // after a confirmation. Bytes that differ from the sector as last read or written are drawn in
-// the highlight colour; moving to another sector first offers to write the current one.
+// the highlight colour; moving to another sector first offers to write the current one. A
+// sector whose read failed holds no data of the drive: the view says so, and writing it asks
+// a question of its own, whichever way the write was asked for.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +35,11 @@ class TSectorEditView : public TView {
     void draw() override;
     void handleEvent(TEvent& event) override;
 
-    // Reads the sector at `lba` into both copies (the error box on failure); nothing is then
-    // modified.
+    // Reads the sector at `lba` into both copies (the error box on failure, and the copies are
+    // then marked unread); nothing is then modified.
     virtual void readSector();
-    // Writes the edited copy when something was typed, after asking unless `noConfirm`.
+    // Writes the edited copy when something was typed, after asking unless `noConfirm`. An
+    // unread sector is always asked about, by its LBA, with "Hет" as the default.
     virtual SectorWriteResult writeSector(bool noConfirm);
 
     // Offers to write the current sector, then reads `newLba`. False (and no move) when the
@@ -50,6 +53,9 @@ class TSectorEditView : public TView {
     int row = kFirstRow;
     HexEditColumn cursorColumn;
     bool modified = false;
+    // The last read failed: the copies hold what the read left (zeros), not the sector. Cleared
+    // by a successful read or write.
+    bool unread = false;
 
   private:
     bool handleKey(const TEvent& event);

@@ -23,13 +23,17 @@ TSectorEditWindow::TSectorEditWindow(const TRect& bounds, const char* title, sho
     view->select();
 }
 
-// "Сохранить" that the drive refuses keeps the editor open with the changes.
+// "Сохранить" that the drive refuses, or that the question about an unread sector turns down,
+// keeps the editor open with the changes.
 void TSectorEditWindow::leave() {
     if (view->modified) {
         switch (askExitWithChanges()) {
-            case cmOK:
-                if (view->writeSector(true) == SectorWriteResult::kFailed) return;
+            case cmOK: {
+                const SectorWriteResult result = view->writeSector(true);
+                if (result == SectorWriteResult::kFailed || result == SectorWriteResult::kDeclined)
+                    return;
                 break;
+            }
             case cmNo:
                 break;
             default:

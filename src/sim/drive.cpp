@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "sim/atapi_unit.h"
 #include "sim/command_table.h"
@@ -11,6 +10,7 @@
 #include "sim/identify_commands.h"
 #include "sim/nv_state.h"
 #include "sim/printable_text.h"
+#include "sim/small_file.h"
 
 namespace sim {
 
@@ -139,11 +139,16 @@ bool Drive::init(std::string* error) {
         atapi_ = std::make_unique<AtapiUnit>(p);
     }
     if (!p.nvStateFile.empty() && !p.atapi) {
-        std::ifstream in(p.nvStateFile, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        // A file that is missing or not a state leaves the drive as the profile made it.
-        if (applyNvState(*this, text)) nvStateKept_ = text;
+        // Read as the profile's other files are: a folder, a device or a FIFO is refused before
+        // a byte is read. A missing file (the first run) or one that holds no state leaves the
+        // drive as the profile made it.
+        std::string text;
+        bool missing = false;
+        if (readSmallFile(p.nvStateFile, kMaxNvStateBytes, "nv-state", &text, error, &missing)) {
+            if (applyNvState(*this, text)) nvStateKept_ = text;
+        } else if (!missing) {
+            return false;
+        }
     }
     for (const auto& defect : p.defects) faults_.addSector(defect.lba, defect.fault, defect.count);
     for (const auto& fault : p.commandFaults) faults_.addCommand(fault);

@@ -5,11 +5,15 @@
 // is after it was switched off.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace sim {
 
 class Drive;
+
+// The largest nv-state file read: the state is a few lines of about 200 bytes in all.
+constexpr size_t kMaxNvStateBytes = 4096;
 
 // The state as text, one setting a line.
 std::string nvStateText(Drive& drive);

@@ -96,12 +96,24 @@ struct DriveProfile {
     uint32_t atapiBlocks = 333000;
 };
 
+// Where a PCI function sits on the bus.
+struct PciAddress {
+    uint8_t bus = 0, device = 0, function = 0;
+    bool operator==(const PciAddress&) const = default;
+};
+
+// "bus:device.function" in hexadecimal digits, as lspci writes it: bus 0..FF, device 0..1F,
+// function 0..7. False for anything else (a number out of its range included: it is never cut
+// down to one that fits).
+bool parsePciAddress(const std::string& text, PciAddress* out);
+
 struct ChannelProfile {
     std::string name;
     uint16_t base = 0, control = 0;
     // A channel behind an add-in controller's BARs: its command block at BAR `bar`, its control
     // block at BAR `bar`+1 plus `controlOffset` (2 for a PCI IDE control block).
-    std::string pciSlot;  // "bus:dev.fn", empty for fixed ports
+    std::string pciSlot;  // "bus:dev.fn" as the profile wrote it, empty for fixed ports
+    PciAddress pci;       // pciSlot read
     int bar = 0;
     int controlOffset = 2;
     int line = 0;

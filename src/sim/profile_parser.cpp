@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -73,6 +72,19 @@ bool parseNumber(const std::string& s, bool hex, uint64_t* out) {
     return true;
 }
 
+// One part of a PCI address: hex digits only (no sign, no 0x), at most `max`; a number too
+// long for 64 bits is refused as well, never wrapped to a small one.
+bool pciAddressPart(const std::string& text, unsigned max, uint8_t* out) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 16);
+    if (errno != 0 || value > max) return false;
+    *out = static_cast<uint8_t>(value);
+    return true;
+}
+
 bool parseDouble(const std::string& s, double* out) {
     char* end = nullptr;
     *out = std::strtod(s.c_str(), &end);
@@ -83,6 +95,10 @@ bool parseDouble(const std::string& s, double* out) {
 // `ms` of a defect or fault), a speed of at least a thousandth of a MB/s (half a second a sector).
 constexpr double kMaxMilliseconds = 3600000;
 constexpr double kMinMBps = 0.001;
+
+PciAddress addressOf(const PciFunctionProfile& f) {
+    return PciAddress{f.bus, f.device, f.function};
+}
 
 class Parser {
   public:
@@ -214,18 +230,15 @@ bool Parser::section() {
         return true;
     }
     if (kind == "pci" && parts.size() == 2) {
-        unsigned bus, dev, fn;
-        char tail;
-        if (std::sscanf(parts[1].c_str(), "%x:%x.%x%c", &bus, &dev, &fn, &tail) != 3 || bus > 255 ||
-            dev > 31 || fn > 7)
+        PciAddress at;
+        if (!parsePciAddress(parts[1], &at))
             return fail("PCI address '" + parts[1] + "' is not bus:device.function");
         for (const auto& f : p_->pci)
-            if (f.bus == bus && f.device == dev && f.function == fn)
-                return fail("PCI function " + parts[1] + " is defined twice");
+            if (addressOf(f) == at) return fail("PCI function " + parts[1] + " is defined twice");
         PciFunctionProfile f;
-        f.bus = static_cast<uint8_t>(bus);
-        f.device = static_cast<uint8_t>(dev);
-        f.function = static_cast<uint8_t>(fn);
+        f.bus = at.bus;
+        f.device = at.device;
+        f.function = at.function;
         f.line = line_.number;
         p_->pci.push_back(f);
         kind_ = Kind::Pci;
@@ -288,6 +301,8 @@ bool Parser::channelKey() {
     if (key() == "control") return want(1, 1) && numberInto(1, true, &c.control, 0xFFFF);
     if (key() == "pci") {
         if (!want(1, 1)) return false;
+        if (!parsePciAddress(line_.words[1], &c.pci))
+            return fail("'" + line_.words[1] + "' is not bus:device.function");
         c.pciSlot = line_.words[1];
         return true;
     }
@@ -587,8 +602,9 @@ bool Parser::driveKey() {
         for (; i < line_.words.size(); ++i) {
             HostileKind kind;
             if (!hostileKindFromName(line_.words[i], &kind))
-                return fail("'" + line_.words[i] +
-                            "' is not busy, drq, error, registers, data, vanish, glitch or phantom");
+                return fail(
+                    "'" + line_.words[i] +
+                    "' is not busy, drq, error, registers, data, vanish, glitch or phantom");
             h.kinds |= 1u << static_cast<unsigned>(kind);
         }
         d.hostile = h;
@@ -640,14 +656,9 @@ bool Parser::finish() {
                 return failAt(c.line, "channel '" + c.name + "' needs base and control (or pci)");
             continue;
         }
-        unsigned bus, dev, fn;
-        char tail;
-        if (std::sscanf(c.pciSlot.c_str(), "%x:%x.%x%c", &bus, &dev, &fn, &tail) != 3)
-            return failAt(
-                c.line, "channel '" + c.name + "': '" + c.pciSlot + "' is not bus:device.function");
         bool found = false;
         for (const auto& f : p_->pci) {
-            if (f.bus == bus && f.device == dev && f.function == fn) {
+            if (addressOf(f) == c.pci) {
                 found = true;
                 if (f.bars[c.bar].size == 0 || !f.bars[c.bar].io || f.bars[c.bar + 1].size == 0 ||
                     !f.bars[c.bar + 1].io)
@@ -702,11 +713,9 @@ bool Parser::finish() {
 bool channelPorts(const Profile& p, const ChannelProfile& c, PortRange* block, PortRange* control) {
     uint32_t base = c.base, controlPort = c.control;
     if (!c.pciSlot.empty()) {
-        unsigned bus = 0, dev = 0, fn = 0;
-        std::sscanf(c.pciSlot.c_str(), "%x:%x.%x", &bus, &dev, &fn);
         base = controlPort = 0;
         for (const auto& f : p.pci) {
-            if (f.bus != bus || f.device != dev || f.function != fn || !(f.command & 1)) continue;
+            if (addressOf(f) != c.pci || !(f.command & 1)) continue;
             base = f.bars[c.bar].address;
             if (f.bars[c.bar + 1].address != 0)
                 controlPort = f.bars[c.bar + 1].address + static_cast<uint32_t>(c.controlOffset);
@@ -768,6 +777,19 @@ void resolvePaths(Profile& p) {
 }
 
 }  // namespace
+
+bool parsePciAddress(const std::string& text, PciAddress* out) {
+    const size_t colon = text.find(':');
+    const size_t dot = text.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || dot == std::string::npos) return false;
+    PciAddress a;
+    if (!pciAddressPart(text.substr(0, colon), 0xFF, &a.bus) ||
+        !pciAddressPart(text.substr(colon + 1, dot - colon - 1), 0x1F, &a.device) ||
+        !pciAddressPart(text.substr(dot + 1), 0x07, &a.function))
+        return false;
+    *out = a;
+    return true;
+}
 
 bool parseProfile(const std::string& text, Profile* profile, std::string* error) {
     Profile parsed;

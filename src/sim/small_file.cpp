@@ -33,15 +33,23 @@ std::string sizeText(size_t bytes) {
 }  // namespace
 
 bool readSmallFile(const std::string& path, size_t maxBytes, const std::string& what,
-                   std::string* text, std::string* error) {
+                   std::string* text, std::string* error, bool* missing) {
     const std::string name = (what.empty() ? "" : what + " ") + printableText(path);
     auto refuse = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    if (missing) *missing = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return refuse("cannot read " + name + ": " + std::strerror(errno));
+    if (fd < 0) {
+        const int saved = errno;
+        if (missing && saved == ENOENT) {
+            *missing = true;
+            return false;
+        }
+        return refuse("cannot read " + name + ": " + std::strerror(saved));
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         const int saved = errno;

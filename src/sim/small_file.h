@@ -10,8 +10,10 @@
 namespace sim {
 
 // The whole of `path` into `text`. False with the reason in `error`, naming the file as
-// "<what> <path>" ("profile pc.profile"; just the path when `what` is empty).
+// "<what> <path>" ("profile pc.profile"; just the path when `what` is empty). With `missing`,
+// a file that does not exist is told apart from one that cannot be read: false, and *missing
+// true (and no reason).
 bool readSmallFile(const std::string& path, size_t maxBytes, const std::string& what,
-                   std::string* text, std::string* error);
+                   std::string* text, std::string* error, bool* missing = nullptr);
 
 }  // namespace sim

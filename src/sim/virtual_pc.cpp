@@ -1,7 +1,5 @@
 #include "sim/virtual_pc.h"
 
-#include <cstdio>
-
 #include "platform/clock.h"
 #include "sim/drive_console.h"
 #include "sim/printable_text.h"
@@ -32,10 +30,8 @@ bool VirtualPc::build(const Profile& profile, std::string* error) {
     for (const auto& c : profile.channels) {
         auto channel = std::make_unique<AtaChannel>(c.name, c.base, c.control);
         if (!c.pciSlot.empty()) {
-            unsigned b = 0, d = 0, f = 0;
-            std::sscanf(c.pciSlot.c_str(), "%x:%x.%x", &b, &d, &f);
-            pciChannels_.push_back({channel.get(), static_cast<uint8_t>(b), static_cast<uint8_t>(d),
-                                    static_cast<uint8_t>(f), c.bar, c.controlOffset});
+            pciChannels_.push_back(
+                {channel.get(), c.pci.bus, c.pci.device, c.pci.function, c.bar, c.controlOffset});
         }
         channels_.push_back(std::move(channel));
     }

@@ -113,8 +113,12 @@ void TerminalScreen::newLine() {
     draw();
 }
 
-void TerminalScreen::clear() {
+void TerminalScreen::logScreen() {
     for (int i = 0; i <= lastRow_; ++i) logRow(i);
+}
+
+void TerminalScreen::clear() {
+    logScreen();
     x_ = 0;
     y_ = 0;
     for (int i = 0; i <= lastRow_; ++i) setMark(i, RowMark::kClear);

@@ -69,6 +69,10 @@ class TerminalScreen {
     void receive(uint8_t byte, RingBuffer& more);
     // Logs every row (when a log is open), blanks the screen, homes the cursor, normal colour.
     void clear();
+    // Writes every row to the log (when one is open), top to bottom, and leaves the screen as it
+    // is: the rows on the screen are never in the log yet, since a row reaches it only when it
+    // scrolls off or is cleared.
+    void logScreen();
     void newLine();
     void toggleWrap() { wrap_ = !wrap_; }
 

@@ -131,8 +131,11 @@ void TTerminalView::handleEvent(TEvent& event) {
             openLog();
             break;
         case cmLogClose:
+            // The screen goes to the log before it closes, as it does when the program ends.
+            screen_.logScreen();
             terminalLog.close();
             updateComIndicator();
+            tellLogFailure();
             break;
         default:
             return;

@@ -1,5 +1,5 @@
 // End to end on the virtual PC: the sector editor (Alt-W) writes a change that a second opening
-// reads back, and reports a write that the drive rejects.
+// reads back, and reports a write that the drive rejects after asking about the unread sector.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,10 +47,11 @@ TEST_F(SectorEditorEndToEnd, RejectedWriteShowsTheError) {
     ASSERT_TRUE(morv.waitForText("Ошибка чтения сектора 976771055")) << morv.capture();
     morv.sendKey("Enter");
     ASSERT_TRUE(morv.waitForText("* Сектор 976771055")) << morv.capture();
+    EXPECT_TRUE(morv.waitForText("не прочитан")) << morv.capture();
     morv.sendText("12");
     morv.sendKey("F2");
-    ASSERT_TRUE(morv.waitForText("Записать изменения на диск?")) << morv.capture();
-    morv.sendKey("Enter");
+    ASSERT_TRUE(morv.waitForText("Сектор 976771055 (3a3857efh) не прочитан.")) << morv.capture();
+    morv.sendKeys({"Tab", "Space"});  // "Да": the default is "Hет"
     EXPECT_TRUE(morv.waitForText("Ошибка записи сектора")) << morv.capture();
 }
 

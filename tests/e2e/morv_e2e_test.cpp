@@ -311,6 +311,29 @@ TEST_F(MorvEndToEnd, BadProfileNamesItsLine) {
     EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));
 }
 
+// A file a profile names that is no regular file, and a PCI address out of range, refuse the
+// profile before anything starts.
+TEST_F(MorvEndToEnd, ProfileNamingAFolderAsNvStateOrAnOutOfRangePciAddressIsRefused) {
+    fs::create_directory(folder_ / "state");
+    struct Case {
+        const char* profile;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"[channel p]\nbase 1F0\ncontrol 3F6\n[drive p master]\nsectors 100\nnv-state state\n",
+         "it is a folder, not a regular file"},
+        {"[pci 0:9.0]\nbar0 io D000 8\nbar1 io D400 4\n[channel x]\npci 100000000:9.0\n",
+         "line 5: '100000000:9.0' is not bus:device.function"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder_ / "named.profile") << c.profile;
+        const Outcome outcome = runMorv("--sim=named.profile", folder_);
+        EXPECT_EQ(outcome.code, 2) << c.profile << outcome.output;
+        EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output;
+        EXPECT_FALSE(fs::exists(folder_ / "morv.cfg"));
+    }
+}
+
 // --direct needs root: as an ordinary user MORV says so and touches nothing.
 TEST_F(MorvEndToEnd, DirectWithoutRootIsRefused) {
     const std::string canRun =

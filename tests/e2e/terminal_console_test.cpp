@@ -57,8 +57,10 @@ TEST_F(TerminalEndToEnd, ACommandToTheDriveConsoleIsAnsweredAndLogged) {
     ASSERT_TRUE(morv.waitForText("Virtual drive console 1.2")) << morv.capture();
     morv.sendKey("M-c");  // the screen goes to the log as it is cleared
     ASSERT_TRUE(morv.waitForTextGone("Virtual drive console 1.2")) << morv.capture();
+    typeLine("ver");
+    ASSERT_TRUE(morv.waitForText("Virtual drive console 1.2")) << morv.capture();
 
-    terminalMenuItem(4);  // "Закрытие лога"
+    terminalMenuItem(4);  // "Закрытие лога": the screen goes to the log before it closes
     ASSERT_TRUE(morv.waitFor([](const std::string& screen) {
         return screen.find("COM1   7200    L") == std::string::npos &&
                screen.find("COM1   7200") != std::string::npos;
@@ -72,15 +74,20 @@ TEST_F(TerminalEndToEnd, ACommandToTheDriveConsoleIsAnsweredAndLogged) {
         rows.push_back(log.substr(at, end - at));
         at = end + 2;
     }
-    ASSERT_EQ(rows.size(), 21u) << log;
+    // The screen cleared, then the one on show when the log closed: 21 rows each.
+    ASSERT_EQ(rows.size(), 42u) << log;
     for (const std::string& row : rows) EXPECT_EQ(row.size(), 79u) << row;
     EXPECT_EQ(rows[0].substr(0, 3), "id ");
     EXPECT_EQ(rows[1].rfind("Model:    VPC HD500S SATA DISK", 0), 0u) << rows[1];
-    bool version = false;
-    for (const std::string& row : rows) {
-        if (row.rfind("Virtual drive console 1.2", 0) == 0) version = true;
+    // Each screen holds the answer to one "ver" (where the clear cut the first one short, the
+    // rest of it begins the second screen).
+    for (size_t first : {0u, 21u}) {
+        bool version = false;
+        for (size_t i = first; i < first + 21; ++i) {
+            if (rows[i].rfind("Virtual drive console 1.2", 0) == 0) version = true;
+        }
+        EXPECT_TRUE(version) << "the screen from row " << first << " of\n" << log;
     }
-    EXPECT_TRUE(version) << log;
 
     morv.sendKey("M-x");
     ASSERT_TRUE(morv.waitForExit()) << morv.capture();

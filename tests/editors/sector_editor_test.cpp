@@ -45,6 +45,7 @@ TEST_F(SectorEditorTest, OpensTheSectorWithItsTitle) {
     EXPECT_EQ(rowOf(view_, 18, 0, 6), "00110:");
     EXPECT_EQ(view_->cursor.x, 7);
     EXPECT_EQ(view_->cursor.y, 1);
+    EXPECT_FALSE(view_->unread);
     EXPECT_TRUE(starvedScreens_.empty());
 }
 
@@ -198,6 +199,95 @@ TEST_F(SectorEditorTest, FailedReadShowsTheLbaAndZeros) {
     EXPECT_TRUE(shows(starvedScreens_[0], hex));
     EXPECT_EQ(reference(), std::vector<uint8_t>(512, 0));
     EXPECT_EQ(edited(), reference());
+}
+
+// A sector the drive cannot read: the editor holds zeros, not the sector's data.
+class UnreadSectorTest : public SectorEditorTest {
+  protected:
+    static constexpr uint64_t kBad = 100;
+    void SetUp() override {
+        SectorEditorTest::SetUp();
+        drive().faults().addSector(kBad, sim::SectorFault{sim::SectorFaultKind::Pending});
+        open(kBad);  // the read error box waits, and Esc closes it
+        ASSERT_EQ(starvedScreens_.size(), 1u);
+        forgetWaits();
+    }
+    void forgetWaits() {
+        starvedScreens_.clear();
+        answers_.clear();
+        nextAnswer_ = 0;
+    }
+    // Whether the question about the unread sector was the first thing asked.
+    bool askedAboutTheUnreadSector() const {
+        return shownWhenWaiting("Сектор 100 (64h) не прочитан.") &&
+               shownWhenWaiting("Записать изменения на диск?");
+    }
+};
+
+TEST_F(UnreadSectorTest, IsMarkedInTheTitleRowUntilWritten) {
+    EXPECT_TRUE(view_->unread);
+    EXPECT_EQ(rowOf(view_, 0, 5, 39), toCp866("* Сектор 00100  (00064h) *  не прочитан"));
+    EXPECT_EQ(reference(), std::vector<uint8_t>(512, 0));
+
+    type(view_, "77");
+    answerWhenWaiting({kbTab, kbSpace});  // "Да": Enter would decline
+    key(kbF2);
+    EXPECT_TRUE(askedAboutTheUnreadSector());
+    EXPECT_FALSE(view_->unread);
+    EXPECT_FALSE(view_->modified);
+    EXPECT_EQ(onDisk(kBad)[0], 0x77);
+    EXPECT_EQ(rowOf(view_, 0, 5, 39), toCp866("* Сектор 00100  (00064h) *             "));
+}
+
+// Every way a write is asked for puts the question about the unread sector, Enter declines
+// it, and nothing reaches the disk.
+TEST_F(UnreadSectorTest, EveryWriteAsksByTheLbaAndEnterDeclines) {
+    const std::vector<uint8_t> before = onDisk(kBad);
+    struct Case {
+        const char* name;
+        std::vector<ushort> keys;  // after the change, ending in the one that writes
+    };
+    const Case cases[] = {
+        {"F2", {kbF2}},
+        {"PgDn at the last line", {kbPgDn, kbPgDn}},
+        {"PgUp at the first line", {kbPgUp}},
+        {"F5", {kbF5}},
+    };
+    for (const Case& c : cases) {
+        forgetWaits();
+        type(view_, "5a");
+        answerWhenWaiting({kbEnter});  // "Hет", the default
+        if (c.keys.back() == kbF5) {
+            queueText("200");
+            queueKey(kbEnter);
+        }
+        for (ushort k : c.keys) key(k);
+        EXPECT_TRUE(askedAboutTheUnreadSector()) << c.name;
+        EXPECT_EQ(onDisk(kBad), before) << c.name;
+        if (view_->lba != kBad) {  // the move went on without the write: back to the bad sector
+            view_->moveToSector(kBad);
+            view_->first = 0;
+        }
+        ASSERT_EQ(view_->lba, kBad) << c.name;
+        ASSERT_TRUE(view_->unread) << c.name;
+    }
+}
+
+TEST_F(UnreadSectorTest, SaveOnLeavingAsksAndDecliningKeepsTheEditorOpen) {
+    const std::vector<uint8_t> before = onDisk(kBad);
+    type(view_, "99");
+    queueKey(kbEsc);
+    answerWhenWaiting({kbEnter});         // "Сохранить"
+    answerWhenWaiting({kbEnter});         // "Hет" to the unread sector
+    answerWhenWaiting({kbEsc});           // the editor, still open, waits: Esc again
+    answerWhenWaiting({kbTab, kbSpace});  // "Hе сохранять"
+    EXPECT_EQ(TProgram::deskTop->execView(window_), cmCancel);
+    ASSERT_EQ(starvedScreens_.size(), 4u);
+    EXPECT_TRUE(shownWhenWaiting("Сектор 100 (64h) не прочитан.", 1));
+    EXPECT_TRUE(shownWhenWaiting("F5-новый LBA", 2));
+    EXPECT_FALSE(shownWhenWaiting("Hе сохранять", 2));
+    EXPECT_TRUE(shownWhenWaiting("Hе сохранять", 3));
+    EXPECT_EQ(onDisk(kBad), before);
 }
 
 TEST_F(SectorEditorTest, SaveOnLeavingWritesWithoutTheConfirmation) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "sim/machine_ports.h"
+#include "sim/nv_state.h"
 #include "sim/printable_text.h"
 #include "sim_fixture.h"
 
@@ -119,6 +120,42 @@ TEST_F(ProfileFilesTest, ADumpThatIsNoFileIsRefusedWithoutReadingIt) {
         EXPECT_NE(why.find(std::string("cannot read ") + dump + ": it is a character device"),
                   std::string::npos)
             << why;
+    }
+}
+
+// The drive's non-volatile state is read like the profile's other files. Only a missing file
+// (before the first run) or a regular one is taken; a state that does not parse is ignored.
+TEST_F(ProfileFilesTest, AnNvStateThatIsNoRegularFileOfASaneSizeIsRefused) {
+    ASSERT_EQ(mkfifo(path("fifo.nv").c_str(), 0600), 0);
+    mkdir(path("folder.nv").c_str(), 0700);
+    write("big.nv", std::string(sim::kMaxNvStateBytes + 1, ' '));
+    write("damaged.nv", "security enabled high\nuser 12\n");
+    struct Case {
+        std::string file;
+        const char* reason;  // empty: the drive is built
+    };
+    const Case cases[] = {
+        {path("folder.nv"), "it is a folder, not a regular file"},      // was an uncaught exception
+        {"/dev/zero", "it is a character device, not a regular file"},  // read without end
+        {path("fifo.nv"), "it is a FIFO, not a regular file"},          // hung the start
+        {path("big.nv"), "has 4097 bytes, more than the 4 KiB it may have"},
+        {path("missing.nv"), ""},
+        {path("damaged.nv"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string file = write("nv.profile", kChannel +
+                                                   "[drive p master]\nsectors 100\nsecurity "
+                                                   "yes\nnv-state " +
+                                                   c.file + "\n");
+        std::string why = refusal(file);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(why, "");
+            continue;
+        }
+        EXPECT_EQ(why.rfind("p master: ", 0), 0u) << why;
+        EXPECT_NE(why.find("nv-state " + c.file), std::string::npos) << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
 }
 

@@ -142,6 +142,14 @@ const BadCase kBadProfiles[] = {
     {"[pci 0:1.0]\nbar0 io 1001 8\n", "line 2: BAR address is not aligned to its size"},
     {"[pci 0:1.0]\nbar0 io 1000 6\n", "line 2: BAR size 6 is not a power of two of at least 4"},
     {"[channel x]\npci 0:9.0\n", "line 1: channel 'x': no [pci 0:9.0] section"},
+    // A number beyond its field is refused, never wrapped into range (bus 2^32 is not bus 0).
+    {"[pci 100000000:1f.1]\n", "line 1: PCI address '100000000:1f.1' is not bus:device.function"},
+    {"[pci 0:10000001f.1]\n", "line 1: PCI address '0:10000001f.1' is not bus:device.function"},
+    {"[pci 0:1f.100000001]\n", "line 1: PCI address '0:1f.100000001' is not bus:device.function"},
+    {"[pci 10000000000000000:0.0]\n",
+     "line 1: PCI address '10000000000000000:0.0' is not bus:device.function"},
+    {"[pci 0:9.0]\nbar0 io D000 8\nbar1 io D400 4\n[channel x]\npci 100000000:9.0\n",
+     "line 5: '100000000:9.0' is not bus:device.function"},
     {"[wheel]\n", "line 1: unknown section '[wheel]'"},
     {"[channel a]\nbase 1F0\ncontrol 3F6\n[drive a master]\nsectors 10\n[atapi a master]\n",
      "line 6: two devices at a master"},
@@ -206,6 +214,39 @@ TEST_F(ProfileTest, BadProfilesNameTheLineAndTheProblem) {
         std::string error;
         EXPECT_FALSE(sim::parseProfile(std::string(c.text), &p, &error)) << c.text;
         EXPECT_EQ(error, c.message) << c.text;
+    }
+}
+
+TEST(PciAddress, TakesHexFieldsWithinTheirRangesOnly) {
+    struct Case {
+        const char* text;
+        bool ok;
+        sim::PciAddress address;
+    };
+    const Case cases[] = {
+        {"0:1f.1", true, {0, 0x1F, 1}},
+        {"FF:1F.7", true, {0xFF, 0x1F, 7}},
+        {"00ff:001f.07", true, {0xFF, 0x1F, 7}},  // leading zeros are only zeros
+        {"100:0.0", false, {}},
+        {"0:20.0", false, {}},
+        {"0:0.8", false, {}},
+        {"100000000:1f.1", false, {}},  // 2^32: a 32-bit read would make it bus 0
+        {"-0:1.0", false, {}},
+        {"+1:1.0", false, {}},
+        {"0x1:1.0", false, {}},
+        {"0:1f", false, {}},
+        {":1.0", false, {}},
+        {"0:.1", false, {}},
+        {"0:1.", false, {}},
+        {"0:1.0.0", false, {}},
+        {"0:1.0x", false, {}},
+        {"0.1:0", false, {}},
+    };
+    const sim::PciAddress untouched{0x12, 0x03, 0x04};
+    for (const Case& c : cases) {
+        sim::PciAddress a = untouched;
+        EXPECT_EQ(sim::parsePciAddress(c.text, &a), c.ok) << c.text;
+        EXPECT_TRUE(a == (c.ok ? c.address : untouched)) << c.text;
     }
 }
 

@@ -28,6 +28,27 @@ std::string padded(const std::string& text, size_t width = 79) {
     return text + std::string(width - text.size(), ' ');
 }
 
+// Files written while it lives may grow to `bytes`; a write past that fails (no signal).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit small = before_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit before_{};
+    void (*oldHandler_)(int);
+};
+
 TEST_F(TerminalWindowTest, OpensOneWindowFillingTheDesktopAndTheIndicatorShowsThePort) {
     EXPECT_EQ(indicator(), std::string(18, ' '));
     openTheTerminal();
@@ -126,16 +147,11 @@ TEST_F(TerminalWindowTest, LogTheDiskCannotTakeKeepsWholeRowsClosesAndSaysSo) {
     ASSERT_TRUE(terminalLog.open("full.log"));
     updateComIndicator();
     receive("one\r\ntwo\r\nthree");
-    rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 2 * 81 + 40;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    answerNextWait({kbEnter});
-    command(cmTerminalClear);
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(2 * 81 + 40);
+        answerNextWait({kbEnter});
+        command(cmTerminalClear);
+    }
     EXPECT_EQ(fileText("full.log"), padded("one") + "\r\n" + padded("two") + "\r\n");
     EXPECT_FALSE(terminalLog.isOpen());
     EXPECT_TRUE(screenShowed("Ошибка записи лога, лог закрыт"));
@@ -143,6 +159,47 @@ TEST_F(TerminalWindowTest, LogTheDiskCannotTakeKeepsWholeRowsClosesAndSaysSo) {
     receive("four\r\n");  // nothing more is written, nothing more is said
     command(cmTerminalClear);
     EXPECT_EQ(fileText("full.log").size(), 2u * 81u);
+}
+
+// The rows still on the screen are in no log yet: closing the log writes them after the rows
+// that scrolled off, and leaves the screen as it was.
+TEST_F(TerminalWindowTest, ClosingTheLogWritesTheRowsOnTheScreen) {
+    openTheTerminal();
+    ASSERT_TRUE(terminalLog.open("close.log"));
+    updateComIndicator();
+    std::string lines;
+    for (int i = 0; i < 22; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    receive(lines + "DIAG> status");
+    command(cmLogClose);
+    EXPECT_EQ(lastEventWhat_, evNothing);
+    EXPECT_FALSE(terminalLog.isOpen());
+    EXPECT_EQ(indicator(), " COM1   7200      ");
+    EXPECT_EQ(terminalRow(0), padded("line 2", 78));
+    EXPECT_EQ(terminalRow(20), padded("DIAG> status", 78));
+
+    std::string expected;
+    for (int i = 0; i < 22; ++i) expected += padded("line " + std::to_string(i)) + "\r\n";
+    expected += padded("DIAG> status") + "\r\n";
+    EXPECT_EQ(fileText("close.log"), expected);
+
+    receive("\r\nmore\r\n");  // neither later rows nor the last screen reach the closed log
+    closeTerminalIfOpen();
+    EXPECT_EQ(fileText("close.log"), expected);
+}
+
+TEST_F(TerminalWindowTest, ClosingTheLogOnAFullDiskKeepsWholeRowsAndSaysSo) {
+    openTheTerminal();
+    ASSERT_TRUE(terminalLog.open("closefull.log"));
+    receive("one\r\ntwo");
+    {
+        FileSizeLimit limit(81 + 40);
+        answerNextWait({kbEnter});
+        command(cmLogClose);
+    }
+    EXPECT_FALSE(terminalLog.isOpen());
+    EXPECT_TRUE(screenShowed("Ошибка записи лога, лог закрыт"));
+    EXPECT_EQ(fileText("closefull.log"), padded("one") + "\r\n");
+    EXPECT_TRUE(terminalShows("two"));
 }
 
 TEST_F(TerminalWindowTest, WrapAndLogCommandsShowOnTheIndicator) {
