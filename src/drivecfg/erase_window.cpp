@@ -7,11 +7,7 @@
 
 EraseNotice::EraseNotice(const TRect& bounds, const char* title, std::initializer_list<Line> lines,
                          short timeRow, uint64_t expectedMs)
-    : bounds_(bounds), title_(title), timeRow_(timeRow), expectedMs_(expectedMs) {
-    for (const Line& line : lines) {
-        if (lineCount_ < sizeof lines_ / sizeof lines_[0]) lines_[lineCount_++] = line;
-    }
-}
+    : bounds_(bounds), title_(title), lines_(lines), timeRow_(timeRow), expectedMs_(expectedMs) {}
 
 EraseNotice::~EraseNotice() {
     eraseEnded();
@@ -19,8 +15,7 @@ EraseNotice::~EraseNotice() {
 
 void EraseNotice::eraseStarted() {
     window_ = new TDialog(bounds_, title_);
-    for (size_t i = 0; i < lineCount_; ++i)
-        window_->insert(new TStaticText(lines_[i].bounds, lines_[i].text));
+    for (const Line& line : lines_) window_->insert(new TStaticText(line.bounds, line.text));
     const short right = static_cast<short>(bounds_.b.x - bounds_.a.x - 1);
     timeLine_ = new TParamText(TRect(3, timeRow_, right, timeRow_ + 1));
     window_->insert(timeLine_);

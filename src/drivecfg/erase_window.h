@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "drivecfg/security_commands.h"
 #include "services/job_time.h"
@@ -36,8 +37,7 @@ class EraseNotice : public SecurityEraseWatch {
 
     TRect bounds_;
     const char* title_;
-    Line lines_[2];
-    size_t lineCount_ = 0;
+    std::vector<Line> lines_;
     short timeRow_;
     uint64_t expectedMs_;
     JobTime time_;

@@ -6,6 +6,7 @@
 #include "ata/scripted_keys.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/security_commands.h"
+#include "platform/keyboard.h"
 #include "services/ata_codes.h"
 #include "sim/security_state.h"
 #include "tv/cp866.h"
@@ -132,19 +133,24 @@ TEST_F(SecuritySequences, EscDuringTheEraseIsNotASuccess) {
     EXPECT_TRUE(drive().busy());
 }
 
-TEST_F(SecuritySequences, TheEraseWaitTellsItsWindowEveryTickUntilTheDriveIsDone) {
+TEST_F(SecuritySequences, TheEraseWaitTellsItsWindowEveryTickUntilEsc) {
     lockWith("right");
     ASSERT_EQ(securityUnlock(sectorFor("right"), false), SecurityResult::kDone);
+    // The keyboard is asked once a tick, after the drive; Esc at the third time.
+    struct EscAtThirdPoll final : platform::KeySource {
+        EscAtThirdPoll() { platform::setKeySource(this); }
+        ~EscAtThirdPoll() override { platform::setKeySource(nullptr); }
+        bool keyWaiting() override { return ++polls >= 3; }
+        int readKey() override { return 27; }
+        int polls = 0;
+    } keys;
     struct Ticks : SecurityEraseWatch {
         int ticks = 0;
-        bool ended = false;
-        void eraseTick() override { ticks += !ended; }
-        void eraseEnded() override { ended = true; }
+        void eraseTick() override { ++ticks; }
     } watch;
-    EXPECT_EQ(securityErase(sectorFor("right"), watch), SecurityResult::kDone);
-    EXPECT_GT(watch.ticks, 0);  // two minutes of the drive's time
-    EXPECT_TRUE(watch.ended);
-    EXPECT_FALSE(drive().busy());
+    EXPECT_EQ(securityErase(sectorFor("right"), watch), SecurityResult::kUnfinished);
+    EXPECT_EQ(watch.ticks, 2);
+    EXPECT_TRUE(drive().busy());
 }
 
 TEST(SecurityEraseTime, Words89And90InUnitsOfTwoMinutes) {

@@ -92,6 +92,9 @@ class SecurityErase : public SecurityDialog {
     // A user password set (and the drive open), typed into the dialog; "Стирание данных", then
     // OK in the confirmation.
     void eraseFromTheDialog() {
+        // Slow enough that the two minutes of the erase outlast any stall of the host before
+        // the test looks at the screen and the drive.
+        pc_->setTimeScale(10.0);
         drive().security().setUserPassword(sim::SecurityState::passwordFromText("pw"), false);
         answer({}, "pw", 0);
         answer<TButton>({kbEnter}, "", 1);
@@ -112,11 +115,22 @@ TEST_F(SecurityErase, TheNoticeShowsTheTimeGoneAndLeftAndTheUnfinishedBoxTellsOf
     });
     eraseFromTheDialog();
     EXPECT_NE(notice.find("Идет удаление данных..."), std::string::npos) << notice;
-    EXPECT_NE(notice.find("Прошло 0:00:0"), std::string::npos) << notice;
-    EXPECT_NE(notice.find("Осталось 0:01:5"), std::string::npos) << notice;
+    // The drive's two minutes less the time gone, whenever the screen was taken.
+    unsigned elapsed = 0, left = 0;
+    ASSERT_TRUE(jobTimesShown(notice, elapsed, left)) << notice;
+    EXPECT_GE(elapsed, 2u);
+    // Each is cut to whole seconds.
+    EXPECT_GE(elapsed + left, 119u) << notice;
+    EXPECT_LE(elapsed + left, 120u) << notice;
     EXPECT_EQ(reportTexts(),
               (std::vector<std::string>{"Стирание не завершено: винт еще занят. Программный сброс "
                                         "(Alt-R) прервет стирание, пароль останется"}));
+    EXPECT_TRUE(drive().busy());
+}
+
+TEST_F(SecurityErase, AfterAnUnfinishedEraseTheDriveIsBusyNotMissingUntilTheSoftReset) {
+    PolledKeys keys([] { return true; });  // Esc at once
+    eraseFromTheDialog();
     ASSERT_TRUE(drive().busy());
 
     // Still erasing: the drive is busy, not missing, and the passport says so in its window.
