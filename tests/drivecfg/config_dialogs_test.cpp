@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ata/bsy_wait_prompt.h"
+#include "drivecfg/drive_modes_dialog.h"
 #include "drivecfg/max_lba_dialog.h"
 #include "drivecfg/microcode_dialog.h"
 #include "drivecfg/noise_level_dialog.h"
@@ -21,6 +22,7 @@
 #include "services/settings_dialog.h"
 #include "services/settings_rules.h"
 #include "sim/fault_map.h"
+#include "tv/radiobuttons.h"
 
 namespace fs = std::filesystem;
 
@@ -227,6 +229,31 @@ TEST_F(ConfigDialogs, MicrocodeTakesOnlyARegularFileOfASize) {
         EXPECT_EQ(reportTexts(), std::vector<std::string>{c.report}) << c.path;
     }
     EXPECT_EQ(drive().microcodeBytes(), 1024u);
+}
+
+// "Режимы работы винта" on a drive without advanced power management: the row shows it off,
+// and asking to switch it on is answered with a message instead of a command the drive aborts.
+TEST_F(ConfigDialogs, DriveModesTellThatPowerManagementIsMissing) {
+    struct Case {
+        std::vector<ushort> keys;  // on the power management row
+        std::vector<std::string> reports;
+    } cases[] = {
+        {{kbEnter}, {}},
+        {{kbUp, kbEnter}, {"Винт не поддерживает управление питанием"}},
+    };
+    for (const Case& c : cases) {
+        reports().clear();
+        ports_->clear();
+        answer<TRadioButtons>(c.keys, "", 2);
+        setDriveModes();
+        EXPECT_EQ(reportTexts(), c.reports);
+        // IDENTIFY, then look-ahead and write cache as they were.
+        EXPECT_EQ(commandsSent(),
+                  (Bytes{ata_cmd::kIdentifyDevice, ata_cmd::kSetFeatures, ata_cmd::kSetFeatures}));
+        EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 0)[0], 0x55);
+        EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 1)[0], 0x02);
+    }
+    EXPECT_TRUE(shownAt(0, "Управление питанием")) << screens().at(0);
 }
 
 TEST_F(ConfigDialogs, MaxLbaFromTypedText) {
