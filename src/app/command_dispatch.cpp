@@ -64,7 +64,8 @@ constexpr CommandRoute kRoutes[] = {
     {cmSelectCommandFile, false, selectCommandFile},
     {cmRegisterWindow, false, registerWindowCommand},
     {cmSelectInterface, false, [](TServiceApp&) { return selectInterface(), true; }},
-    {cmPassport, true, [](TServiceApp&) { return showPassport(), true; }},
+    // The passport runs the presence test itself: a busy drive gets the window that says so.
+    {cmPassport, false, [](TServiceApp&) { return showPassport(), true; }},
     {cmSoftReset, false, softReset},
     {cmSpeedGraph, true, [](TServiceApp& app) { return speedGraph(app), true; }},
     {cmSmartEnable, true, [](TServiceApp&) { return smartEnable(), true; }},

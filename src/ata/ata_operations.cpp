@@ -47,7 +47,7 @@ void issueSectorCommand(uint64_t lba, unsigned count, const CommandBlock& patter
 
 }  // namespace
 
-int ataDrivePresent() {
+DrivePresence ataDrivePresence() {
     const uint8_t select =
         static_cast<uint8_t>(ata_device_head::kObsolete | channel.deviceSelect());
     outportb(channel.port(ata_port::kDeviceHead), select);
@@ -56,9 +56,24 @@ int ataDrivePresent() {
                         registerKeeps(ata_port::kSectorCount, 0xAA) &&
                         registerKeeps(ata_port::kLbaLow, 0x55) &&
                         registerKeeps(ata_port::kLbaLow, 0xAA);
-    if (echoes) return 1;
-    reportError(cp866("На выбранном контроллере винт не обнаружен"));
-    return 0;
+    if (echoes) return DrivePresence::kAnswers;
+    const uint8_t status = inportb(channel.statusPort);
+    constexpr uint8_t kFloatingBus = 0xFF;
+    if ((status & ata_status::kBsy) != 0 && status != kFloatingBus) return DrivePresence::kBusy;
+    return DrivePresence::kAbsent;
+}
+
+void reportDriveMissing(DrivePresence presence) {
+    if (presence == DrivePresence::kAnswers) return;
+    reportError(presence == DrivePresence::kBusy
+                    ? cp866("Винт занят (BSY) и команд не принимает")
+                    : cp866("На выбранном контроллере винт не обнаружен"));
+}
+
+int ataDrivePresent() {
+    const DrivePresence presence = ataDrivePresence();
+    reportDriveMissing(presence);
+    return presence == DrivePresence::kAnswers ? 1 : 0;
 }
 
 int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {

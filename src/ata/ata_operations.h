@@ -3,9 +3,22 @@
 
 #include <cstdint>
 
-// Whether a drive answers on the channel: with the device selected, the sector count and LBA
-// low registers must keep 55h and AAh. Otherwise the error box "На выбранном контроллере винт
-// не обнаружен" and 0.
+enum class DrivePresence {
+    kAnswers,  // the registers keep what was written
+    kBusy,     // they read back as the status register, BSY lit: a drive that is working
+    kAbsent,   // nothing there (the floating bus reads FFh, BSY included)
+};
+
+// The presence test without a message: with the device selected, the sector count and LBA low
+// registers must keep 55h and AAh. A drive with BSY set answers every register read with its
+// status and ignores the writes, so a failed test is told apart by the status register.
+DrivePresence ataDrivePresence();
+
+// The error box of a drive that did not answer: busy, or not there; nothing for kAnswers.
+void reportDriveMissing(DrivePresence presence);
+
+// Whether a drive answers on the channel (ataDrivePresence): 1, or 0 with the error box
+// "На выбранном контроллере винт не обнаружен", or for a busy drive one that says it is busy.
 int ataDrivePresent();
 
 // READ SECTORS of `count` (1..127) sectors into `destination` (count × 512 bytes), READ SECTORS

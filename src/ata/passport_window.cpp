@@ -1,5 +1,6 @@
 #include "ata/passport_window.h"
 
+#include "ata/ata_operations.h"
 #include "ata/channel.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
@@ -99,10 +100,22 @@ void TPassportView::draw() {
 
 void showPassport() {
     ++passportRequests;
-    IdentifyData id;
-    if (readIdentify(id) != 1) {
-        messageBox(cp866("Ошибка чтения паспорта"), mfError | mfOKButton);
-        return;
+    switch (ataDrivePresence()) {
+        case DrivePresence::kAbsent:
+            reportDriveMissing(DrivePresence::kAbsent);
+            return;
+        case DrivePresence::kBusy:
+            // Still working (an erase given up on, a self-test): the window says so, and reads
+            // the drive again at a key once it is done.
+            break;
+        case DrivePresence::kAnswers: {
+            IdentifyData id;
+            if (readIdentify(id) != 1) {
+                messageBox(cp866("Ошибка чтения паспорта"), mfError | mfOKButton);
+                return;
+            }
+            break;
+        }
     }
     TPassportWindow* window = new TPassportWindow(TRect(6, 0, 65, 22), cp866("Паспорт винта"), 1);
     TRect interior = window->getClipRect();

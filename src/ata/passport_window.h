@@ -40,7 +40,9 @@ class TPassportView : public TView {
     unsigned unansweredRequest_ = 0;  // the count of passport requests at that time
 };
 
-// cmPassport: every open passport reads its drive again at its next draw; then IDENTIFY is read
-// once (an error box "Ошибка чтения паспорта" when it cannot) and the window opens on the
-// desktop; it stays until the user closes it.
+// cmPassport: every open passport reads its drive again at its next draw; then the presence
+// test (an error box "На выбранном контроллере винт не обнаружен" when nothing answers) and,
+// for a drive that is not busy, one IDENTIFY read (an error box "Ошибка чтения паспорта" when
+// it cannot); the window opens on the desktop and stays until the user closes it. A busy drive
+// gets the window too, showing that it is busy. Callers run no presence test of their own.
 void showPassport();

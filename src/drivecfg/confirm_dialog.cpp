@@ -35,6 +35,6 @@ ushort confirmDestructiveAction(const std::string& driveLine) {
     return confirmedOrCancel(runDialog(dialog, nullptr));
 }
 
-ushort confirmOnCurrentDrive() {
-    return confirmDestructiveAction(currentDriveIdentityLine());
+ushort confirmOnCurrentDrive(IdentifyData* read) {
+    return confirmDestructiveAction(currentDriveIdentityLine(read));
 }

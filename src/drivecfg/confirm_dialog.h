@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ata/identify_data.h"
 #include "tv/tvtypes.h"
 
 // cmOK when the user confirmed, cmCancel otherwise (Esc too).
@@ -12,5 +13,6 @@ ushort confirmAction();
 // is about to hit (`driveLine`, CP866: its model and serial number) on a wider dialog.
 ushort confirmDestructiveAction(const std::string& driveLine);
 
-// The destructive form for the current drive, named from a fresh IDENTIFY.
-ushort confirmOnCurrentDrive();
+// The destructive form for the current drive, named from a fresh IDENTIFY, which goes to
+// `read` when given (all zero when it could not be read).
+ushort confirmOnCurrentDrive(IdentifyData* read = nullptr);

@@ -18,8 +18,10 @@ std::string driveIdentityLine(const IdentifyData& id) {
            trimmed(identifyText(id, idw::kSerial, idw::kSerialWords));
 }
 
-std::string currentDriveIdentityLine() {
-    IdentifyData id;
-    if (readIdentify(id, DriveWait::kQuiet) != 1) return cp866("паспорт винта не прочитан");
-    return driveIdentityLine(id);
+std::string currentDriveIdentityLine(IdentifyData* read) {
+    IdentifyData id{};
+    const bool done = readIdentify(id, DriveWait::kQuiet) == 1;
+    if (!done) id = IdentifyData{};
+    if (read) *read = id;
+    return done ? driveIdentityLine(id) : cp866("паспорт винта не прочитан");
 }

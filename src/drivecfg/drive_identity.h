@@ -10,4 +10,5 @@
 std::string driveIdentityLine(const IdentifyData& id);
 
 // The same read from the current drive now; "паспорт винта не прочитан" when IDENTIFY fails.
-std::string currentDriveIdentityLine();
+// The data read goes to `read` when given (all zero when IDENTIFY failed).
+std::string currentDriveIdentityLine(IdentifyData* read = nullptr);

@@ -1,38 +1,65 @@
 #include "drivecfg/drive_modes.h"
 
 #include "ata/ata_registers.h"
+#include "ata/ata_wait.h"
+#include "drivecfg/drive_command.h"
 #include "services/ata_codes.h"
 
 namespace {
 
-uint16_t shown(const IdentifyData& id, int bit) {
-    return id.bit(idw::kEnabled85, bit) ? kModeOn : kModeOff;
+constexpr uint8_t kLeastSavingLevel = 0xFE;
+
+uint16_t shown(const IdentifyData& id, int word, int bit) {
+    return id.bit(word, bit) ? kModeOn : kModeOff;
 }
 
 uint8_t subcommand(uint16_t choice, uint8_t on, uint8_t off) {
     return choice == kModeOn ? on : off;
 }
 
+bool hasPowerManagement(const IdentifyData& id) {
+    return id.bit(idw::kSupported83, idbit::kApm);
+}
+
 }  // namespace
 
 DriveModesRecord driveModesFrom(const IdentifyData& id) {
     DriveModesRecord modes;
-    modes.writeCache = shown(id, idbit::kWriteCache);
-    modes.lookAhead = shown(id, idbit::kLookAhead);
-    modes.powerManagement = shown(id, idbit::kPowerManagement);
+    modes.writeCache = shown(id, idw::kEnabled85, idbit::kWriteCache);
+    modes.lookAhead = shown(id, idw::kEnabled85, idbit::kLookAhead);
+    modes.powerManagement =
+        hasPowerManagement(id) ? shown(id, idw::kEnabled86, idbit::kApm) : kModeOff;
     return modes;
 }
 
-int sendDriveModes(const DriveModesRecord& modes) {
-    const uint8_t order[] = {
-        subcommand(modes.powerManagement, ata_feature::kEnableApm, ata_feature::kDisableApm),
+uint8_t powerManagementLevel(const IdentifyData& id) {
+    const auto level = static_cast<uint8_t>(id.word[idw::kApmLevel]);
+    return level == 0x00 || level == 0xFF ? kLeastSavingLevel : level;
+}
+
+DriveModesResult sendDriveModes(const DriveModesRecord& modes, const IdentifyData& id) {
+    DriveModesResult result = DriveModesResult::kSent;
+    if (hasPowerManagement(id)) {
+        // The enable carries its level in the sector count; the disable ignores the count.
+        CommandBlock block = kSetFeaturesTemplate;
+        block[CommandBlock::kFeatures] =
+            subcommand(modes.powerManagement, ata_feature::kEnableApm, ata_feature::kDisableApm);
+        if (modes.powerManagement == kModeOn)
+            block[CommandBlock::kSectorCount] = powerManagementLevel(id);
+        ataOutBlock(block);
+        if (!ataWaitNotBusy()) return DriveModesResult::kAbandoned;
+        if (driveReportsError()) result = DriveModesResult::kPowerRefused;
+    } else if (modes.powerManagement == kModeOn) {
+        result = DriveModesResult::kPowerUnsupported;
+    }
+    const uint8_t rest[] = {
         subcommand(modes.lookAhead, ata_feature::kEnableReadLookAhead,
                    ata_feature::kDisableReadLookAhead),
         subcommand(modes.writeCache, ata_feature::kEnableWriteCache,
                    ata_feature::kDisableWriteCache),
     };
-    for (uint8_t feature : order) {
-        if (!ataSetFeatures(feature)) return 0;
+    for (uint8_t feature : rest) {
+        if (!ataSetFeatures(feature)) return DriveModesResult::kAbandoned;
     }
-    return 1;
+    return result;
 }

@@ -44,7 +44,19 @@ void setDriveModes() {
     }
     DriveModesRecord modes = driveModesFrom(id);
     if (runDialog(buildModesDialog(), &modes) == cmCancel) return;
-    // The switches report nothing (the passport shows the result); only a wait the user
-    // abandoned is told, as the commands after it were not sent.
-    if (!sendDriveModes(modes)) reportError(cp866("Ошибка переключения режима"));
+    // Write cache and look-ahead are checked in the passport; the power management level is
+    // not shown there, so its refusal is told here, as is a wait the user abandoned.
+    switch (sendDriveModes(modes, id)) {
+        case DriveModesResult::kSent:
+            break;
+        case DriveModesResult::kAbandoned:
+            reportError(cp866("Ошибка переключения режима"));
+            break;
+        case DriveModesResult::kPowerRefused:
+            reportError(cp866("Винт отверг переключение управления питанием"));
+            break;
+        case DriveModesResult::kPowerUnsupported:
+            reportError(cp866("Винт не поддерживает управление питанием"));
+            break;
+    }
 }

@@ -53,7 +53,7 @@ FastEraseResult runFastErase(const SecuritySector& sector, SecurityEraseWatch& w
         return removeErasePassword(sector);
     }
     watch.eraseStarted();
-    const int waited = ataWaitNotBusyEsc();
+    const int waited = waitForEraseEnd(watch);
     if (waited != 0) {
         watch.eraseEnded();
         return removeErasePassword(sector);

@@ -122,6 +122,17 @@ void downloadMicrocode() {
         reportError(cp866("Ошибка открытия файла"));
         return;
     }
+    // A firmware image is whole blocks: a last piece short of 512 bytes would be dropped and
+    // the drive would take a cut image for a whole one.
+    if (size % kSectorBytes != 0) {
+        std::fclose(file);
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %llu %s", cp866("Размер файла"),
+                      static_cast<unsigned long long>(size),
+                      cp866("байт не кратен 512: нужны целые блоки по 512 байт"));
+        reportError(text);
+        return;
+    }
     // A file far too large is refused by its size, before it is read through to be counted.
     const uint32_t blocks =
         size / kSectorBytes > kMaxMicrocodeBlocks ? 0 : microcodeBlockCount(file);

@@ -1,6 +1,6 @@
-// DOWNLOAD MICROCODE of a firmware file: the file goes to the drive as whole 512-byte blocks
-// (a shorter last piece is not sent), counted in the sector count (low byte) and LBA low (high
-// byte) of the command, so a download holds 1 to 65535 blocks.
+// DOWNLOAD MICROCODE of a firmware file: the file goes to the drive as 512-byte blocks, counted
+// in the sector count (low byte) and LBA low (high byte) of the command, so a download holds 1
+// to 65535 blocks. The dialog takes only files of whole blocks; here only whole blocks count.
 #pragma once
 
 #include <cstdint>

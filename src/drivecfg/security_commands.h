@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ata/identify_data.h"
 #include "drivecfg/security_sector.h"
 #include "services/command_block.h"
 
@@ -36,9 +37,20 @@ class SecurityEraseWatch {
   public:
     virtual ~SecurityEraseWatch() = default;
     virtual void eraseStarted() {}
+    // Once a BIOS tick while the drive is still erasing.
+    virtual void eraseTick() {}
     virtual void eraseEnded() {}
 };
 
-// SECURITY ERASE PREPARE, then SECURITY ERASE UNIT with the sector, then the wait for the end
-// of the erase, which has no time limit and which Esc ends.
+// How long the drive says SECURITY ERASE UNIT takes, in milliseconds, from IDENTIFY word 89
+// (normal erase) or 90 (enhanced): 2 minutes a unit, in the low byte or, with bit 15 set, in
+// bits 0-14. 0 when the drive does not say, or says only "more than" (the largest value).
+uint64_t securityEraseExpectedMs(const IdentifyData& id, bool enhanced = false);
+
+// The wait for the end of an erase: no time limit (hours), the register status line refreshed,
+// the watch told once a tick. 0 once BSY is clear; -1 when the user pressed Esc (other keys are
+// read and dropped).
+int waitForEraseEnd(SecurityEraseWatch& watch);
+
+// SECURITY ERASE PREPARE, then SECURITY ERASE UNIT with the sector, then waitForEraseEnd.
 SecurityResult securityErase(const SecuritySector& sector, SecurityEraseWatch& watch);

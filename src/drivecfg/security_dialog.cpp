@@ -3,6 +3,7 @@
 #include "ata/identify_read.h"
 #include "drivecfg/confirm_dialog.h"
 #include "drivecfg/drive_identity.h"
+#include "drivecfg/erase_window.h"
 #include "drivecfg/security_commands.h"
 #include "services/dialog_run.h"
 #include "services/masked_input_line.h"
@@ -58,23 +59,6 @@ TDialog* buildSecurityDialog(uint16_t word128) {
     return dialog;
 }
 
-// The "Очистка винта" notice for as long as the erase wait lasts.
-class EraseNotice : public SecurityEraseWatch {
-  public:
-    void eraseStarted() override {
-        notice_ = new TDialog(TRect(10, 5, 43, 10), cp866("Очистка винта"));
-        notice_->insert(new TStaticText(TRect(3, 2, 27, 3), cp866("Идет удаление данных...")));
-        showNotice(notice_);
-    }
-    void eraseEnded() override {
-        TObject::destroy(notice_);
-        notice_ = nullptr;
-    }
-
-  private:
-    TDialog* notice_ = nullptr;
-};
-
 // The action the user chose; kDone also when there was nothing to send.
 SecurityResult runAction(ushort action, const SecurityRecord& record, const IdentifyData& id,
                          bool& cancelled) {
@@ -87,7 +71,11 @@ SecurityResult runAction(ushort action, const SecurityRecord& record, const Iden
         case cmYes: {
             if (confirmDestructiveAction(driveIdentityLine(id)) == cmCancel) break;
             buildSecuritySector(sector, record.password, kind);
-            EraseNotice notice;
+            // "Очистка винта" for as long as the erase wait lasts, wider and one row taller
+            // than it was for the time line.
+            EraseNotice notice(TRect(10, 5, 48, 11), cp866("Очистка винта"),
+                               {{TRect(3, 2, 27, 3), cp866("Идет удаление данных...")}}, 4,
+                               securityEraseExpectedMs(id));
             return securityErase(sector, notice);
         }
         case cmNo: {
@@ -129,7 +117,9 @@ void manageSecurity() {
             reportError(cp866("Винт отверг команду"));
             break;
         case SecurityResult::kUnfinished:
-            reportError(cp866("Стирание не завершено: винт еще занят"));
+            reportError(
+                cp866("Стирание не завершено: винт еще занят. Программный сброс (Alt-R) прервет "
+                      "стирание, пароль останется"));
             break;
     }
 }

@@ -78,7 +78,7 @@ void TRegisterWindow::runCommand(ushort command) {
             drawView();
             break;
         case cmPassport:
-            if (ataDrivePresent()) showPassport();
+            showPassport();  // with its own presence test
             break;
         case cmSoftReset:
             ataSoftReset(kSoftResetMs);

@@ -6,11 +6,14 @@
 #include "services/config.h"
 #include "services/password_text.h"
 
-std::string erasePasswordSetting() {
+std::string storedErasePassword() {
     const char* stored = configRecord.erasePassword;
-    const size_t length = strnlen(stored, sizeof configRecord.erasePassword - 1);
-    if (length == 0) return kDefaultErasePassword;
-    return std::string(stored, length);
+    return std::string(stored, strnlen(stored, sizeof configRecord.erasePassword - 1));
+}
+
+std::string erasePasswordSetting() {
+    const std::string stored = storedErasePassword();
+    return stored.empty() ? kDefaultErasePassword : stored;
 }
 
 bool storeErasePassword(const std::string& cp866) {

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "services/report.h"
+#include "tv/cp866.h"
+#include "tv/keys.h"
+
 TMaskedInputLine::~TMaskedInputLine() = default;
 
 void TMaskedInputLine::draw() {
@@ -11,4 +15,14 @@ void TMaskedInputLine::draw() {
     std::memset(data, '*', text.size());
     TInputLine::draw();
     std::memcpy(data, text.data(), text.size());
+}
+
+void TMaskedInputLine::handleEvent(TEvent& event) {
+    if (event.what == evKeyDown && event.keyDown.keyCode == kbNoCp866Char &&
+        (state & sfFocused) != 0) {
+        clearEvent(event);
+        reportError(cp866("Этого знака нет в кодовой странице 866: в пароль он не принят"));
+        return;
+    }
+    TInputLine::handleEvent(event);
 }

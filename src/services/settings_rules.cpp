@@ -17,7 +17,7 @@ SettingsRecord settingsRecordFromConfig() {
         std::snprintf(record.packetCommand[i], sizeof record.packetCommand[i], "%02x",
                       configRecord.packetCommand[i]);
     }
-    const std::string password = erasePasswordSetting();
+    const std::string password = storedErasePassword();
     std::snprintf(record.erasePassword, sizeof record.erasePassword, "%s", password.c_str());
     return record;
 }

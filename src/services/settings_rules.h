@@ -15,7 +15,8 @@ struct SettingsRecord {
 };
 #pragma pack(pop)
 
-// The record from configRecord: the BSY time "%i", each register "%02x", the erase password.
+// The record from configRecord: the BSY time "%i", each register "%02x", the erase password as
+// stored (empty while the default is in use).
 SettingsRecord settingsRecordFromConfig();
 
 // Stores the record into configRecord (not the file). A BSY text that holds no number, or one

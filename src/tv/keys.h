@@ -11,6 +11,10 @@ inline constexpr ushort kbRightShift = 0x0001, kbLeftShift = 0x0002, kbShift = 0
 
 inline constexpr ushort kbNoKey = 0x0000;
 
+// A printable character typed that CP866 has no code for: no character arrives (charCode 0), but
+// a view that takes text can tell the user it was refused; every other view ignores it.
+inline constexpr ushort kbNoCp866Char = 0xFF00;
+
 // Control keys.
 inline constexpr ushort kbCtrlA = 0x0001, kbCtrlB = 0x0002, kbCtrlC = 0x0003, kbCtrlD = 0x0004,
                         kbCtrlE = 0x0005, kbCtrlF = 0x0006, kbCtrlG = 0x0007, kbCtrlH = 0x0008,

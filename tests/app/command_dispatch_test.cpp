@@ -74,9 +74,10 @@ TEST_F(ServiceAppTest, CommandsOfOtherViewsPassOn) {
 }
 
 TEST(CommandRouteTest, DriveTestColumn) {
-    const ushort withTest[] = {252, 254, 255, 256, 257, 258, 259, 260, 261, 262,
+    const ushort withTest[] = {254, 255, 256, 257, 258, 259, 260, 261, 262,
                                263, 265, 266, 267, 268, 269, 271, 272, 277};
-    const ushort withoutTest[] = {200, 250, 251, 253, 270, 273, 275, 276, 278, 279, 288};
+    // The passport (252) tests presence itself, telling a busy drive from a missing one.
+    const ushort withoutTest[] = {200, 250, 251, 252, 253, 270, 273, 275, 276, 278, 279, 288};
     for (ushort cmd : withTest) {
         ASSERT_NE(findCommandRoute(cmd), nullptr) << cmd;
         EXPECT_TRUE(findCommandRoute(cmd)->driveTestFirst) << cmd;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ata/bsy_wait_prompt.h"
+#include "drivecfg/drive_modes_dialog.h"
 #include "drivecfg/max_lba_dialog.h"
 #include "drivecfg/microcode_dialog.h"
 #include "drivecfg/noise_level_dialog.h"
@@ -21,6 +22,7 @@
 #include "services/settings_dialog.h"
 #include "services/settings_rules.h"
 #include "sim/fault_map.h"
+#include "tv/radiobuttons.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +75,7 @@ TEST_F(SettingsRecordTest, DefaultsAndWhatANonsenseFieldKeeps) {
     EXPECT_EQ(record.packetLength, 0);
     const char* registers[] = {"00", "00", "00", "fe", "ff", "a0", "a0"};
     for (int i = 0; i < 7; ++i) EXPECT_STREQ(record.packetCommand[i], registers[i]) << i;
-    EXPECT_STREQ(record.erasePassword, kDefaultErasePassword);
+    EXPECT_STREQ(record.erasePassword, "");  // the default is in use, nothing stored
 
     std::snprintf(record.bsyTimeout, sizeof record.bsyTimeout, "x");
     std::snprintf(record.packetCommand[0], 5, "1f0");
@@ -127,11 +129,23 @@ TEST_F(ConfigDialogs, SettingsOpenOnTheRecordMaskThePasswordAndOkWritesTheFile) 
     EXPECT_TRUE(shownAt(0, "[X] Сохранять графческий экран")) << screens()[0];
     EXPECT_TRUE(shownAt(0, "[ ] Разрешить звуковой сигнал")) << screens()[0];
     EXPECT_TRUE(shownAt(0, " 00    00    00    fe    ff    a0    a0")) << screens()[0];
-    EXPECT_TRUE(shownAt(0, "****")) << screens()[0];
+    // The default erase password: nothing stored, an empty field.
+    EXPECT_EQ(at(0, 31, 13, 23).find('*'), std::string::npos) << screens()[0];
     EXPECT_FALSE(shownAt(0, "qzvx")) << screens()[0];
     EXPECT_EQ(configRecord.packetCommand[0], 0x1F);
     ASSERT_TRUE(fs::exists(kConfigFileName));
     EXPECT_EQ(fs::file_size(kConfigFileName), 707u);
+    EXPECT_EQ(erasePasswordSetting(), "qzvx");
+}
+
+TEST_F(ConfigDialogs, TheErasePasswordFieldShowsOneAsteriskPerStoredCharacter) {
+    ASSERT_TRUE(storeErasePassword("abc"));
+    answer({kbEnter});
+    runSettings();
+    ASSERT_GE(screens().size(), 1u);
+    EXPECT_EQ(at(0, 32, 13, 4), "*** ") << screens()[0];
+    EXPECT_FALSE(shownAt(0, "abc")) << screens()[0];
+    EXPECT_EQ(erasePasswordSetting(), "abc");  // OK keeps it
 }
 
 TEST_F(ConfigDialogs, SettingsCancelLeavesRecordAndFileAlone) {
@@ -182,11 +196,14 @@ TEST_F(ConfigDialogs, MaxLbaDefaultWhoseReadIsGivenUpFails) {
 
 // The firmware file named in "Загрузка микрокода": only a regular file of 1 to 65535 whole
 // blocks is sent; a FIFO or a device is refused at once (neither the open nor the count of
-// blocks may wait on it), a file far too large by its size.
+// blocks may wait on it), a file far too large by its size, a file with a piece of a block
+// with its size.
 TEST_F(ConfigDialogs, MicrocodeTakesOnlyARegularFileOfASize) {
     {
         std::ofstream("fw.ldr", std::ios::binary) << std::string(1024, '\x5A');
         std::ofstream("short.ldr", std::ios::binary) << std::string(100, '\x5A');
+        std::ofstream("cut.ldr", std::ios::binary) << std::string(1000, '\x5A');
+        std::ofstream("empty.ldr", std::ios::binary);
         std::ofstream("huge.ldr", std::ios::binary);
     }
     ASSERT_EQ(::mkfifo("fifo.ldr", 0644), 0);
@@ -197,7 +214,9 @@ TEST_F(ConfigDialogs, MicrocodeTakesOnlyARegularFileOfASize) {
         const char* report;
     } cases[] = {
         {"fw.ldr", "Загрузка окончена"},
-        {"short.ldr", kSize},
+        {"short.ldr", "Размер файла 100 байт не кратен 512: нужны целые блоки по 512 байт"},
+        {"cut.ldr", "Размер файла 1000 байт не кратен 512: нужны целые блоки по 512 байт"},
+        {"empty.ldr", kSize},
         {"huge.ldr", kSize},
         {"fifo.ldr", "Ошибка открытия файла"},
         {"/dev/zero", "Ошибка открытия файла"},
@@ -210,6 +229,31 @@ TEST_F(ConfigDialogs, MicrocodeTakesOnlyARegularFileOfASize) {
         EXPECT_EQ(reportTexts(), std::vector<std::string>{c.report}) << c.path;
     }
     EXPECT_EQ(drive().microcodeBytes(), 1024u);
+}
+
+// "Режимы работы винта" on a drive without advanced power management: the row shows it off,
+// and asking to switch it on is answered with a message instead of a command the drive aborts.
+TEST_F(ConfigDialogs, DriveModesTellThatPowerManagementIsMissing) {
+    struct Case {
+        std::vector<ushort> keys;  // on the power management row
+        std::vector<std::string> reports;
+    } cases[] = {
+        {{kbEnter}, {}},
+        {{kbUp, kbEnter}, {"Винт не поддерживает управление питанием"}},
+    };
+    for (const Case& c : cases) {
+        reports().clear();
+        ports_->clear();
+        answer<TRadioButtons>(c.keys, "", 2);
+        setDriveModes();
+        EXPECT_EQ(reportTexts(), c.reports);
+        // IDENTIFY, then look-ahead and write cache as they were.
+        EXPECT_EQ(commandsSent(),
+                  (Bytes{ata_cmd::kIdentifyDevice, ata_cmd::kSetFeatures, ata_cmd::kSetFeatures}));
+        EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 0)[0], 0x55);
+        EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 1)[0], 0x02);
+    }
+    EXPECT_TRUE(shownAt(0, "Управление питанием")) << screens().at(0);
 }
 
 TEST_F(ConfigDialogs, MaxLbaFromTypedText) {

@@ -126,26 +126,82 @@ TEST_F(AcousticCommand, SetFeatures42CarriesTheLevel) {
     EXPECT_EQ(sendAcousticLevel(0xA0), 0);
 }
 
-class DriveModes : public DriveCfgTest {};
+class DriveModes : public DriveCfgTest {
+  protected:
+    IdentifyData identify() {
+        IdentifyData id;
+        EXPECT_EQ(readIdentify(id), 1);
+        ports_->clear();
+        return id;
+    }
+};
 
-TEST_F(DriveModes, TheRecordShowsWord85AndAllThreeGoOutPowerManagementFirst) {
-    IdentifyData id;
-    ASSERT_EQ(readIdentify(id), 1);
+// The primary drive has no advanced power management: word 85 bit 3 (the standard power
+// management set, always on) is not what the row shows, and no 05h/85h goes to it.
+TEST_F(DriveModes, WithoutPowerManagementOnlyCacheAndLookAheadGoOut) {
+    const IdentifyData id = identify();
+    ASSERT_TRUE(id.bit(idw::kEnabled85, idbit::kPowerManagement));
     const DriveModesRecord shown = driveModesFrom(id);
     EXPECT_EQ(shown.writeCache, kModeOn);
     EXPECT_EQ(shown.lookAhead, kModeOff);
-    ports_->clear();
-    EXPECT_EQ(shown.powerManagement, kModeOn);
-    ASSERT_EQ(sendDriveModes(shown), 1);  // unchanged, still all three
-    EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0x05, 0x55, 0x02}));
-    EXPECT_EQ(commandsSent(), (Bytes{0xEF, 0xEF, 0xEF}));
-    EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 2), (Bytes{0x02, 0, 0, 0, 0, 0xA0, 0xEF}));
+    EXPECT_EQ(shown.powerManagement, kModeOff);
+    EXPECT_EQ(sendDriveModes(shown, id), DriveModesResult::kSent);  // unchanged, still sent
+    EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0x55, 0x02}));
+    EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 1), (Bytes{0x02, 0, 0, 0, 0, 0xA0, 0xEF}));
 
     ports_->clear();
-    ASSERT_EQ(sendDriveModes({kModeOff, kModeOn, kModeOn}), 1);
-    EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0x05, 0xAA, 0x82}));
+    EXPECT_EQ(sendDriveModes({kModeOff, kModeOn, kModeOn}, id),
+              DriveModesResult::kPowerUnsupported);
+    EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0xAA, 0x82}));
     EXPECT_FALSE(drive().features().writeCache);
     EXPECT_TRUE(drive().features().lookAhead);
+}
+
+TEST_F(DriveModes, ARefusedPowerManagementSwitchIsToldAndTheRestStillGoes) {
+    // IDENTIFY words that claim the set, on a drive that aborts 05h.
+    IdentifyData id = identify();
+    id.word[idw::kSupported83] |= 1u << idbit::kApm;
+    EXPECT_EQ(sendDriveModes({kModeOn, kModeOn, kModeOn}, id), DriveModesResult::kPowerRefused);
+    EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0x05, 0xAA, 0x02}));
+    EXPECT_TRUE(drive().features().lookAhead);
+}
+
+TEST(PowerManagementLevel, TheCurrentLevelOrFEh) {
+    struct Case {
+        uint16_t word91;
+        uint8_t level;
+    };
+    for (const Case c : {Case{0x0080, 0x80}, Case{0x4001, 0x01}, Case{0x00FE, 0xFE},
+                         Case{0x0000, 0xFE}, Case{0x80FF, 0xFE}}) {
+        IdentifyData id{};
+        id.word[idw::kApmLevel] = c.word91;
+        EXPECT_EQ(powerManagementLevel(id), c.level) << c.word91;
+    }
+}
+
+class PowerManagedDrive : public DriveModes {
+    std::string profileText() const override {
+        std::string text = DriveCfgTest::profileText();
+        const std::string at = "erase-minutes 2\n";
+        text.insert(text.find(at) + at.size(), "apm yes\napm-level 80\n");
+        return text;
+    }
+};
+
+TEST_F(PowerManagedDrive, OffSticksAndOnSendsTheDrivesLevel) {
+    IdentifyData id = identify();
+    EXPECT_EQ(driveModesFrom(id).powerManagement, kModeOn);  // word 86 bit 3
+    ASSERT_EQ(sendDriveModes({kModeOn, kModeOff, kModeOff}, id), DriveModesResult::kSent);
+    EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 0), (Bytes{0x85, 0, 0, 0, 0, 0xA0, 0xEF}));
+    EXPECT_FALSE(drive().features().apmEnabled);
+
+    id = identify();
+    EXPECT_EQ(driveModesFrom(id).powerManagement, kModeOff);
+    ASSERT_EQ(sendDriveModes({kModeOn, kModeOff, kModeOn}, id), DriveModesResult::kSent);
+    EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 0), (Bytes{0x05, 0x80, 0, 0, 0, 0xA0, 0xEF}));
+    EXPECT_TRUE(drive().features().apmEnabled);
+    EXPECT_EQ(drive().features().apmLevel, 0x80);
+    EXPECT_EQ(driveModesFrom(identify()).powerManagement, kModeOn);
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include "ata/scripted_keys.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/fast_erase.h"
+#include "drivecfg/fast_erase_window.h"
+#include "drivecfg/window_fixture.h"
+#include "platform/keyboard.h"
 #include "services/ata_codes.h"
 #include "services/erase_password.h"
+#include "services/job_time.h"
 #include "sim/security_state.h"
 
 namespace {
@@ -83,6 +87,45 @@ TEST_F(FastEraseWithoutDrq, ARejectedEraseRemovesThePassword) {
     EXPECT_EQ(runFastErase(eraseSector(), watch), FastEraseResult::kRemoved);
     EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Винт отверг команду подготовки к стиранию",
                                                        "Стирание прервано"}));
+    EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
+}
+
+class FastEraseWindow : public DriveCfgWindowTest {};
+
+// The erase window of "Быстрая запись" on the screen: its two lines and, some seconds into the
+// two minutes the drive gives for the erase (word 89 = 1), the time gone and left; Esc then.
+TEST_F(FastEraseWindow, ShowsTheTimeGoneAndLeftUntilEsc) {
+    struct EscAfterSeconds final : platform::KeySource {
+        EscAfterSeconds() { platform::setKeySource(this); }
+        ~EscAfterSeconds() override { platform::setKeySource(nullptr); }
+        bool keyWaiting() override {
+            if (startMs == 0) startMs = jobClockMs();
+            if (!esc && jobClockMs() - startMs >= 7000) {
+                screen = screenText();
+                esc = true;
+            }
+            return esc;
+        }
+        int readKey() override { return esc ? (esc = false, 27) : -1; }
+        uint64_t startMs = 0;
+        bool esc = false;
+        std::string screen;
+    } keys;
+    // Slow enough that the two minutes of the erase outlast any stall of the host before the
+    // screen is taken.
+    pc_->setTimeScale(10.0);
+    answer<TButton>({kbEnter}, "", 0);  // OK in the confirmation
+    fastErase();
+    EXPECT_NE(keys.screen.find("Идет запись секторов..."), std::string::npos) << keys.screen;
+    EXPECT_NE(keys.screen.find("Hажмите ESC для выхода"), std::string::npos) << keys.screen;
+    // The drive's two minutes less the time gone, whenever the screen was taken.
+    unsigned elapsed = 0, left = 0;
+    ASSERT_TRUE(jobTimesShown(keys.screen, elapsed, left)) << keys.screen;
+    EXPECT_GE(elapsed, 2u);
+    // Each is cut to whole seconds.
+    EXPECT_GE(elapsed + left, 119u) << keys.screen;
+    EXPECT_LE(elapsed + left, 120u) << keys.screen;
+    EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Стирание прервано"}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
 }
 

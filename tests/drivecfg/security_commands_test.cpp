@@ -1,9 +1,12 @@
 // The security sequences against the virtual drive's SEC1-SEC6 state machine.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ata/scripted_keys.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/security_commands.h"
+#include "platform/keyboard.h"
 #include "services/ata_codes.h"
 #include "sim/security_state.h"
 #include "tv/cp866.h"
@@ -128,6 +131,46 @@ TEST_F(SecuritySequences, EscDuringTheEraseIsNotASuccess) {
     EXPECT_EQ(watch.started, 1);
     EXPECT_EQ(watch.ended, 1);
     EXPECT_TRUE(drive().busy());
+}
+
+TEST_F(SecuritySequences, TheEraseWaitTellsItsWindowEveryTickUntilEsc) {
+    lockWith("right");
+    ASSERT_EQ(securityUnlock(sectorFor("right"), false), SecurityResult::kDone);
+    // The keyboard is asked once a tick, after the drive; Esc at the third time.
+    struct EscAtThirdPoll final : platform::KeySource {
+        EscAtThirdPoll() { platform::setKeySource(this); }
+        ~EscAtThirdPoll() override { platform::setKeySource(nullptr); }
+        bool keyWaiting() override { return ++polls >= 3; }
+        int readKey() override { return 27; }
+        int polls = 0;
+    } keys;
+    struct Ticks : SecurityEraseWatch {
+        int ticks = 0;
+        void eraseTick() override { ++ticks; }
+    } watch;
+    EXPECT_EQ(securityErase(sectorFor("right"), watch), SecurityResult::kUnfinished);
+    EXPECT_EQ(watch.ticks, 2);
+    EXPECT_TRUE(drive().busy());
+}
+
+TEST(SecurityEraseTime, Words89And90InUnitsOfTwoMinutes) {
+    struct Case {
+        uint16_t word;
+        uint64_t ms;
+    };
+    constexpr uint64_t kMinute = 60000;
+    for (const Case c : {Case{0x0000, 0}, Case{0x0001, 2 * kMinute}, Case{0x00FE, 508 * kMinute},
+                         Case{0x00FF, 0},            // "more than 508 minutes"
+                         Case{0x1203, 6 * kMinute},  // the high byte is not part of the old form
+                         Case{0x8200, 1024 * kMinute}, Case{0xFFFF, 0}}) {
+        IdentifyData id{};
+        id.word[idw::kEraseTime] = c.word;
+        id.word[idw::kEnhancedEraseTime] = 0x0010;
+        EXPECT_EQ(securityEraseExpectedMs(id), c.ms) << c.word;
+        std::swap(id.word[idw::kEraseTime], id.word[idw::kEnhancedEraseTime]);
+        EXPECT_EQ(securityEraseExpectedMs(id, true), c.ms) << c.word;
+        EXPECT_EQ(securityEraseExpectedMs(id), 32 * kMinute);
+    }
 }
 
 }  // namespace

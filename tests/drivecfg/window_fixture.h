@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,19 @@ class DriveCfgWindowTest : public DriveCfgTest {
         size_t end = pos;
         for (size_t i = 0; i < count; ++i) end = nextChar(row, end);
         return row.substr(pos, end - pos);
+    }
+    // The first "Прошло H:MM:SS  Осталось H:MM:SS" line of `screen`, in seconds.
+    static bool jobTimesShown(const std::string& screen, unsigned& elapsed, unsigned& left) {
+        static const std::regex line(
+            "Прошло (\\d+):(\\d\\d):(\\d\\d)  Осталось (\\d+):(\\d\\d):(\\d\\d)");
+        std::smatch m;
+        if (!std::regex_search(screen, m, line)) return false;
+        auto seconds = [&m](int i) {
+            return std::stoul(m[i]) * 3600 + std::stoul(m[i + 1]) * 60 + std::stoul(m[i + 2]);
+        };
+        elapsed = static_cast<unsigned>(seconds(1));
+        left = static_cast<unsigned>(seconds(4));
+        return true;
     }
     bool shownAt(size_t wait, const std::string& utf8) const {
         return wait < screens_.size() && screens_[wait].find(utf8) != std::string::npos;

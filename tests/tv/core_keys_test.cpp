@@ -4,10 +4,10 @@
 #include <ncurses.h>
 
 #include "support/case_name.h"
-#include "tv/cp866.h"
 #include "tv/backends/key_translate.h"
-#include "tv/keys.h"
 #include "tv/backends/terminal_keys.h"
+#include "tv/cp866.h"
+#include "tv/keys.h"
 
 namespace {
 
@@ -116,10 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
         return characterName(info.param.utf8) + (info.param.alt ? "_alt" : "");
     });
 
-TEST(Keys, CharactersWithoutAKeyAreDropped) {
+TEST(Keys, CharactersWithoutAKeyAreDroppedAndThoseWithoutACodeAreMarked) {
     TEvent e{};
-    EXPECT_FALSE(tv::keyEventFromChar(U'€', false, e));
     EXPECT_FALSE(tv::keyEventFromChar(U'!', true, e));
+    EXPECT_FALSE(tv::keyEventFromChar(U'€', true, e));
+    // No character arrives, but a text field learns that one was typed.
+    for (char32_t u : {U'€', U'ß', U'中'}) {
+        ASSERT_TRUE(tv::keyEventFromChar(u, false, e)) << static_cast<unsigned>(u);
+        EXPECT_EQ(e.what, evKeyDown);
+        EXPECT_EQ(e.keyDown.keyCode, kbNoCp866Char);
+        EXPECT_EQ(e.keyDown.charScan.charCode, 0);
+    }
 }
 
 struct CursesCase {

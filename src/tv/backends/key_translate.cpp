@@ -14,7 +14,11 @@ TEvent keyEvent(ushort keyCode, ushort shiftState) {
 
 bool keyEventFromChar(char32_t u, bool alt, TEvent& event) {
     int c = unicodeToCp866(u);
-    if (c < 0) return false;
+    if (c < 0) {
+        if (alt || u < 0x20) return false;
+        event = keyEvent(kbNoCp866Char);
+        return true;
+    }
     if (alt) {
         if (c == 0x1B) {
             event = keyEvent(kbAltEsc, kbAltShift);

@@ -11,7 +11,8 @@ namespace tv {
 // The key event of a typed Unicode character: control characters as Ctrl keys (Tab, Enter,
 // Backspace and Esc as themselves), ASCII with its US scan code, Cyrillic as its CP866 byte with
 // the scan code of its key on the Russian layout. With `alt`, the Alt key code of the letter or
-// digit (Alt+Cyrillic gives the Alt code of its key). False when the character has no key.
+// digit (Alt+Cyrillic gives the Alt code of its key). A printable character CP866 has no code
+// for gives kbNoCp866Char. False when the character has no key.
 bool keyEventFromChar(char32_t u, bool alt, TEvent& event);
 
 // The key event of a special key: one of the framework's codes with the shift state it needs
