@@ -189,29 +189,52 @@ TEST_F(SeekTestTest, KeepingTheDataOnAHostileDriveLeavesNoSectorChangedUnnamed) 
             }
         } watching;
         std::vector<uint32_t> named;  // sectors a box says were not put back
-        bool failureBox = false;
+        std::string failureBox;       // the exit's box, and whether its sector was as it had been
+        uint32_t failureLba = 0;
+        bool asBeforeAtBox = false;
         watching.onTell = [&](const std::string& text) {
             const uint32_t lba =
                 static_cast<uint32_t>(std::stoul(text.substr(text.rfind('=') + 1)));
             if (text.rfind("Не восстановлено", 0) == 0) {
                 named.push_back(lba);
-            } else if (!failureBox) {
-                failureBox = true;
-                ++failuresSeen;
-                EXPECT_EQ(sector(lba), before[lba]) << hostile << ": " << text;
+            } else if (failureBox.empty()) {
+                failureBox = text;
+                failureLba = lba;
+                asBeforeAtBox = sector(lba) == before[lba];
             }
         };
         watching.stopAfter = 300;
         SeekPlan p = plan(SeekMode::kKeepData, 2, 40);
         p.order = SeekOrder::kRandom;
         runSeekTest(p, watching);
+        const auto isNamed = [&](uint32_t lba) {
+            return std::find(named.begin(), named.end(), lba) != named.end();
+        };
         for (uint32_t lba = 0; lba < kSectors; ++lba) {
-            if (std::find(named.begin(), named.end(), lba) != named.end()) continue;
-            EXPECT_EQ(sector(lba), before[lba]) << hostile << ": sector " << lba;
+            if (!isNamed(lba)) {
+                EXPECT_EQ(sector(lba), before[lba]) << hostile << ": sector " << lba;
+            }
+        }
+        if (!failureBox.empty()) {
+            ++failuresSeen;
+            if (!isNamed(failureLba)) {
+                EXPECT_TRUE(asBeforeAtBox) << hostile << ": " << failureBox;
+            }
         }
     }
     EXPECT_GT(failuresSeen, 0);  // the failure paths were taken, not only Esc
     std::filesystem::remove(image);
+}
+
+// A drive that takes no more writes once the pattern's write has hung it, not even after a reset:
+// the old contents cannot be put back, and a box of its own says so for that sector.
+TEST_F(SeekTestTest, ASectorThatCannotBePutBackIsNamed) {
+    boot("fault busy command 30 survives-reset");
+    EXPECT_EQ(runSeekTest(plan(SeekMode::kKeepData, 2, 9), observer), SeekExit::kTimeout);
+    ASSERT_EQ(observer.told.size(), 2u);
+    EXPECT_EQ(observer.told[0].text, "Превышено время ожидания\nLBA = 2");
+    EXPECT_EQ(observer.told[1].kind, ReportKind::kError);
+    EXPECT_EQ(observer.told[1].text, "Не восстановлено прежнее содержимое сектора, LBA = 2");
 }
 
 // Unreadable sectors are not overwritten when the data is to be kept.
