@@ -22,6 +22,8 @@ bool dataRequested(uint8_t status) {
 
 using ReadyTest = bool (*)(uint8_t status);
 
+int escBetweenCommands = 0;  // AtaEscBetweenCommands alive
+
 int pollTicks(ReadyTest ready, uint32_t limit) {
     const uint32_t start = biosTicks();
     for (;;) {
@@ -47,8 +49,9 @@ int pollUntilEsc(ReadyTest ready) {
 enum class BoundedPoll { kReady, kTimeUp, kEsc };
 
 // Polls until the drive is ready or the BSY limit has passed. Esc ends it within a tick,
-// whatever the limit (the settings allow a limit of 18 hours); keys typed ahead stay for the
-// program. `lastStatus` is the last status read.
+// whatever the limit (the settings allow a limit of 18 hours), unless an AtaEscBetweenCommands
+// keeps it for the job; keys typed ahead stay for the program. `lastStatus` is the last status
+// read.
 BoundedPoll pollBounded(ReadyTest ready, uint32_t limit, uint32_t& elapsed, uint8_t& lastStatus) {
     // The keyboard is asked on the first pass, then once a tick (and every kKeyPasses passes on
     // a clock that stands still), not on every status read: asking reads the terminal.
@@ -67,7 +70,7 @@ BoundedPoll pollBounded(ReadyTest ready, uint32_t limit, uint32_t& elapsed, uint
         }
         lastStatus = inportb(channel.statusPort);
         if (ready(lastStatus)) return BoundedPoll::kReady;
-        if (elapsed != keysAskedAt || ++passes == kKeyPasses) {
+        if (escBetweenCommands == 0 && (elapsed != keysAskedAt || ++passes == kKeyPasses)) {
             keysAskedAt = elapsed;
             passes = 0;
             if (takeWaitingKey(kEsc)) return BoundedPoll::kEsc;
@@ -101,6 +104,14 @@ int waitBounded(ReadyTest ready, DriveWaitFor waitedFor) {
 }
 
 }  // namespace
+
+AtaEscBetweenCommands::AtaEscBetweenCommands() {
+    ++escBetweenCommands;
+}
+
+AtaEscBetweenCommands::~AtaEscBetweenCommands() {
+    --escBetweenCommands;
+}
 
 uint32_t ticksSince(uint32_t start) {
     const uint32_t now = biosTicks();

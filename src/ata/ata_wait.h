@@ -29,5 +29,17 @@ int ataWaitNotBusy();
 // ready without a data request.
 int ataWaitDrq();
 
+// While one lives, the bounded waits (ataWaitNotBusy, ataWaitDrq and the transfers built on
+// them) leave Esc in the keyboard buffer instead of bringing up the "Ожидание BSY" dialog at
+// once: a job whose commands must run to their end (a write, whose data phase cannot be cut
+// short) reads the Esc between commands and stops there. The BSY time-out still asks.
+class AtaEscBetweenCommands {
+  public:
+    AtaEscBetweenCommands();
+    ~AtaEscBetweenCommands();
+    AtaEscBetweenCommands(const AtaEscBetweenCommands&) = delete;
+    AtaEscBetweenCommands& operator=(const AtaEscBetweenCommands&) = delete;
+};
+
 // The BIOS ticks elapsed since `start`, across the midnight roll-over.
 uint32_t ticksSince(uint32_t start);

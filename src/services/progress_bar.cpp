@@ -42,11 +42,34 @@ void TProgressBar::recompute() {
     // Callers keep progress within total; a zero total or a progress beyond it stays on the row.
     double p =
         total != 0 ? static_cast<double>(progress) / static_cast<double>(total) * 100.0f : 0.0;
-    const uint16_t newPercent = static_cast<uint16_t>(std::min(p, 100.0));
+    setPercent(static_cast<uint16_t>(std::min(p, 100.0)));
+}
+
+void TProgressBar::setPercent(uint16_t newPercent) {
     if (newPercent == percent) return;
     percent = newPercent;
     const int cells = static_cast<int>(percent / charValue);
     curWidth = static_cast<uint16_t>(std::clamp(cells, 0, std::max(width(), 0)));
+}
+
+void TProgressBar::showShare(uint64_t done, uint64_t workTotal) {
+    // Drawn only when the percentage moves: a scan reports its share many times a second.
+    const uint16_t shown = percent;
+    if (done >= workTotal) {
+        progress = total;
+        setPercent(100);
+    } else {
+        // The bar's own units (its 32-bit total) through long double, which holds a 48-bit
+        // count times the total closely enough; the percentage exactly, in integers, for any
+        // count that times 100 fits 64 bits (every sector count does).
+        progress = static_cast<uint32_t>(static_cast<long double>(done) * total / workTotal);
+        const uint64_t p = done <= UINT64_MAX / 100
+                               ? done * 100 / workTotal
+                               : static_cast<uint64_t>(static_cast<long double>(done) /
+                                                       static_cast<long double>(workTotal) * 100);
+        setPercent(static_cast<uint16_t>(std::min<uint64_t>(p, 99)));
+    }
+    if (percent != shown) drawView();
 }
 
 void TProgressBar::updateDirect(uint32_t newProgress) {

@@ -20,6 +20,11 @@ class TProgressBar : public TView {
     virtual void update(uint32_t progress);
     // The same for direct (non-virtual) calls.
     void updateDirect(uint32_t progress);
+    // `done` of `workTotal` units of the caller's own work (sectors, blocks: 64 bits), as that
+    // share of the bar: the percentage is the share itself, truncated, not a count of cells, and
+    // all of the work done (done >= workTotal, also when there was nothing to do) is 100 %.
+    // Redrawn only when the percentage changes.
+    void showShare(uint64_t done, uint64_t workTotal);
 
     // A new total: the bar starts again at 0 %, redrawn only when the old total was not 0.
     void setTotal(uint32_t newTotal);
@@ -39,6 +44,7 @@ class TProgressBar : public TView {
 
   private:
     void recompute();
+    void setPercent(uint16_t newPercent);
     int width() const { return size.x; }
 
     char backChar = '\xB2';

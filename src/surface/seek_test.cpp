@@ -22,6 +22,11 @@ namespace {
 constexpr unsigned kResetMs = 20;
 constexpr uint32_t kTicksPerMinute = 1080;
 constexpr size_t kSectorWords = kSectorBytes / 2;
+// A read can come back changed without any error showing (a bad cable, a failing controller):
+// the old contents are taken only from two clean reads that agree, out of at most four.
+constexpr int kSaveReads = 4;
+// A restore that does not read back as the old contents is written again, up to this often.
+constexpr int kRestoreTries = 3;
 
 bool readBound(const char* field, size_t size, bool whole, uint64_t& value) {
     char text[16] = {};
@@ -44,7 +49,10 @@ bool writing(SeekMode mode) {
 }
 
 // What one visit of an LBA came to.
-enum class Visit { kDone, kTimeout, kMismatch, kRestoreFailed };
+enum class Visit { kDone, kTimeout, kMismatch };
+
+// One timed read of a sector.
+enum class Read { kOk, kFailed, kTimeout };
 
 class SeekRun {
   public:
@@ -68,22 +76,24 @@ class SeekRun {
                 return SeekExit::kTimeLimit;
             }
             cur_ = path.current();
+            observer_.showMoved(moved_);
             observer_.showLba(cur_);
+            // On either failure the drive is settled, and the sector's old contents put back,
+            // before the box: the user reads it with the sector already as it was.
             switch (visit()) {
                 case Visit::kDone:
                     break;
                 case Visit::kTimeout:
                     settle();
                     tellWithLba(ReportKind::kError, cp866("Превышено время ожидания\nLBA = %lu"));
+                    tellIfNotRestored();
                     return SeekExit::kTimeout;
                 case Visit::kMismatch:
+                    settle();
                     tellWithLba(ReportKind::kError,
                                 cp866("не совпадают записанные данные, LBA = %lu"));
-                    settle();
+                    tellIfNotRestored();
                     return SeekExit::kMismatch;
-                case Visit::kRestoreFailed:
-                    settle();
-                    return SeekExit::kRestoreFailed;
             }
             path.next();
         }
@@ -114,20 +124,36 @@ class SeekRun {
     // with clearing BSY, or never (a rejected command), so nothing waits here.
     bool dataOffered() { return (status() & ata_status::kDrq) != 0; }
 
-    // Reset and stop the drive after a failed visit; the sector's old contents go back first
-    // when the pattern is on it.
+    void tellIfNotRestored() {
+        if (!notRestored_) return;
+        tellWithLba(ReportKind::kError,
+                    cp866("Не восстановлено прежнее содержимое сектора, LBA = %lu"));
+    }
+
+    // Reset and stop the drive after a failed visit; before it stops, the sector's old contents
+    // go back when the pattern may be on it, each write read back.
     void settle() {
         ataSoftReset(kResetMs);
         surfaceWaitNotBusyEsc();
         if (dirty_) {
             dirty_ = false;
-            if (!ataWriteSector(cur_, saved_)) {
-                tellWithLba(ReportKind::kError,
-                            cp866("Не восстановлено прежнее содержимое сектора, LBA = %lu"));
-            }
+            notRestored_ = !restoreAfterReset();
         }
         sendStandby();
         surfaceWaitNotBusyEsc();
+    }
+
+    // The drive's own waits, not the test's time-out: a slow drive is no reason to leave the
+    // pattern on the sector.
+    bool restoreAfterReset() {
+        for (int i = 0; i < kRestoreTries; ++i) {
+            uint8_t back[kSectorBytes];
+            if (ataWriteSector(cur_, saved_) && ataReadSectors(cur_, back, 1) &&
+                std::memcmp(back, saved_, kSectorBytes) == 0) {
+                return true;
+            }
+        }
+        return false;
     }
 
     Visit visit() {
@@ -141,10 +167,10 @@ class SeekRun {
             case SeekMode::kWriteRead:
                 return writeAndCompare();
             case SeekMode::kKeepData: {
-                bool clean = false;
-                if (!saveOldContents(clean)) return Visit::kTimeout;
-                // A sector whose contents could not be read is not overwritten.
-                if (!clean) return Visit::kDone;
+                const Read saved = saveOldContents();
+                if (saved == Read::kTimeout) return Visit::kTimeout;
+                // A sector whose contents could not be read for sure is not overwritten.
+                if (saved == Read::kFailed) return Visit::kDone;
                 const Visit v = writeAndCompare();
                 if (v != Visit::kDone) return v;
                 return putBack();
@@ -153,21 +179,49 @@ class SeekRun {
         return Visit::kDone;
     }
 
-    // False on a time-out; `clean` when the whole sector came without ERR.
-    bool saveOldContents(bool& clean) {
+    // READ SECTORS of `cur_` into `data` with timed waits. The data is taken whenever the drive
+    // offers it; kOk only when it offered it without ERR and ended without ERR and without a
+    // data request left up (the whole sector came).
+    Read readSector(uint8_t* data) {
         send(ata_cmd::kReadSectors);
-        if (!timed()) return false;
-        const uint8_t s = status();
-        clean = !(s & ata_status::kErr) && (s & ata_status::kDrq);
-        if (s & ata_status::kDrq) {
+        if (!timed()) return Read::kTimeout;
+        const uint8_t offered = status();
+        if (offered & ata_status::kDrq) {
             uint16_t words[kSectorWords];
             insw(channel.port(ata_port::kData), words, kSectorWords);
+            moved_ += kSectorBytes;
             for (size_t i = 0; i < kSectorWords; ++i) {
-                saved_[2 * i] = static_cast<uint8_t>(words[i]);
-                saved_[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+                data[2 * i] = static_cast<uint8_t>(words[i]);
+                data[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
             }
         }
-        return timed();
+        if (!timed()) return Read::kTimeout;
+        const bool clean = (offered & (ata_status::kDrq | ata_status::kErr)) == ata_status::kDrq &&
+                           (status() & (ata_status::kDrq | ata_status::kErr)) == 0;
+        return clean ? Read::kOk : Read::kFailed;
+    }
+
+    // The old contents into saved_, from two clean reads in a row that agree: kFailed when
+    // kSaveReads reads gave no such pair.
+    Read saveOldContents() {
+        uint8_t previous[kSectorBytes];
+        bool havePrevious = false;
+        for (int i = 0; i < kSaveReads; ++i) {
+            uint8_t data[kSectorBytes];
+            const Read r = readSector(data);
+            if (r == Read::kTimeout) return r;
+            if (r == Read::kFailed) {
+                havePrevious = false;
+                continue;
+            }
+            if (havePrevious && std::memcmp(previous, data, kSectorBytes) == 0) {
+                std::memcpy(saved_, data, kSectorBytes);
+                return Read::kOk;
+            }
+            std::memcpy(previous, data, kSectorBytes);
+            havePrevious = true;
+        }
+        return Read::kFailed;
     }
 
     void sendSector(const uint8_t* data) {
@@ -176,60 +230,53 @@ class SeekRun {
             words[i] = static_cast<uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
         }
         outsw(channel.port(ata_port::kData), words, kSectorWords);
+        moved_ += kSectorBytes;
+    }
+
+    // WRITE SECTORS of `data` to `cur_`, then READ SECTORS, with timed waits: kMismatch when
+    // what came back differs (or nothing came).
+    Visit writeAndReadBack(const uint8_t* data) {
+        send(ata_cmd::kWriteSectors);
+        if (!timed()) return Visit::kTimeout;
+        if (dataOffered()) sendSector(data);
+        if (!timed()) return Visit::kTimeout;
+        uint8_t readBack[kSectorBytes];
+        // What a rejected read leaves can never equal what was written.
+        for (size_t i = 0; i < kSectorBytes; ++i) readBack[i] = static_cast<uint8_t>(~data[i]);
+        if (readSector(readBack) == Read::kTimeout) return Visit::kTimeout;
+        return std::memcmp(readBack, data, kSectorBytes) == 0 ? Visit::kDone : Visit::kMismatch;
     }
 
     Visit writeAndCompare() {
         for (int b = 0; b < 4; ++b) pattern_[b] = static_cast<uint8_t>(cur_ >> (8 * b));
-        send(ata_cmd::kWriteSectors);
-        if (!timed()) return Visit::kTimeout;
-        if (dataOffered()) {
-            dirty_ = plan_.mode == SeekMode::kKeepData;
-            sendSector(pattern_);
-        }
-        if (!timed()) return Visit::kTimeout;
-        send(ata_cmd::kReadSectors);
-        if (!timed()) return Visit::kTimeout;
-        uint8_t readBack[kSectorBytes];
-        // What a rejected read leaves can never equal the pattern.
-        for (size_t i = 0; i < kSectorBytes; ++i) readBack[i] = static_cast<uint8_t>(~pattern_[i]);
-        if (dataOffered()) {
-            uint16_t words[kSectorWords];
-            insw(channel.port(ata_port::kData), words, kSectorWords);
-            for (size_t i = 0; i < kSectorWords; ++i) {
-                readBack[2 * i] = static_cast<uint8_t>(words[i]);
-                readBack[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
-            }
-        }
-        if (!timed()) return Visit::kTimeout;
-        return std::memcmp(readBack, pattern_, kSectorBytes) == 0 ? Visit::kDone : Visit::kMismatch;
+        // From the command on the pattern may be on the sector, whatever the status shows
+        // (a data request that came and went may still have taken the data).
+        if (plan_.mode == SeekMode::kKeepData) dirty_ = true;
+        return writeAndReadBack(pattern_);
     }
 
+    // The old contents back, read back and compared; a restore that reads back different is
+    // written again. Still different after kRestoreTries: a mismatch, and the failure path
+    // tries once more after a reset.
     Visit putBack() {
-        send(ata_cmd::kWriteSectors);
-        if (!timed()) return Visit::kTimeout;
-        if (!dataOffered()) {
-            tellWithLba(ReportKind::kError,
-                        cp866("Не восстановлено прежнее содержимое сектора, LBA = %lu"));
-            dirty_ = false;  // the drive refuses the write: a second try would fare no better
-            return Visit::kRestoreFailed;
+        for (int i = 0; i < kRestoreTries; ++i) {
+            const Visit v = writeAndReadBack(saved_);
+            if (v == Visit::kTimeout) return v;
+            if (v == Visit::kDone) {
+                dirty_ = false;
+                return v;
+            }
         }
-        sendSector(saved_);
-        if (!timed()) return Visit::kTimeout;
-        if (status() & ata_status::kErr) {
-            tellWithLba(ReportKind::kError,
-                        cp866("Не восстановлено прежнее содержимое сектора, LBA = %lu"));
-            dirty_ = false;
-            return Visit::kRestoreFailed;
-        }
-        dirty_ = false;
-        return Visit::kDone;
+        return Visit::kMismatch;
     }
 
     const SeekPlan& plan_;
     SeekObserver& observer_;
     CommandBlock block_;
     uint32_t cur_ = 0;
-    bool dirty_ = false;  // the pattern is on a sector whose old contents are in saved_
+    bool dirty_ = false;        // the pattern may be on a sector whose old contents are in saved_
+    bool notRestored_ = false;  // the failure path could not put the old contents back
+    uint64_t moved_ = 0;        // bytes through the data port
     uint8_t pattern_[kSectorBytes];
     uint8_t saved_[kSectorBytes] = {};
 };

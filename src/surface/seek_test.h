@@ -34,11 +34,13 @@ struct SeekPlan {
 };
 
 // How the test ended.
-enum class SeekExit { kEsc, kTimeLimit, kMismatch, kTimeout, kRestoreFailed };
+enum class SeekExit { kEsc, kTimeLimit, kMismatch, kTimeout };
 
 class SeekObserver : public TaskMonitor {
   public:
     virtual void showLba(uint32_t lba) { (void)lba; }
+    // The bytes moved through the data port so far (the writing modes), before each visit.
+    virtual void showMoved(uint64_t bytes) { (void)bytes; }
 };
 
 // The defaults: linear, seek only, 0 .. capacity - 2, 100 ms, no limit.
@@ -74,7 +76,9 @@ class SeekPath {
 // The four letters repeated over the pattern sector.
 extern const char seekPatternWord[5];
 
-// Runs the test to one of its exits; the messages of the exits go to `observer.tell`.
+// Runs the test to one of its exits; the messages of the exits go to `observer.tell`. In mode 3
+// a sector whose old contents could not be put back is named in a box of its own after the
+// exit's box.
 SeekExit runSeekTest(const SeekPlan& plan, SeekObserver& observer);
 
 // Texts of the exits.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "ata/ata_registers.h"
 #include "ata/identify_queries.h"
+#include "platform/bios_clock.h"
 #include "services/dialog_run.h"
+#include "services/job_time.h"
 #include "services/report.h"
 #include "surface/seek_test.h"
 #include "surface/surface_wait.h"
@@ -51,21 +54,39 @@ ushort runSeekParamsDialog(SeekParams& params) {
     return runDialog(d, &params);
 }
 
+// The machine time of the test's limit: a minute is 1080 BIOS ticks.
+constexpr double kMsPerLimitMinute = 1080 * 86400000.0 / platform::BiosClock::kTicksPerDay;
+
+// The test's window: the LBA and the time line (elapsed, and with a limit the time left; the
+// writing modes their speed). Wide enough for the whole time line; the other fields keep their
+// places.
 class SeekWindow : public SeekObserver {
   public:
-    SeekWindow() {
-        window_ = new TDialog(TRect(10, 5, 45, 13), cp866("Тест позиционирования"));
+    explicit SeekWindow(const SeekPlan& plan)
+        : limitMs_(static_cast<uint64_t>(plan.minutes * kMsPerLimitMinute)),
+          movesData_(plan.mode == SeekMode::kWriteRead || plan.mode == SeekMode::kKeepData) {
+        window_ = new TDialog(TRect(10, 5, 62, 13), cp866("Тест позиционирования"));
         window_->insert(new TStaticText(TRect(2, 1, 30, 2), cp866("Идет тест позиционирования")));
         window_->insert(new TStaticText(TRect(2, 3, 7, 4), "LBA:"));
         window_->insert(new TInputLine(TRect(7, 3, 20, 4), sizeof lbaText_));
+        time_ = new TParamText(TRect(2, 4, 2 + kJobTimeTextWidth, 5));
+        window_->insert(time_);
         window_->insert(new TStaticText(TRect(2, 5, 30, 6), cp866("Нажмите ESC для останова")));
         showNotice(window_);
     }
     ~SeekWindow() override { TObject::destroy(window_); }
 
+    void showMoved(uint64_t bytes) override { moved_ = bytes; }
     void showLba(uint32_t lba) override {
         std::snprintf(lbaText_, sizeof lbaText_, "%lu", static_cast<unsigned long>(lba));
         window_->setData(lbaText_);
+        const uint64_t elapsed = clock_.elapsedMs();
+        const std::string time = jobTimeText(elapsed, std::min(elapsed, limitMs_), limitMs_,
+                                             movesData_ ? moved_ : kNoSpeed);
+        if (time != timeShown_) {
+            timeShown_ = time;
+            time_->setText("%s", time.c_str());
+        }
     }
     bool stopRequested() override { return escPressed(); }
     // The exits' boxes come after the window has gone.
@@ -78,9 +99,19 @@ class SeekWindow : public SeekObserver {
   private:
     char lbaText_[11] = {};  // any 32-bit value fits; the test reaches 28-bit LBAs
     TDialog* window_ = nullptr;
+    TParamText* time_ = nullptr;
+    std::string timeShown_;
+    const uint64_t limitMs_;  // 0: no limit, no time left
+    const bool movesData_;
+    uint64_t moved_ = 0;
+    JobTime clock_;
 };
 
 }  // namespace
+
+std::unique_ptr<SeekObserver> openSeekWindow(const SeekPlan& plan) {
+    return std::make_unique<SeekWindow>(plan);
+}
 
 void seekTest() {
     SeekParams params;
@@ -102,6 +133,5 @@ void seekTest() {
                 cp866("Тест позиционирования работает с 28-битными LBA:\nне выше 268435455"));
             return;
     }
-    SeekWindow window;
-    runSeekTest(plan, window);
+    runSeekTest(plan, *openSeekWindow(plan));
 }

@@ -23,18 +23,6 @@ constexpr char kBarFill = '\xB2';
 constexpr int kBlankedLbaBytes = 10;
 }  // namespace
 
-uint32_t pass1BarValue(uint64_t done, uint64_t total) {
-    if (total == 0) return 0;
-    // 52 × a 48-bit count stays far inside 64 bits; a short range moves the bar all the same.
-    return static_cast<uint32_t>(done * VerifyPassWindow::kBarCells / total);
-}
-
-uint32_t pass2BarValue(uint64_t k, uint64_t blocks) {
-    const double scale =
-        blocks > VerifyPassWindow::kBarCells ? blocks / double{VerifyPassWindow::kBarCells} : 1.0;
-    return static_cast<uint32_t>(static_cast<double>(k) / scale);
-}
-
 VerifyPassWindow::VerifyPassWindow(int pass, DefectList* list, int blocks)
     : pass_(pass), blocks_(blocks) {
     const bool first = pass == 1;
@@ -100,11 +88,8 @@ void VerifyPassWindow::showLba(uint64_t lba) {
 }
 
 void VerifyPassWindow::progress(uint64_t done, uint64_t total) {
-    const uint32_t value = pass_ == 1 ? pass1BarValue(done, total) : pass2BarValue(done, blocks_);
-    if (value != barValue_ && bar_) {
-        barValue_ = value;
-        bar_->update(value);
-    }
+    // Pass 1: sectors of the range; pass 2: blocks of the pass-1 list already looked at.
+    if (bar_) bar_->showShare(done, total);
     show();
 }
 

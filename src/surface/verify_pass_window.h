@@ -44,7 +44,6 @@ class VerifyPassWindow : public VerifyObserver {
     int pass_;
     int blocks_;
     int count_ = 0;
-    uint32_t barValue_ = UINT32_MAX;
     Record record_{};
     Record shown_{};  // what the fields show
     TDialog* window_ = nullptr;
@@ -54,8 +53,3 @@ class VerifyPassWindow : public VerifyObserver {
     TStaticText* escHint_ = nullptr;
     TDefectListViewer* viewer_ = nullptr;
 };
-
-// The bar's cell for pass 1 (`done` of `total` sectors) and pass 2 (block k of `blocks`: one
-// cell per block up to 52 blocks, fewer cells per block beyond).
-uint32_t pass1BarValue(uint64_t done, uint64_t total);
-uint32_t pass2BarValue(uint64_t k, uint64_t blocks);

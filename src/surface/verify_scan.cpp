@@ -180,6 +180,7 @@ int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
             break;
         }
     }
+    if (result == 1) observer.progress(span, span);  // the refreshes stop short of the end
     --statusFreeze;
     doneBeep();
     return result;
@@ -236,6 +237,9 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
             }
             if (found) observer.defectsChanged(run.count2);
         }
+    }
+    if (result == 1) {
+        observer.progress(static_cast<uint64_t>(run.count1), static_cast<uint64_t>(run.count1));
     }
     doneBeep();
     return result;

@@ -107,13 +107,19 @@ WriteOutcome runWriteTest(const WritePlan& plan, WriteObserver& observer) {
     // Downward the first command writes the last block of the range, the last one its first.
     uint64_t cur = plan.backward ? plan.end - n : plan.start;
     const uint64_t steps = span / n;
-    for (uint64_t step = 0; step < steps; ++step) {
+    // Esc waits for the command in flight: a write's data phase is not left half done, and an
+    // Esc read inside a wait would bring up the BSY dialog and count the step as failed.
+    const AtaEscBetweenCommands escBetweenCommands;
+    uint64_t step = 0;
+    for (; step < steps; ++step) {
         if ((cur & kRefreshMask) == 0 || everySector) {
             observer.showLba(cur);
-            observer.progress(cur - plan.start, span);
+            observer.progress(step * n, span);
         }
         if (observer.stopRequested()) {
             outcome.result = -1;
+            outcome.stopped = true;
+            outcome.stoppedAt = cur;
             break;
         }
         ++statusFreeze;
@@ -142,6 +148,7 @@ WriteOutcome runWriteTest(const WritePlan& plan, WriteObserver& observer) {
             cur += n;
         }
     }
+    if (step == steps) observer.progress(span, span);
     statusFreeze = 0;
     doneBeep();
     return outcome;

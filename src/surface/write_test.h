@@ -36,8 +36,14 @@ struct WriteOutcome {
     int result = 1;
     uint64_t failedSteps = 0;  // commands the drive rejected or whose wait was given up
     uint64_t firstFailedLba = 0;
+    // Esc, read between commands (a command in flight runs to its end first): `stoppedAt` is
+    // the LBA of the first command not sent.
+    bool stopped = false;
+    uint64_t stoppedAt = 0;
 };
 
+// `progress` gets the sectors the commands so far have covered, of the range's sectors,
+// whichever the direction; a run that reaches its end reports the whole range.
 class WriteObserver : public TaskMonitor {
   public:
     virtual void showLba(uint64_t lba) { (void)lba; }

@@ -2,9 +2,12 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
+#include "ata/ata_transfer.h"
 #include "ata/identify_queries.h"
 #include "services/dialog_run.h"
+#include "services/job_time.h"
 #include "services/notify_clusters.h"
 #include "services/progress_bar.h"
 #include "services/report.h"
@@ -50,17 +53,20 @@ ushort runWriteParamsDialog(WriteParams& params) {
     return runDialog(d, &params);
 }
 
-// "Идет запись": the LBA and a bar of 31 cells, shown while the test writes.
+// "Идет запись": the LBA, a bar of 31 cells and the time line, shown while the test writes.
+// The window is wide enough for the whole time line; the other fields keep their places.
 class WriteWindow : public WriteObserver {
   public:
     WriteWindow() {
-        window_ = new TDialog(TRect(5, 7, 40, 15), cp866("Идет запись"));
+        window_ = new TDialog(TRect(5, 7, 57, 15), cp866("Идет запись"));
         window_->insert(new TStaticText(TRect(6, 2, 10, 3), "LBA:"));
         auto* lba = new TInputLine(TRect(11, 2, 25, 3), sizeof lbaText_);
         lba->options = 0;
         window_->insert(lba);
         bar_ = new TProgressBar(TRect(2, 4, 33, 5), kBarCells, '\xB2');
         window_->insert(bar_);
+        time_ = new TParamText(TRect(2, 5, 2 + kJobTimeTextWidth, 6));
+        window_->insert(time_);
         window_->insert(new TStaticText(TRect(3, 6, 30, 7), cp866("Нажмите ESC для останова")));
         std::snprintf(lbaText_, sizeof lbaText_, "%10s", "");
         window_->setData(lbaText_);
@@ -72,10 +78,11 @@ class WriteWindow : public WriteObserver {
         std::snprintf(lbaText_, sizeof lbaText_, "%" PRIu64, lba);
     }
     void progress(uint64_t done, uint64_t total) override {
-        const uint32_t value = total ? static_cast<uint32_t>(done * kBarCells / total) : 0;
-        if (value != barValue_) {
-            barValue_ = value;
-            bar_->update(value);
+        bar_->showShare(done, total);
+        const std::string time = clock_.text(done, total, done * kSectorBytes);
+        if (time != timeShown_) {
+            timeShown_ = time;
+            time_->setText("%s", time.c_str());
         }
         window_->setData(lbaText_);
     }
@@ -83,12 +90,18 @@ class WriteWindow : public WriteObserver {
 
   private:
     char lbaText_[16] = {};  // a 48-bit LBA of 15 digits
-    uint32_t barValue_ = UINT32_MAX;
     TDialog* window_ = nullptr;
     TProgressBar* bar_ = nullptr;
+    TParamText* time_ = nullptr;
+    std::string timeShown_;
+    JobTime clock_;
 };
 
 }  // namespace
+
+std::unique_ptr<WriteObserver> openWriteWindow() {
+    return std::make_unique<WriteWindow>();
+}
 
 void writeTest() {
     fillWriteParams(writeParams, identifySectors());
@@ -98,18 +111,22 @@ void writeTest() {
         reportError(cp866("Hеправильно указаны LBA"));
         return;
     }
-    WriteOutcome outcome;
-    {
-        WriteWindow window;
-        outcome = runWriteTest(plan, window);
+    WriteOutcome outcome = runWriteTest(plan, *openWriteWindow());
+    std::string text;
+    if (outcome.stopped) {
+        char stopped[80];
+        std::snprintf(stopped, sizeof stopped, cp866("Запись остановлена на LBA = %" PRIu64),
+                      outcome.stoppedAt);
+        text = stopped;
     }
     if (outcome.failedSteps == 0) {
-        reportInformation(cp866("\x03Конец записи"));
+        reportInformation(outcome.stopped ? text.c_str() : cp866("\x03Конец записи"));
         return;
     }
-    char text[160];
-    std::snprintf(text, sizeof text,
+    char failed[160];
+    std::snprintf(failed, sizeof failed,
                   cp866("Не записано команд: %" PRIu64 "\nпервый LBA = %" PRIu64),
                   outcome.failedSteps, outcome.firstFailedLba);
-    reportError(text);
+    text += (text.empty() ? "" : "\n") + std::string(failed);
+    reportError(text.c_str());
 }

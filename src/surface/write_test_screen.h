@@ -2,4 +2,11 @@
 // window, and the final box.
 #pragma once
 
+#include <memory>
+
+#include "surface/write_test.h"
+
 void writeTest();
+
+// "Идет запись", the window the test runs in: on the desktop while it lives.
+std::unique_ptr<WriteObserver> openWriteWindow();

@@ -106,6 +106,33 @@ TEST_F(ProgressBarTest, SetTotalStartsAgainAndRedrawsOnlyAfterANonZeroTotal) {
     EXPECT_EQ(row(31).substr(12 * 3, 5), "  0 %");
 }
 
+// A share of the caller's own work: the percentage is the share, not a count of cells, and
+// only all of the work is 100 %.
+TEST_F(ProgressBarTest, AShareOfTheWorkShowsItsOwnPercentageAndEndsAtAHundred) {
+    struct Case {
+        uint64_t done, total;
+        const char* text;
+        int inverted;
+    };
+    // 31 cells, total 31, as in the write test's window.
+    const Case cases[] = {
+        {0, 10000000, "  0 %", 0},
+        {1, 3, " 33 %", 10},
+        {9997184, 10000000, " 99 %", 30},  // a bar of cells would stop at 96 %
+        {(1ull << 48) - 1, 1ull << 48, " 99 %", 30},
+        {10000000, 10000000, "100 %", 31},
+        {12, 10, "100 %", 31},
+        {0, 0, "100 %", 31},  // nothing to do is all done
+    };
+    makeBar(31, 31);
+    for (const Case& c : cases) {
+        bar->showShare(c.done, c.total);
+        EXPECT_EQ(row(31).substr(12 * 3, 5), c.text) << c.done << " of " << c.total;
+        EXPECT_EQ(invertedCells(31), c.inverted) << c.done << " of " << c.total;
+        EXPECT_LE(bar->getProgress(), 31u);
+    }
+}
+
 TEST_F(ProgressBarTest, StreamsAndReadsBackItsFields) {
     makeBar(31, 31);
     bar->update(10);

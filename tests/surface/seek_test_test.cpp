@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 
 #include "surface_fixture.h"
 
@@ -158,6 +160,81 @@ TEST_F(SeekTestTest, AReadBackThatDiffersEndsTheTest) {
         EXPECT_EQ(sector(5), std::vector<uint8_t>(512, 0x11));
     }
     std::filesystem::remove(image);
+}
+
+// A drive behind a channel that misbehaves at random (reads that come back changed without an
+// error, busy spells, lost data phases) over sectors of random contents: keeping the data may
+// stop the test, but no sector is left changed without a box that names it, and a sector the
+// box of a failure names is already as it was when the box comes up.
+TEST_F(SeekTestTest, KeepingTheDataOnAHostileDriveLeavesNoSectorChangedUnnamed) {
+    constexpr uint32_t kSectors = 64;
+    const auto image = std::filesystem::temp_directory_path() /
+                       ("morv_seek_hostile_" + std::to_string(::getpid()) + ".img");
+    std::string contents(512 * kSectors, '\0');
+    std::mt19937 random(2027);
+    for (char& c : contents) c = static_cast<char>(random());
+    const char* hostiles[] = {"7 30", "3 40 data", "11 30 data drq", "5 50 data error glitch",
+                              "19 30"};
+    int failuresSeen = 0;
+    for (const char* hostile : hostiles) {
+        std::ofstream(image, std::ios::binary | std::ios::trunc) << contents;
+        boot("image " + image.string() + "\nhostile " + hostile, kSectors);
+        std::vector<std::vector<uint8_t>> before;
+        for (uint32_t lba = 0; lba < kSectors; ++lba) before.push_back(sector(lba));
+        struct Watching : Observer {
+            std::function<void(const std::string&)> onTell;
+            void tell(ReportKind kind, const char* text) override {
+                Observer::tell(kind, text);
+                onTell(told.back().text);
+            }
+        } watching;
+        std::vector<uint32_t> named;  // sectors a box says were not put back
+        std::string failureBox;       // the exit's box, and whether its sector was as it had been
+        uint32_t failureLba = 0;
+        bool asBeforeAtBox = false;
+        watching.onTell = [&](const std::string& text) {
+            const uint32_t lba =
+                static_cast<uint32_t>(std::stoul(text.substr(text.rfind('=') + 1)));
+            if (text.rfind("Не восстановлено", 0) == 0) {
+                named.push_back(lba);
+            } else if (failureBox.empty()) {
+                failureBox = text;
+                failureLba = lba;
+                asBeforeAtBox = sector(lba) == before[lba];
+            }
+        };
+        watching.stopAfter = 300;
+        SeekPlan p = plan(SeekMode::kKeepData, 2, 40);
+        p.order = SeekOrder::kRandom;
+        runSeekTest(p, watching);
+        const auto isNamed = [&](uint32_t lba) {
+            return std::find(named.begin(), named.end(), lba) != named.end();
+        };
+        for (uint32_t lba = 0; lba < kSectors; ++lba) {
+            if (!isNamed(lba)) {
+                EXPECT_EQ(sector(lba), before[lba]) << hostile << ": sector " << lba;
+            }
+        }
+        if (!failureBox.empty()) {
+            ++failuresSeen;
+            if (!isNamed(failureLba)) {
+                EXPECT_TRUE(asBeforeAtBox) << hostile << ": " << failureBox;
+            }
+        }
+    }
+    EXPECT_GT(failuresSeen, 0);  // the failure paths were taken, not only Esc
+    std::filesystem::remove(image);
+}
+
+// A drive that takes no more writes once the pattern's write has hung it, not even after a reset:
+// the old contents cannot be put back, and a box of its own says so for that sector.
+TEST_F(SeekTestTest, ASectorThatCannotBePutBackIsNamed) {
+    boot("fault busy command 30 survives-reset");
+    EXPECT_EQ(runSeekTest(plan(SeekMode::kKeepData, 2, 9), observer), SeekExit::kTimeout);
+    ASSERT_EQ(observer.told.size(), 2u);
+    EXPECT_EQ(observer.told[0].text, "Превышено время ожидания\nLBA = 2");
+    EXPECT_EQ(observer.told[1].kind, ReportKind::kError);
+    EXPECT_EQ(observer.told[1].text, "Не восстановлено прежнее содержимое сектора, LBA = 2");
 }
 
 // Unreadable sectors are not overwritten when the data is to be kept.

@@ -2,6 +2,7 @@
 // passes in their two formats, and the main paths as the user goes through them.
 #include <cinttypes>
 
+#include "platform/pc.h"
 #include "services/commands.h"
 #include "sim/drive.h"
 #include "surface/lba_range_dialog.h"
@@ -182,6 +183,107 @@ TEST_F(SurfaceWindowsTest, PassWindowFieldsFollowTheRefreshes) {
     pass2.showLba(2051);
     pass2.progress(1, 4);
     EXPECT_NE(lbaRow().find("LBA:  2051 "), std::string::npos) << lbaRow();
+}
+
+}  // namespace
+
+namespace {
+
+// The row of the screen that holds `utf8`, from it on.
+std::string rowFrom(const std::string& screen, const std::string& utf8) {
+    const size_t at = screen.find(utf8);
+    if (at == std::string::npos) return {};
+    return screen.substr(at, screen.find('\n', at) - at);
+}
+
+// The write window's bar shows the share of the range written, to the end, and its time line
+// the time so far, the time left and the speed.
+TEST_F(SurfaceWindowsTest, WriteWindowShowsTheShareWrittenAndTheTime) {
+    start("");
+    const std::unique_ptr<WriteObserver> window = openWriteWindow();
+    window->showLba(2000000);
+    delay(200);  // machine time: past the tenth of a second a speed needs
+    window->progress(5000000, 10000000);
+    const std::string half = screenText();
+    EXPECT_NE(rowFrom(half, "▓").find(" 50 %"), std::string::npos) << half;
+    const std::string time = rowFrom(half, "Прошло 0:");
+    EXPECT_NE(time.find("Осталось 0:"), std::string::npos) << half;
+    EXPECT_NE(time.find(" МБ/с"), std::string::npos) << half;
+    window->progress(9997184, 10000000);  // the last refresh of a range: not yet all
+    EXPECT_NE(rowFrom(screenText(), "▓").find(" 99 %"), std::string::npos) << screenText();
+    window->progress(10000000, 10000000);
+    EXPECT_NE(rowFrom(screenText(), "▓").find("100 %"), std::string::npos) << screenText();
+    EXPECT_NE(rowFrom(screenText(), "Прошло").find("Осталось 0:00:00"), std::string::npos);
+}
+
+// Both pass windows' bars: the share of the pass's work, 100 % when all of it is done, for a
+// range that does not start at 0 and a pass-2 list shorter than the bar.
+TEST_F(SurfaceWindowsTest, PassBarsShowTheShareOfTheirWork) {
+    start("");
+    struct Case {
+        int pass;
+        uint64_t done, total;
+        const char* shown;
+    } cases[] = {{1, 0, 9999872, "  0 %"},
+                 {1, 4999936, 9999872, " 50 %"},
+                 {1, 9998336, 9999872, " 99 %"},
+                 {1, 9999872, 9999872, "100 %"},
+                 {2, 5, 10, " 50 %"},
+                 {2, 10, 10, "100 %"},
+                 {2, 103, 104, " 99 %"},
+                 {2, 104, 104, "100 %"}};
+    DefectList list{kPass2ListCapacity};
+    for (const Case& c : cases) {
+        VerifyPassWindow window(c.pass, &list, static_cast<int>(c.total));
+        window.progress(c.done, c.total);
+        EXPECT_NE(rowFrom(screenText(), "▓").find(c.shown), std::string::npos)
+            << c.pass << ": " << c.done << " of " << c.total << "\n"
+            << screenText();
+    }
+}
+
+// Esc, already waiting when the run begins: nothing is written and the box says where the
+// test stopped.
+TEST_F(SurfaceWindowsTest, WriteTestStoppedByEscSaysWhere) {
+    start("", 3000000);
+    answers_.push_back([this] {
+        backend_->injectText("\t\t2000000\t3000000\r");
+        backend_->injectKey(kbEsc);
+    });
+    answerKeys({kbEnter});
+    writeTest();
+    EXPECT_TRUE(waitShowed(1, "Запись остановлена на LBA = 1999872")) << waitScreen(1);
+    EXPECT_FALSE(waitShowed(1, "Конец записи"));
+    EXPECT_NE(sector(1999872)[16], '*');
+}
+
+// The seek window's time line: elapsed always, the time left with a limit, the speed in the
+// modes that move data.
+TEST_F(SurfaceWindowsTest, SeekWindowShowsItsTimeLine) {
+    struct Case {
+        SeekMode mode;
+        uint16_t minutes;
+        bool left, speed;
+    } cases[] = {{SeekMode::kWriteRead, 1, true, true},
+                 {SeekMode::kKeepData, 0, false, true},
+                 {SeekMode::kSeekOnly, 2, true, false},
+                 {SeekMode::kVerify, 0, false, false}};
+    start("");
+    for (const Case& c : cases) {
+        SeekPlan plan;
+        plan.mode = c.mode;
+        plan.minutes = c.minutes;
+        const std::unique_ptr<SeekObserver> window = openSeekWindow(plan);
+        delay(200);
+        window->showMoved(2000000);
+        window->showLba(1234567);
+        const std::string screen = screenText();
+        EXPECT_NE(rowFrom(screen, "LBA:").find("1234567"), std::string::npos) << screen;
+        const std::string time = rowFrom(screen, "Прошло 0:");
+        ASSERT_FALSE(time.empty()) << screen;
+        EXPECT_EQ(time.find("Осталось") != std::string::npos, c.left) << time;
+        EXPECT_EQ(time.find("МБ/с") != std::string::npos, c.speed) << time;
+    }
 }
 
 }  // namespace

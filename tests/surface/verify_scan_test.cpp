@@ -14,11 +14,17 @@ class VerifyScanTest : public SurfaceTest {
     struct Observer : Recording<VerifyObserver> {
         void defectsChanged(int count) override { lastCount = count; }
         void progress(uint64_t done, uint64_t total) override {
-            EXPECT_LT(done, total);
+            EXPECT_LE(done, total);
+            if (progressCalls > 0 && total == lastTotal) {
+                EXPECT_GE(done, lastDone);
+            }
+            lastDone = done;
+            lastTotal = total;
             ++progressCalls;
         }
         int lastCount = 0;
         int progressCalls = 0;
+        uint64_t lastDone = 0, lastTotal = 0;
     };
 
     std::vector<DefectEntry> entries(DefectList& list, int count) {
@@ -65,6 +71,30 @@ TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
     EXPECT_EQ(sectors[0].code, 0x40);
     EXPECT_EQ(sectors[1].lba, 5000u);
     EXPECT_EQ(sectors[1].code, kAtaTimeoutCode);
+}
+
+// Whatever the range, a pass that runs to its end reports all of its work done: pass 1 the
+// sectors of the range, pass 2 the blocks of the pass-1 list.
+TEST_F(VerifyScanTest, EachPassEndsWithAllOfItsWorkDone) {
+    struct Case {
+        uint64_t start, end;
+    } cases[] = {{0, 8192}, {300, 10000}, {2000000, 2001000}, {16384, 16384 * 3 + 100}};
+    for (const Case& c : cases) {
+        boot("defect unc " + std::to_string(c.start + 600) + "\ndefect unc " +
+                 std::to_string(c.end - 1),
+             3000000);
+        observer = Observer{};
+        VerifyRun run;
+        range(run, c.start, c.end);
+        ASSERT_EQ(verifyPass1(run, observer), 1) << c.start;
+        EXPECT_EQ(observer.lastTotal, run.end - run.start) << c.start;
+        EXPECT_EQ(observer.lastDone, observer.lastTotal) << c.start;
+        ASSERT_EQ(run.count1, 2) << c.start;
+        observer = Observer{};
+        ASSERT_EQ(verifyPass2(run, observer), 1) << c.start;
+        EXPECT_EQ(observer.lastTotal, 2u) << c.start;
+        EXPECT_EQ(observer.lastDone, 2u) << c.start;
+    }
 }
 
 TEST_F(VerifyScanTest, WithoutTimeLimitsSlowBlocksAreNotListed) {

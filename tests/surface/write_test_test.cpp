@@ -5,7 +5,10 @@
 #include "ata/bsy_wait_prompt.h"
 
 #include <cstring>
+#include <utility>
 
+#include "ata/scripted_keys.h"
+#include "surface/surface_wait.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -139,6 +142,83 @@ TEST_F(WriteTestTest, ADeadDriveAsksOnceAndEndsTheRun) {
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(out.result, -1);
     EXPECT_EQ(out.failedSteps, 1u);
+}
+
+// The share of the work done, whichever the direction and wherever the range lies: it only
+// grows, and a run that reaches its end reports the whole range.
+TEST_F(WriteTestTest, ProgressIsTheWorkDoneAndEndsWithTheWholeRange) {
+    struct Progress : Observer {
+        void progress(uint64_t done, uint64_t total) override { calls.emplace_back(done, total); }
+        std::vector<std::pair<uint64_t, uint64_t>> calls;
+    };
+    struct Case {
+        const char* start;
+        const char* end;
+        int direction, step;
+    } cases[] = {
+        {"2000000", "2012000", 1, 1},  // downward: the position falls, the work done grows
+        {"2000000", "2012000", 0, 1},
+        {"4352", "13000", 1, 0},
+        {"256", "9000", 0, 1},
+    };
+    for (const Case& c : cases) {
+        boot("", 3000000);
+        Progress progress;
+        const WritePlan p = plan(c.start, c.end, c.direction, c.step, 3000000);
+        ASSERT_EQ(runWriteTest(p, progress).result, 1);
+        const uint64_t span = p.end - p.start;
+        ASSERT_GE(progress.calls.size(), 2u) << c.start;
+        uint64_t before = 0;
+        for (const auto& [done, total] : progress.calls) {
+            EXPECT_EQ(total, span) << c.start;
+            EXPECT_GE(done, before) << c.start << " direction " << c.direction;
+            before = done;
+        }
+        EXPECT_EQ(progress.calls.back().first, span) << c.start << " direction " << c.direction;
+    }
+}
+
+// Esc pressed while a command runs (the drive busy with it) stops the test once that command is
+// done: no BSY dialog, nothing counted as failed, and the outcome names where it stopped.
+TEST_F(WriteTestTest, EscDuringACommandStopsAfterIt) {
+    // 2000000 .. 2011000 is 1999872 .. 2010880 in blocks of 256.
+    struct Case {
+        int direction;
+        uint64_t second, stoppedAt;  // the second command's LBA, the third's
+    } cases[] = {{0, 2000128, 2000384}, {1, 2010368, 2010112}};
+    for (const Case& c : cases) {
+        boot("fault slow command 30 ms 50", 3000000);
+        ScriptedKeys keys(true);
+        // The real keyboard poll between commands; the Esc comes just before the second command,
+        // so the drive's waits of that command find it waiting.
+        struct Keyboard : Observer {
+            explicit Keyboard(ScriptedKeys& k) : keys(k) {}
+            bool stopRequested() override {
+                const bool esc = escPressed();
+                if (++polls == 2) keys.press(27);
+                return esc;
+            }
+            ScriptedKeys& keys;
+        } keyboard(keys);
+        static int prompts;
+        prompts = 0;
+        const BsyWaitPrompt previous = setBsyWaitPrompt([](unsigned, DriveWaitFor) {
+            ++prompts;
+            return BsyWaitChoice::kAbandon;
+        });
+        const WriteOutcome out =
+            runWriteTest(plan("2000000", "2011000", c.direction, 1, 3000000), keyboard);
+        setBsyWaitPrompt(previous);
+        EXPECT_EQ(prompts, 0) << c.direction;
+        EXPECT_EQ(out.result, -1);
+        EXPECT_TRUE(out.stopped);
+        EXPECT_EQ(out.stoppedAt, c.stoppedAt) << c.direction;
+        EXPECT_EQ(out.failedSteps, 0u) << c.direction;
+        EXPECT_TRUE(written(c.second)) << c.direction;  // the command in flight, whole
+        EXPECT_TRUE(written(c.second + 255)) << c.direction;
+        EXPECT_FALSE(written(c.stoppedAt)) << c.direction;
+        EXPECT_FALSE(written(c.stoppedAt + 255)) << c.direction;
+    }
 }
 
 TEST_F(WriteTestTest, EscEndsTheRun) {
