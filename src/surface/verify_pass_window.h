@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "surface/verify_scan.h"
 #include "tv/tvtypes.h"
@@ -13,6 +15,7 @@ class TInputLine;
 class TProgressBar;
 class TStaticText;
 class TDefectListViewer;
+class TJobTimeView;
 
 class VerifyPassWindow : public VerifyObserver {
   public:
@@ -23,11 +26,14 @@ class VerifyPassWindow : public VerifyObserver {
     void showLba(uint64_t lba) override;
     void defectsChanged(int count) override;
     void progress(uint64_t done, uint64_t total) override;
+    void sectorsDone(uint64_t done, uint64_t total) override;
     bool stopRequested() override;
 
     // Removes the bar and the Esc hint, adds "Выход", "Сохранить" and "Проход 2" (pass 1) or
-    // "Скрыть" (pass 2), and runs the window modally: cmCancel, cmYes (save) or cmOK.
-    ushort runResult();
+    // "Скрыть" (pass 2), and runs the window modally: cmCancel, cmYes (save) or cmOK. A pass
+    // that was stopped says where, on the bar's row, so that its list is not taken for the
+    // whole range's.
+    ushort runResult(std::optional<uint64_t> stoppedAt = std::nullopt);
 
     TDialog* window() const { return window_; }
 
@@ -53,7 +59,11 @@ class VerifyPassWindow : public VerifyObserver {
     TProgressBar* bar_ = nullptr;
     TStaticText* escHint_ = nullptr;
     TDefectListViewer* viewer_ = nullptr;
+    TJobTimeView* time_ = nullptr;
 };
+
+// "прервано на LBA N" (CP866): where a stopped pass had got to.
+std::string stoppedAtText(uint64_t lba);
 
 // The bar's cell for pass 1 (`done` of `total` sectors) and pass 2 (block k of `blocks`: one
 // cell per block up to 52 blocks, fewer cells per block beyond).
