@@ -223,9 +223,9 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
         if (block.lba == previousBlock) continue;
         previousBlock = block.lba;
         const uint64_t last = pass2BlockEnd(run, block.lba);
-        const uint64_t doneBefore = done;
-        for (uint64_t cur = block.lba; cur < last; ++cur) {
-            observer.sectorsDone(doneBefore + (cur - block.lba), total);
+        uint64_t cur = block.lba;
+        for (; cur < last; ++cur) {
+            observer.sectorsDone(done + (cur - block.lba), total);
             observer.showLba(cur);
             observer.progress(static_cast<uint64_t>(k), static_cast<uint64_t>(run.count1));
             if (observer.stopRequested()) {
@@ -268,10 +268,9 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
                 found = true;
             }
             if (found) observer.defectsChanged(run.count2);
-            done = doneBefore + (cur + 1 - block.lba);
         }
         // A block given up by Esc counts as done: the pass goes on with the next one.
-        if (result == 1 && last > block.lba) done = doneBefore + (last - block.lba);
+        done += (result == 1 ? std::max(last, block.lba) : cur) - block.lba;
     }
     observer.sectorsDone(result == 1 ? total : done, total);
     doneBeep();
