@@ -149,23 +149,36 @@ class Stage {
         if (!wait()) return false;
         if (!(status() & ata_status::kErr) && ataWaitDrq()) {
             ataWriteData(buffer_, sizeof buffer_);
-            failed = false;
-            send(lba, ata_cmd::kReadVerify);
-            if (useTimeLimit_) {
-                if (waitNotBusyWholeTicks(verifyTicks_) == 1) {
-                    ataSoftReset(kResetMs);
-                    failed = true;
-                    delay(kVerifyStallPauseMs);
-                }
-            } else if (!wait()) {
+            // The drive lays the track down after it has the table and stays busy meanwhile. A
+            // command written then is ignored, and the status read after it would be the
+            // format's: only a verify sent to a drive that has finished can judge the sector.
+            if (!wait()) return false;
+            if (!abandoned_ && !(status() & ata_status::kErr) && !verifyAfterFormat(lba, failed)) {
                 return false;
             }
-            if (status() & (ata_status::kErr | ata_status::kBsy)) failed = true;
-            // The format has emptied the track: its good sectors get their data back.
-            if (ataWaitNotBusy() != 1) abandoned_ = true;
-            restoreTrack(saved);
+            // The format has emptied the track: its good sectors get their data back, unless
+            // the drive no longer answers.
+            if (!abandoned_ && ataWaitNotBusy() != 1) abandoned_ = true;
+            if (!abandoned_) restoreTrack(saved);
         }
         observer_.showStep(HidingStep::kNone);
+        return true;
+    }
+
+    // The read-back after a format: `failed` stays set unless the verify ends in time without
+    // ERR. False when Esc ended the wait.
+    bool verifyAfterFormat(uint32_t lba, bool& failed) {
+        send(lba, ata_cmd::kReadVerify);
+        if (useTimeLimit_) {
+            if (waitNotBusyWholeTicks(verifyTicks_) == 1) {
+                ataSoftReset(kResetMs);
+                delay(kVerifyStallPauseMs);
+                return true;
+            }
+        } else if (!wait()) {
+            return false;
+        }
+        if (!abandoned_ && !(status() & (ata_status::kErr | ata_status::kBsy))) failed = false;
         return true;
     }
 
@@ -191,7 +204,9 @@ int hideDefects(DefectList& list, int count, double pass2Limit, bool useTimeLimi
     int beyond28 = 0;
     uint64_t firstBeyond = 0;
     int result = 1;
-    for (int k = 0; k < count; ++k) {
+    int k = 0;
+    for (; k < count; ++k) {
+        observer.sectorsDone(static_cast<uint64_t>(k), static_cast<uint64_t>(count));
         DefectEntry entry;
         list.get(k, entry);
         const bool reachable = entry.lba < kLba28Limit;
@@ -226,6 +241,7 @@ int hideDefects(DefectList& list, int count, double pass2Limit, bool useTimeLimi
         }
         observer.showCounts(counts.hidden, counts.notHidden);
     }
+    observer.sectorsDone(static_cast<uint64_t>(k), static_cast<uint64_t>(count));
     if (beyond28 != 0) {
         char text[200];
         std::snprintf(text, sizeof text,

@@ -22,6 +22,11 @@ class HidingObserver : public TaskMonitor {
         (void)hidden;
         (void)notHidden;
     }
+    // `done` of the `total` listed sectors are through: before each, and at the end.
+    virtual void sectorsDone(uint64_t done, uint64_t total) {
+        (void)done;
+        (void)total;
+    }
 };
 
 struct HidingCounts {

@@ -6,6 +6,7 @@
 #include "services/dialog_run.h"
 #include "surface/defect_hiding.h"
 #include "surface/surface_wait.h"
+#include "surface/verify_time_view.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
@@ -26,6 +27,11 @@ class HidingWindow : public HidingObserver {
         window_->insert(new TStaticText(TRect(6, 5, 16, 6), cp866("Не скрыто:")));
         addField(TRect(17, 5, 26, 6), sizeof record_.notHiddenText);
         window_->insert(new TStaticText(TRect(6, 10, 31, 11), cp866("Нажмите ESC для выхода")));
+        // Between the LBA and the counts, as wide as the window allows, where the final box
+        // leaves it in view; hiding moves too little data for a speed, so the line is elapsed
+        // time and time left only.
+        time_ = new TJobTimeView(TRect(1, 3, 34, 4), false);
+        window_->insert(time_);
         window_->setData(&record_);
         showNotice(window_);
     }
@@ -61,6 +67,7 @@ class HidingWindow : public HidingObserver {
         if (step == HidingStep::kWrite) TProgram::deskTop->drawView();
     }
     bool stopRequested() override { return escPressed(); }
+    void sectorsDone(uint64_t done, uint64_t total) override { time_->showWork(done, total); }
 
   private:
     void addField(const TRect& r, int size) {
@@ -77,6 +84,7 @@ class HidingWindow : public HidingObserver {
     } record_{};
     TDialog* window_ = nullptr;
     TStaticText* stepText_ = nullptr;
+    TJobTimeView* time_ = nullptr;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "services/progress_bar.h"
 #include "surface/defect_list_viewer.h"
 #include "surface/surface_wait.h"
+#include "surface/verify_time_view.h"
 #include "tv/button.h"
 #include "tv/commands.h"
 #include "tv/cp866.h"
@@ -23,8 +24,7 @@ constexpr char kBarFill = '\xB2';
 constexpr int kBlankedLbaBytes = 10;
 }  // namespace
 
-VerifyPassWindow::VerifyPassWindow(int pass, DefectList* list, int blocks)
-    : pass_(pass), blocks_(blocks) {
+VerifyPassWindow::VerifyPassWindow(int pass, DefectList* list) : pass_(pass) {
     const bool first = pass == 1;
     window_ = new TDialog(TRect(3, 0, 60, 23),
                           first ? cp866("Верификация: проход 1") : cp866("Верификция: проход 2"));
@@ -48,6 +48,9 @@ VerifyPassWindow::VerifyPassWindow(int pass, DefectList* list, int blocks)
     window_->insert(viewer_);
     escHint_ = new TStaticText(TRect(3, 21, 30, 22), cp866("Нажмите ESC для останова"));
     window_->insert(escHint_);
+    // Between the bar and the list's heading: the one free row across the window.
+    time_ = new TJobTimeView(TRect(2, 5, 2 + kJobTimeTextWidth, 6), true);
+    window_->insert(time_);
     std::memset(record_.lbaText, ' ', kBlankedLbaBytes);
     std::snprintf(record_.countText, sizeof record_.countText, "0");
     window_->setData(&record_);
@@ -98,22 +101,35 @@ void VerifyPassWindow::defectsChanged(int count) {
     viewer_->setRange(count);
     viewer_->focusItem(count - 1);
     viewer_->drawView();
-    if (pass_ == 1) {
-        std::snprintf(record_.countText, sizeof record_.countText, "%d", count);
-        show();
-        window_->drawView();
-    }
+    // Both passes: pass 2 also writes the count before each sector, which leaves out a defect
+    // in the last sector it verifies.
+    std::snprintf(record_.countText, sizeof record_.countText, "%d", count);
+    show();
+    window_->drawView();
+}
+
+void VerifyPassWindow::sectorsDone(uint64_t done, uint64_t total) {
+    time_->showWork(done, total);
 }
 
 bool VerifyPassWindow::stopRequested() {
     return escPressed();
 }
 
-ushort VerifyPassWindow::runResult() {
+std::string stoppedAtText(uint64_t lba) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %" PRIu64, cp866("прервано на LBA"), lba);
+    return text;
+}
+
+ushort VerifyPassWindow::runResult(std::optional<uint64_t> stoppedAt) {
     TObject::destroy(bar_);
     bar_ = nullptr;
     TObject::destroy(escHint_);
     escHint_ = nullptr;
+    if (stoppedAt) {
+        window_->insert(new TStaticText(TRect(2, 4, 54, 5), stoppedAtText(*stoppedAt).c_str()));
+    }
     window_->insert(new TButton(TRect(19, 20, 29, 22), cp866("Выход"), cmCancel, bfNormal));
     window_->insert(new TButton(TRect(31, 20, 44, 22), cp866("Сохранить"), cmYes, bfNormal));
     window_->insert(new TButton(TRect(5, 20, 17, 22),

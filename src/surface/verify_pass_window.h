@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "surface/verify_scan.h"
 #include "tv/tvtypes.h"
@@ -13,21 +15,25 @@ class TInputLine;
 class TProgressBar;
 class TStaticText;
 class TDefectListViewer;
+class TJobTimeView;
 
 class VerifyPassWindow : public VerifyObserver {
   public:
     // `pass` 1 or 2; `blocks` the pass-1 count that pass 2 works through.
-    VerifyPassWindow(int pass, DefectList* list, int blocks = 0);
+    VerifyPassWindow(int pass, DefectList* list);
     ~VerifyPassWindow() override;
 
     void showLba(uint64_t lba) override;
     void defectsChanged(int count) override;
     void progress(uint64_t done, uint64_t total) override;
+    void sectorsDone(uint64_t done, uint64_t total) override;
     bool stopRequested() override;
 
     // Removes the bar and the Esc hint, adds "Выход", "Сохранить" and "Проход 2" (pass 1) or
-    // "Скрыть" (pass 2), and runs the window modally: cmCancel, cmYes (save) or cmOK.
-    ushort runResult();
+    // "Скрыть" (pass 2), and runs the window modally: cmCancel, cmYes (save) or cmOK. A pass
+    // that was stopped says where, on the bar's row, so that its list is not taken for the
+    // whole range's.
+    ushort runResult(std::optional<uint64_t> stoppedAt = std::nullopt);
 
     TDialog* window() const { return window_; }
 
@@ -42,7 +48,6 @@ class VerifyPassWindow : public VerifyObserver {
     void show();
 
     int pass_;
-    int blocks_;
     int count_ = 0;
     Record record_{};
     Record shown_{};  // what the fields show
@@ -52,4 +57,8 @@ class VerifyPassWindow : public VerifyObserver {
     TProgressBar* bar_ = nullptr;
     TStaticText* escHint_ = nullptr;
     TDefectListViewer* viewer_ = nullptr;
+    TJobTimeView* time_ = nullptr;
 };
+
+// "прервано на LBA N" (CP866): where a stopped pass had got to.
+std::string stoppedAtText(uint64_t lba);

@@ -74,6 +74,26 @@ void copyText(char* field, size_t size, const char* text) {
     std::snprintf(field, size, "%s", text);
 }
 
+// Where pass 2 stops in the pass-1 block at `lba`: its end, the chosen end or the drive's.
+uint64_t pass2BlockEnd(const VerifyRun& run, uint64_t lba) {
+    return std::min({lba + kBlockSectors, run.end, run.capacity});
+}
+
+// The sectors pass 2 verifies: those of every block of pass 1, a block listed twice once.
+uint64_t pass2Sectors(VerifyRun& run) {
+    uint64_t sectors = 0;
+    uint64_t previousBlock = UINT64_MAX;
+    for (int k = 0; k < run.count1; ++k) {
+        DefectEntry block;
+        run.list1.get(k, block);
+        if (block.lba == previousBlock) continue;
+        previousBlock = block.lba;
+        const uint64_t last = pass2BlockEnd(run, block.lba);
+        if (last > block.lba) sectors += last - block.lba;
+    }
+    return sectors;
+}
+
 }  // namespace
 
 const char* pass1OverflowText() {
@@ -129,8 +149,11 @@ int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
     surfaceWaitNotBusyEsc();  // warm-up: the heads go to the start; Esc here is ignored
     ++statusFreeze;
     int result = 1;
+    run.stoppedAt.reset();
     const uint64_t span = run.end - run.start;
-    for (uint64_t cur = run.start; cur < run.end; cur += kBlockSectors) {
+    uint64_t cur = run.start;
+    for (; cur < run.end; cur += kBlockSectors) {
+        observer.sectorsDone(cur - run.start, span);
         if ((cur & kRefreshMask) == 0) {
             observer.showLba(cur);
             observer.progress(cur - run.start, span);
@@ -181,6 +204,8 @@ int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
         }
     }
     if (result == 1) observer.progress(span, span);  // the refreshes stop short of the end
+    if (result != 1) run.stoppedAt = cur;
+    observer.sectorsDone(std::min(cur, run.end) - run.start, span);
     --statusFreeze;
     doneBeep();
     return result;
@@ -188,6 +213,9 @@ int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
 
 int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
     int result = 1;
+    run.stoppedAt.reset();
+    const uint64_t total = pass2Sectors(run);
+    uint64_t done = 0;
     uint64_t previousBlock = UINT64_MAX;
     for (int k = 0; k < run.count1 && result == 1; ++k) {
         DefectEntry block;
@@ -195,12 +223,15 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
         // A block listed twice (a time-out that then showed ERR) is looked at once.
         if (block.lba == previousBlock) continue;
         previousBlock = block.lba;
-        const uint64_t last = std::min({block.lba + kBlockSectors, run.end, run.capacity});
-        for (uint64_t cur = block.lba; cur < last; ++cur) {
+        const uint64_t last = pass2BlockEnd(run, block.lba);
+        uint64_t cur = block.lba;
+        for (; cur < last; ++cur) {
+            observer.sectorsDone(done + (cur - block.lba), total);
             observer.showLba(cur);
             observer.progress(static_cast<uint64_t>(k), static_cast<uint64_t>(run.count1));
             if (observer.stopRequested()) {
                 result = -1;
+                run.stoppedAt = cur;
                 break;
             }
             verify(run, cur, 1);
@@ -220,6 +251,7 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
                 if (!record(run.list2, run.count2, {cur, kAtaTimeoutCode}, pass2OverflowText(),
                             observer)) {
                     result = -1;
+                    run.stoppedAt = cur;
                     break;
                 }
                 found = true;
@@ -230,6 +262,7 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
                 if (!record(run.list2, run.count2, {cur, static_cast<uint16_t>(error)},
                             pass2OverflowText(), observer)) {
                     result = -1;
+                    run.stoppedAt = cur;
                     if (found) observer.defectsChanged(run.count2);
                     break;
                 }
@@ -237,10 +270,13 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
             }
             if (found) observer.defectsChanged(run.count2);
         }
+        // A block given up by Esc counts as done: the pass goes on with the next one.
+        done += (result == 1 ? std::max(last, block.lba) : cur) - block.lba;
     }
     if (result == 1) {
         observer.progress(static_cast<uint64_t>(run.count1), static_cast<uint64_t>(run.count1));
     }
+    observer.sectorsDone(result == 1 ? total : done, total);
     doneBeep();
     return result;
 }
@@ -273,8 +309,15 @@ double measureVerifyTime(int pass) {
     return sum / (kRounds - 1);
 }
 
+double measuredLimitFloorMs() {
+    constexpr double kFieldStepMs = 0.01;  // the last digit of "%6.2lf"
+    const double stopwatchUnitMs = 500.0 / static_cast<double>(std::max<uint32_t>(tscPer500ms, 1));
+    return std::max(kFieldStepMs, stopwatchUnitMs);
+}
+
 void verifyLimitsFromMeasurement(double pass0Ms, double pass1Ms, double& pass1Limit,
                                  double& pass2Limit) {
-    pass1Limit = (std::ceil(pass0Ms) + 3.0) * 2.0;
-    pass2Limit = pass1Ms * 1.5;
+    const double floor = measuredLimitFloorMs();
+    pass1Limit = std::max((std::ceil(pass0Ms) + 3.0) * 2.0, floor);
+    pass2Limit = std::max(pass1Ms * 1.5, floor);
 }

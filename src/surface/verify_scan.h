@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "services/task_monitor.h"
 #include "surface/defect_list.h"
@@ -40,6 +41,9 @@ struct VerifyRun {
     DefectList list2{kPass2ListCapacity};
     int count1 = 0;
     int count2 = 0;
+    // Where the last pass was stopped (Esc, or a full list): the LBA it had got to and not
+    // finished; empty when it ran to its end.
+    std::optional<uint64_t> stoppedAt;
 };
 
 class VerifyObserver : public TaskMonitor {
@@ -48,6 +52,12 @@ class VerifyObserver : public TaskMonitor {
     virtual void showLba(uint64_t lba) { (void)lba; }
     // The pass's list now holds `count` entries, the newest last.
     virtual void defectsChanged(int count) { (void)count; }
+    // `done` of the pass's `total` sectors are verified: after every command, and once more
+    // when the pass ends, whether run to its end or stopped.
+    virtual void sectorsDone(uint64_t done, uint64_t total) {
+        (void)done;
+        (void)total;
+    }
 };
 
 // Fills the record's fields for the dialog (step 1 of every round of the dialog): start 0, end
@@ -74,9 +84,14 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer);
 // the drive busy for two ticks.
 double measureVerifyTime(int pass);
 // Both limits from the two measurements: (⌈pass 0⌉ + 3) × 2 and 1.5 × pass 1 (a failed
-// measurement, 999.0, gives 2004.00 and 1498.50).
+// measurement, 999.0, gives 2004.00 and 1498.50). Neither goes below measuredLimitFloorMs: a
+// drive that answers faster than the clock can tell would otherwise get a limit that the field
+// shows, and reads back, as 0, which means "no time at all".
 void verifyLimitsFromMeasurement(double pass0Ms, double pass1Ms, double& pass1Limit,
                                  double& pass2Limit);
+// The smallest limit a measurement gives: one step of the limit fields ("%6.2lf", 0.01 ms), or
+// one unit of the stopwatch when that is coarser.
+double measuredLimitFloorMs();
 
 // Warning texts of the full lists.
 const char* pass1OverflowText();

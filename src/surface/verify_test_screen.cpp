@@ -1,6 +1,7 @@
 #include "surface/verify_test_screen.h"
 
 #include <cstdio>
+#include <string>
 
 #include "ata/ata_registers.h"
 #include "services/ata_codes.h"
@@ -33,6 +34,14 @@ double measureWithWindow(int pass) {
 void save(DefectList& list, int count) {
     TaskMonitor monitor;
     saveDefectFile(kDefectFileName, list, count, monitor);
+}
+
+// A pass that found nothing: a stopped one says where it stopped, since the rest of the range
+// was not looked at.
+void reportNothingFound(const VerifyRun& run) {
+    std::string text = cp866("\x03Дефекты не обнаружены");
+    if (run.stoppedAt) text += "\n\x03" + stoppedAtText(*run.stoppedAt);
+    reportInformation(text.c_str());
 }
 
 }  // namespace
@@ -71,22 +80,22 @@ void verifyTest() {
         VerifyPassWindow window(1, &run.list1);
         verifyPass1(run, window);
         if (run.count1 == 0) {
-            reportInformation(cp866("\x03Дефекты не обнаружены"));
+            reportNothingFound(run);
             return;
         }
-        const ushort choice = window.runResult();
+        const ushort choice = window.runResult(run.stoppedAt);
         if (choice == cmYes) save(run.list1, run.count1);
         if (choice != cmOK) return;
     }
     ushort choice = cmCancel;
     {
-        VerifyPassWindow window(2, &run.list2, run.count1);
+        VerifyPassWindow window(2, &run.list2);
         verifyPass2(run, window);
         if (run.count2 == 0) {
-            reportInformation(cp866("\x03Дефекты не обнаружены"));
+            reportNothingFound(run);
             return;
         }
-        choice = window.runResult();
+        choice = window.runResult(run.stoppedAt);
     }
     if (choice == cmYes) save(run.list2, run.count2);
     if (choice == cmOK) runDefectHiding(run.list2, run.count2, run.pass2Limit, run.useTimeLimit);

@@ -8,19 +8,23 @@
 
 namespace {
 
+// Alt-D on the default drive over start .. end; true once pass 1's result dialog shows.
+bool runPass1(TmuxSession& morv, const char* start, const char* end) {
+    if (!morv.started() || !morv.waitForText(" 170h M")) return false;
+    morv.sendKey("M-d");
+    if (!morv.waitForText("Верификация секторов в LBA")) return false;
+    morv.sendText(start);
+    morv.sendKey("Tab");
+    morv.sendText(end);
+    morv.sendKey("Enter");
+    // The result dialog: the pass's keys are read and dropped while it runs.
+    return morv.waitForText("Выход");
+}
+
 TEST(SurfaceVerifyEndToEnd, VerifyFindsThePendingSectorsAndHidesThem) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
     TmuxSession morv{MORV_BINARY};
-    ASSERT_TRUE(morv.started());
-    ASSERT_TRUE(morv.waitForText(" 170h M")) << morv.capture();
-    morv.sendKey("M-d");
-    ASSERT_TRUE(morv.waitForText("Верификация секторов в LBA")) << morv.capture();
-    morv.sendText("29999900");
-    morv.sendKey("Tab");
-    morv.sendText("30000600");
-    morv.sendKey("Enter");
-    // The result dialog: the pass's keys are read and dropped while it runs.
-    ASSERT_TRUE(morv.waitForText("Выход")) << morv.capture();
+    ASSERT_TRUE(runPass1(morv, "29999900", "30000600")) << morv.capture();
     EXPECT_TRUE(morv.shows("29999872 - 30000127")) << morv.capture();
     morv.sendKey("Enter");
     ASSERT_TRUE(morv.waitForText("Скрыть")) << morv.capture();
@@ -31,6 +35,24 @@ TEST(SurfaceVerifyEndToEnd, VerifyFindsThePendingSectorsAndHidesThem) {
     ASSERT_TRUE(morv.waitForText("Скрытие дефектов закончено")) << morv.capture();
     EXPECT_TRUE(morv.shows("Скрыто:     3")) << morv.capture();
     EXPECT_TRUE(morv.shows("Не скрыто:  0")) << morv.capture();
+    morv.sendKey("Enter");
+    ASSERT_TRUE(morv.waitForTextGone("Скрытие дефектов")) << morv.capture();
+}
+
+// The default drive's incurable sector: pass 2 finds it, and hiding, which rewrites it and
+// formats its track, still counts it as not hidden, since it does not read afterwards.
+TEST(SurfaceVerifyEndToEnd, AnIncurableSectorIsNotHidden) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+    TmuxSession morv{MORV_BINARY};
+    ASSERT_TRUE(runPass1(morv, "1234000", "1235000")) << morv.capture();
+    EXPECT_TRUE(morv.shows("1234432 - 1234687")) << morv.capture();
+    morv.sendKey("Enter");
+    ASSERT_TRUE(morv.waitForText("Скрыть")) << morv.capture();
+    EXPECT_TRUE(morv.shows("1234567")) << morv.capture();
+    morv.sendKey("Enter");
+    ASSERT_TRUE(morv.waitForText("Скрытие дефектов закончено")) << morv.capture();
+    EXPECT_TRUE(morv.shows("Скрыто:     0")) << morv.capture();
+    EXPECT_TRUE(morv.shows("Не скрыто:  1")) << morv.capture();
     morv.sendKey("Enter");
     ASSERT_TRUE(morv.waitForTextGone("Скрытие дефектов")) << morv.capture();
 }

@@ -2,6 +2,11 @@
 // ones by FORMAT TRACK (whose track keeps its good data), incurable ones stay.
 #include "surface/defect_hiding.h"
 
+#include <string>
+#include <vector>
+
+#include "ata/ata_operations.h"
+
 #include "surface_fixture.h"
 
 namespace {
@@ -16,14 +21,17 @@ class DefectHidingTest : public SurfaceTest {
             hidden = h;
             notHidden = n;
         }
+        void sectorsDone(uint64_t done, uint64_t total) override { work.emplace_back(done, total); }
+        std::vector<std::pair<uint64_t, uint64_t>> work;
         int formats = 0;
         uint16_t hidden = 0, notHidden = 0;
     };
-    int hide(std::initializer_list<uint64_t> lbas, bool useTimeLimit = true) {
+    int hide(std::initializer_list<uint64_t> lbas, bool useTimeLimit = true,
+             double pass2Limit = 20.0) {
         DefectList list(30000);
         int count = 0;
         for (uint64_t lba : lbas) list.put(count++, {lba, 0x40});
-        return hideDefects(list, count, 20.0, useTimeLimit, observer, counts);
+        return hideDefects(list, count, pass2Limit, useTimeLimit, observer, counts);
     }
     Observer observer;
     HidingCounts counts;
@@ -94,6 +102,46 @@ TEST_F(DefectHidingTest, AWaitGivenUpEndsTheStageWithTheSectorNotHidden) {
     EXPECT_EQ(observer.notHidden, 1);
     EXPECT_EQ(le32(sector(710)), 710u);
     EXPECT_NE(sector(710)[5], 0xA5);
+}
+
+// Each defect kind of the profile format on a drive that takes its time, as the built-in ones
+// do (a format keeps it busy for a while): a sector counts as hidden exactly when it reads
+// afterwards. The final read-back may only be sent once the format has ended; one that fails,
+// runs past its limit or is given up leaves the sector not hidden.
+TEST_F(DefectHidingTest, EachDefectKindIsHiddenOnlyWhenItReadsAfterwards) {
+    struct Case {
+        const char* profile;
+        bool useTimeLimit;
+        double pass2Limit;  // read as seconds by the verify after the format
+        int result;
+        bool hidden;
+        bool formatted;
+    } cases[] = {
+        {"defect unc 700", false, 20.0, 1, false, true},
+        {"defect pending 700", false, 20.0, 1, true, false},
+        {"defect format 700", false, 20.0, 1, true, true},
+        {"defect idnf 700", false, 20.0, 1, false, true},
+        {"defect slow 700 ms 5", false, 20.0, 1, true, false},
+        // Ten minutes a read: past the one-tick read step and past the verify's second.
+        {"defect slow 700 ms 600000", true, 1.0, 1, false, true},
+        // The verify after the format outlasts the BSY limit and is given up.
+        {"defect format 700\nfault slow command 40 times 1 ms 600000", false, 20.0, -1, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        boot(c.profile, 1000000, false, true);
+        observer = Observer{};
+        counts = HidingCounts{};
+        EXPECT_EQ(hide({700}, c.useTimeLimit, c.pass2Limit), c.result);
+        EXPECT_EQ(counts.hidden, c.hidden ? 1 : 0);
+        EXPECT_EQ(counts.notHidden, c.hidden ? 0 : 1);
+        EXPECT_EQ(observer.formats, c.formatted ? 1 : 0);
+        // A drive still busy with the verify given up, or a ten-minute sector, is not read.
+        if (c.result != 1 || c.useTimeLimit) continue;
+        std::vector<uint8_t> data(512);
+        EXPECT_EQ(ataReadSectors(700, data.data(), 1), c.hidden ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(SurfaceWindowsTest, PassWindowFieldsFollowTheRefreshes) {
         EXPECT_EQ(lbaRow().find("123456789 "), std::string::npos) << lbaRow();
     }
     DefectList list2{kPass2ListCapacity};
-    VerifyPassWindow pass2(2, &list2, 4);
+    VerifyPassWindow pass2(2, &list2);
     pass2.showLba(2051);
     pass2.progress(1, 4);
     EXPECT_NE(lbaRow().find("LBA:  2051 "), std::string::npos) << lbaRow();
@@ -234,7 +234,7 @@ TEST_F(SurfaceWindowsTest, PassBarsShowTheShareOfTheirWork) {
                  {2, 104, 104, "100 %"}};
     DefectList list{kPass2ListCapacity};
     for (const Case& c : cases) {
-        VerifyPassWindow window(c.pass, &list, static_cast<int>(c.total));
+        VerifyPassWindow window(c.pass, &list);
         window.progress(c.done, c.total);
         EXPECT_NE(rowFrom(screenText(), "▓").find(c.shown), std::string::npos)
             << c.pass << ": " << c.done << " of " << c.total << "\n"
@@ -284,6 +284,84 @@ TEST_F(SurfaceWindowsTest, SeekWindowShowsItsTimeLine) {
         EXPECT_EQ(time.find("Осталось") != std::string::npos, c.left) << time;
         EXPECT_EQ(time.find("МБ/с") != std::string::npos, c.speed) << time;
     }
+}
+
+// The row of the screen that holds `utf8`, or "".
+std::string rowWith(const std::string& screen, const std::string& utf8) {
+    const size_t at = screen.find(utf8);
+    if (at == std::string::npos) return {};
+    const size_t begin = screen.rfind('\n', at) + 1;
+    return screen.substr(begin, screen.find('\n', at) - begin);
+}
+
+// Pass 2's count beside its list when the last sector it verifies fails too: two lines, two
+// defects.
+TEST_F(SurfaceWindowsTest, Pass2CountsADefectInItsLastSector) {
+    start("defect unc 2050\ndefect unc 2051");
+    verifyParams = VerifyParams{};
+    answerText("0\t2052\r");
+    answerKeys({kbEnter});  // "Проход 2"
+    answerKeys({kbEsc});    // "Выход"
+    verifyTest();
+    ASSERT_GE(screens_.size(), 3u);
+    EXPECT_TRUE(waitShowed(2, "   2050   UNC")) << waitScreen(2);
+    EXPECT_TRUE(waitShowed(2, "   2051   UNC")) << waitScreen(2);
+    EXPECT_NE(rowWith(waitScreen(2), "LBA:").find("Дефектов:   2 "), std::string::npos)
+        << waitScreen(2);
+}
+
+// A pass stopped with Esc says where: in the box when it found nothing, on the bar's row of its
+// result dialog when it did. A whole pass says nothing of the kind.
+TEST_F(SurfaceWindowsTest, AStoppedPassSaysWhereItStopped) {
+    start("defect unc 300");
+    verifyParams = VerifyParams{};
+    answers_.push_back([this] {
+        backend_->injectText("0\t100000\r");
+        backend_->injectKey(kbEsc);  // waiting when pass 1 looks for the first time
+    });
+    answerKeys({kbEnter});
+    verifyTest();
+    ASSERT_GE(screens_.size(), 2u);
+    EXPECT_TRUE(waitShowed(1, "Дефекты не обнаружены")) << waitScreen(1);
+    EXPECT_TRUE(waitShowed(1, "прервано на LBA 0")) << waitScreen(1);
+
+    DefectList list{kPass1ListCapacity};
+    list.put(0, {256, 0x40});
+    for (bool stopped : {true, false}) {
+        VerifyPassWindow window(1, &list);
+        window.defectsChanged(1);
+        answerKeys({kbEsc});
+        const size_t shown = screens_.size();
+        window.runResult(stopped ? std::optional<uint64_t>{4096} : std::nullopt);
+        ASSERT_EQ(screens_.size(), shown + 1);
+        EXPECT_TRUE(waitShowed(shown, " 256 -  511      UNC")) << waitScreen(shown);
+        EXPECT_EQ(waitShowed(shown, "прервано на LBA 4096"), stopped) << waitScreen(shown);
+        EXPECT_TRUE(waitShowed(shown, "Сохранить"));
+    }
+    EXPECT_FALSE(waitShowed(0, "прервано"));
+}
+
+// The windows of both passes and of hiding end with the time they took and no time left; the
+// passes read the medium, so they give a speed too.
+TEST_F(SurfaceWindowsTest, PassAndHidingWindowsShowTheirTime) {
+    // A drive that takes time: 50 MB/s and 1 ms a command.
+    start("defect pending 300\nzones 50\noverhead 1");
+    verifyParams = VerifyParams{};
+    answerText("0\t262144\r");
+    answerKeys({kbEnter});  // "Проход 2"
+    answerKeys({kbEnter});  // "Скрыть"
+    answerKeys({kbEnter});  // the final box
+    verifyTest();
+    ASSERT_GE(screens_.size(), 4u);
+    for (size_t n : {1, 2}) {
+        const std::string line = rowWith(waitScreen(n), "Прошло ");
+        EXPECT_NE(line.find("Осталось 0:00:00"), std::string::npos) << waitScreen(n);
+        EXPECT_NE(line.find("МБ/с"), std::string::npos) << waitScreen(n);
+    }
+    const std::string hiding = rowWith(waitScreen(3), "Прошло ");
+    EXPECT_NE(hiding.find("Осталось 0:00:00"), std::string::npos) << waitScreen(3);
+    EXPECT_EQ(hiding.find("МБ/с"), std::string::npos) << waitScreen(3);
+    EXPECT_TRUE(waitShowed(3, "Скрыто:     1")) << waitScreen(3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "surface/verify_scan.h"
 
 #include <cstring>
+#include <optional>
 
 #include "ata/ata_error_name.h"
 #include "surface_fixture.h"
@@ -22,9 +23,16 @@ class VerifyScanTest : public SurfaceTest {
             lastTotal = total;
             ++progressCalls;
         }
+        // The work done for the time line: sectors, apart from the bar's share.
+        void sectorsDone(uint64_t done, uint64_t total) override {
+            EXPECT_LE(done, total);
+            lastSectorsDone = done;
+            lastSectorsTotal = total;
+        }
         int lastCount = 0;
         int progressCalls = 0;
         uint64_t lastDone = 0, lastTotal = 0;
+        uint64_t lastSectorsDone = 0, lastSectorsTotal = 0;
     };
 
     std::vector<DefectEntry> entries(DefectList& list, int count) {
@@ -207,6 +215,76 @@ TEST_F(VerifyScanTest, EscStopsPass1) {
     EXPECT_EQ(run.count1, 1);
 }
 
+// A stopped pass keeps the LBA it had got to and did not finish; one run to its end keeps
+// none. The work done ends at the whole range (pass 2: the sectors of its blocks) or at the
+// stop.
+TEST_F(VerifyScanTest, AStoppedPassKeepsWhereItStopped) {
+    boot("defect unc 300\ndefect unc 5000");
+    VerifyRun run;
+    range(run, 0, 8192);
+    ASSERT_EQ(verifyPass1(run, observer), 1);
+    EXPECT_FALSE(run.stoppedAt);
+    EXPECT_EQ(observer.lastSectorsDone, 8192u);
+    EXPECT_EQ(observer.lastSectorsTotal, 8192u);
+    ASSERT_EQ(run.count1, 2);
+    ASSERT_EQ(verifyPass2(run, observer), 1);
+    EXPECT_FALSE(run.stoppedAt);
+    EXPECT_EQ(observer.lastSectorsDone, 512u);
+    EXPECT_EQ(observer.lastSectorsTotal, 512u);
+
+    observer.polls = 0;
+    observer.progressCalls = 0;  // a new run: its bar starts again
+    observer.stopAfter = 10;     // pass 2: ten sectors of the block at 256, then Esc
+    ASSERT_EQ(verifyPass2(run, observer), -1);
+    EXPECT_EQ(run.stoppedAt, std::optional<uint64_t>{266});
+    EXPECT_EQ(observer.lastSectorsDone, 10u);
+
+    VerifyRun stopped;
+    range(stopped, 0, 8192);
+    observer.polls = 0;
+    observer.progressCalls = 0;  // a new run: its bar starts again
+    observer.stopAfter = 3;      // pass 1: blocks 0, 256 and 512, then Esc
+    ASSERT_EQ(verifyPass1(stopped, observer), -1);
+    EXPECT_EQ(stopped.stoppedAt, std::optional<uint64_t>{768});
+    EXPECT_EQ(observer.lastSectorsDone, 768u);
+    EXPECT_EQ(observer.lastSectorsTotal, 8192u);
+}
+
+// A drive faster than the stopwatch can time: the measured pass-2 limit would be 0.00, which
+// times out every sector of pass 2. It stays at the field's smallest step instead, shown as
+// such; a 0 typed into the field still means no time at all.
+TEST_F(VerifyScanTest, AMeasuredLimitIsNeverZeroATypedOneIs) {
+    boot("defect unc 2051");
+    pc_->setTimeScale(1e-6);  // the machine's clock all but stands: every command takes 0 ms
+    double pass1Limit = 0, pass2Limit = 0;
+    verifyLimitsFromMeasurement(measureVerifyTime(0), measureVerifyTime(1), pass1Limit, pass2Limit);
+    pc_->setTimeScale(200.0);  // the recovery after a time-out waits on the clock
+    EXPECT_EQ(pass2Limit, measuredLimitFloorMs());
+    EXPECT_GE(measuredLimitFloorMs(), 0.01);
+    struct Case {
+        const char* pass2Text;  // nullptr: as measured
+        int count2;
+    } cases[] = {{nullptr, 1}, {"0", 256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass2Text ? c.pass2Text : "measured");
+        VerifyParams p{};
+        fillVerifyParams(p, drive().address().sectors, pass1Limit, pass2Limit);
+        if (c.pass2Text) {
+            std::snprintf(p.pass2Text, sizeof p.pass2Text, "%s", c.pass2Text);
+        } else {
+            EXPECT_STREQ(p.pass2Text, "  0.01");
+        }
+        std::snprintf(p.endText, sizeof p.endText, "8192");
+        VerifyRun run;
+        run.capacity = drive().address().sectors;
+        ASSERT_EQ(takeVerifyRange(p, run), 1);
+        ASSERT_EQ(verifyPass1(run, observer), 1);
+        ASSERT_EQ(run.count1, 1);
+        ASSERT_EQ(verifyPass2(run, observer), 1);
+        EXPECT_EQ(run.count2, c.count2);
+    }
+}
+
 // A drive that stays busy on a verify: listed as a time-out, reset, and the scan goes on.
 TEST_F(VerifyScanTest, ADriveThatStaysBusyIsResetAndTheScanGoesOn) {
     boot("fault busy command 40 times 1\ndefect unc 600");
@@ -222,6 +300,7 @@ TEST_F(VerifyScanTest, ADriveThatStaysBusyIsResetAndTheScanGoesOn) {
 }
 
 TEST_F(VerifyScanTest, MeasuredLimits) {
+    boot("");  // the floor of a measured limit is the calibrated stopwatch's
     double p1 = 0, p2 = 0;
     verifyLimitsFromMeasurement(999.0, 999.0, p1, p2);
     EXPECT_DOUBLE_EQ(p1, 2004.0);
