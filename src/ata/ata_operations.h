@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ata/task_file.h"  // kLba48Limit
+
 // Whether a drive answers on the channel: with the device selected, the sector count and LBA
 // low registers must keep 55h and AAh. Otherwise the error box "На выбранном контроллере винт
 // не обнаружен" and 0.
@@ -22,5 +24,3 @@ int ataStandbyImmediate();
 
 // The largest sector count of one ataReadSectors.
 constexpr unsigned kMaxReadSectors = 127;
-// The first LBA beyond what 48-bit commands address.
-constexpr uint64_t kLba48Limit = 1ull << 48;

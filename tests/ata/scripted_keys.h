@@ -18,6 +18,15 @@ class ScriptedKeys final : public platform::KeySource {
         keys_.pop_front();
         return key;
     }
+    // The first waiting key with this code, wherever it stands, as the keyboard buffer gives it.
+    bool takeKey(int charCode) override {
+        for (auto it = keys_.begin(); it != keys_.end(); ++it) {
+            if (*it != charCode) continue;
+            keys_.erase(it);
+            return true;
+        }
+        return false;
+    }
     size_t left() const { return keys_.size(); }
 
   private:
