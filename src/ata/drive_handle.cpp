@@ -15,7 +15,7 @@ constexpr int kEsc = 27;
 // Device control as the program always writes it: bit 3 set (old drives expect it), nIEN clear.
 constexpr uint8_t kControlBase = 0x08;
 
-// The Esc tests of a wait that has not reached its deadline.
+// Esc for a wait that asks on every poll: the other keys waiting are read and dropped.
 bool escOnEachPoll() {
     return kbhit() && getch() == kEsc;
 }

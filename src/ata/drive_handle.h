@@ -1,13 +1,14 @@
 // A drive handle: one ATA channel (its command block and control port), which of its two devices
-// the commands go to, and the machine whose port bus carries them. Every register access, every
-// command and every wait of the drive code goes through a handle.
+// the commands go to, and the machine whose port bus carries them. The drive layer's register
+// accesses, commands and waits go through one.
 //
 // Two handles on two different channels of one machine may be used from two threads at once:
-// the port bus routes each port to its own channel model and is not changed while they run, and
-// a handle keeps nothing outside itself. What a handle's wait shares with the program (the
-// register status line, the keyboard, the "Ожидание BSY" dialog) only the program's current
-// handle, on the program's own thread, touches: other handles' waits never refresh the status
-// line, and are given EscStops::kNo.
+// the port bus routes each port to its own channel model (its routing must not change while
+// they run), and a handle keeps nothing outside itself. Two threads on the two devices of one
+// channel may not: they share its registers. What a wait shares with the program (the register
+// status line, the keyboard, the "Ожидание BSY" dialog) is for the program's current handle on the
+// program's own thread: other handles' waits never refresh the status line, are given
+// EscStops::kNo, and do not use the waits that ask.
 #pragma once
 
 #include <cstddef>
