@@ -5,8 +5,7 @@
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
-#include "ata/channel.h"
-#include "platform/pc.h"
+#include "ata/drive_handle.h"
 #include "services/report.h"
 #include "tv/cp866.h"
 
@@ -14,14 +13,14 @@ namespace {
 
 constexpr unsigned kEchoSettleMs = 5;
 
-bool registerKeeps(uint16_t offset, uint8_t pattern) {
-    outportb(channel.port(offset), pattern);
-    delay(kEchoSettleMs);
-    return inportb(channel.port(offset)) == pattern;
+bool registerKeeps(DriveHandle& drive, uint16_t offset, uint8_t pattern) {
+    drive.writeRegister(offset, pattern);
+    drive.pause(kEchoSettleMs);
+    return drive.readRegister(offset) == pattern;
 }
 
 bool errorSet() {
-    return (inportb(channel.statusPort) & ata_status::kErr) != 0;
+    return currentDrive().endedWithErr();
 }
 
 // Command written: wait for the drive, then for its data request.
@@ -35,7 +34,7 @@ bool finishedWithoutError() {
 
 void issueSectorCommand(uint64_t lba, unsigned count, const CommandBlock& pattern,
                         uint8_t extCommand) {
-    if (lba >= kLba28Limit) {
+    if (lba48FromStart(lba)) {
         ataIssueLba48(0, static_cast<uint16_t>(count), lba, extCommand);
         return;
     }
@@ -48,16 +47,17 @@ void issueSectorCommand(uint64_t lba, unsigned count, const CommandBlock& patter
 }  // namespace
 
 DrivePresence ataDrivePresence() {
+    DriveHandle& drive = currentDrive();
     const uint8_t select =
-        static_cast<uint8_t>(ata_device_head::kObsolete | channel.deviceSelect());
-    outportb(channel.port(ata_port::kDeviceHead), select);
-    outportb(channel.port(ata_port::kDeviceHead), select);
-    const bool echoes = registerKeeps(ata_port::kSectorCount, 0x55) &&
-                        registerKeeps(ata_port::kSectorCount, 0xAA) &&
-                        registerKeeps(ata_port::kLbaLow, 0x55) &&
-                        registerKeeps(ata_port::kLbaLow, 0xAA);
+        static_cast<uint8_t>(ata_device_head::kObsolete | drive.ports().deviceSelect());
+    drive.writeRegister(ata_port::kDeviceHead, select);
+    drive.writeRegister(ata_port::kDeviceHead, select);
+    const bool echoes = registerKeeps(drive, ata_port::kSectorCount, 0x55) &&
+                        registerKeeps(drive, ata_port::kSectorCount, 0xAA) &&
+                        registerKeeps(drive, ata_port::kLbaLow, 0x55) &&
+                        registerKeeps(drive, ata_port::kLbaLow, 0xAA);
     if (echoes) return DrivePresence::kAnswers;
-    const uint8_t status = inportb(channel.statusPort);
+    const uint8_t status = drive.status();
     constexpr uint8_t kFloatingBus = 0xFF;
     if ((status & ata_status::kBsy) != 0 && status != kFloatingBus) return DrivePresence::kBusy;
     return DrivePresence::kAbsent;
@@ -78,7 +78,7 @@ int ataDrivePresent() {
 
 int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {
     std::memset(destination, 0, kSectorBytes);
-    if (count < 1 || count > kMaxReadSectors || lba >= kLba48Limit) return 0;
+    if (count < 1 || count > kMaxReadSectors || !lbaAddressable(lba)) return 0;
     issueSectorCommand(lba, count, kReadSectorTemplate, ata_cmd::kReadSectorsExt);
     if (!readyForData()) return 0;
     if (!ataReadBlocks32(destination, count * kSectorBytes)) return 0;
@@ -86,7 +86,7 @@ int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {
 }
 
 int ataWriteSector(uint64_t lba, const uint8_t* source) {
-    if (lba >= kLba48Limit) return 0;
+    if (!lbaAddressable(lba)) return 0;
     issueSectorCommand(lba, 1, kWriteSectorTemplate, ata_cmd::kWriteSectorsExt);
     if (!readyForData()) return 0;
     if (!ataWriteBlocks32(source, kSectorBytes)) return 0;

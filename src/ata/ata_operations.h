@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ata/task_file.h"  // kLba48Limit
+
 enum class DrivePresence {
     kAnswers,  // the registers keep what was written
     kBusy,     // they read back as the status register, BSY lit: a drive that is working
@@ -35,5 +37,3 @@ int ataStandbyImmediate();
 
 // The largest sector count of one ataReadSectors.
 constexpr unsigned kMaxReadSectors = 127;
-// The first LBA beyond what 48-bit commands address.
-constexpr uint64_t kLba48Limit = 1ull << 48;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ata/task_file.h"  // kLba28Limit
 #include "services/command_block.h"
 
 // ORs the channel's device bit into byte 5 of `block` (the caller's copy changes), then writes
@@ -24,6 +25,3 @@ int ataSetFeatures(uint8_t subcommand);
 // Software reset: SRST (with nIEN clear) for `milliseconds`, then released. The drive is not
 // waited for afterwards.
 void ataSoftReset(unsigned milliseconds);
-
-// The highest LBA a 28-bit command can address, plus one.
-constexpr uint64_t kLba28Limit = 0x10000000;

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "ata/ata_wait.h"
-#include "ata/channel.h"
-#include "platform/pc.h"
+#include "ata/drive_handle.h"
 
 namespace {
 
@@ -12,11 +11,11 @@ constexpr size_t kDwordsPerBlock = kSectorBytes / 4;
 using BlockWords = std::array<uint32_t, kDwordsPerBlock>;
 
 bool drqSet() {
-    return (inportb(channel.statusPort) & ata_status::kDrq) != 0;
+    return (currentDrive().status() & ata_status::kDrq) != 0;
 }
 
 void readBlock(BlockWords& words) {
-    insd(channel.port(ata_port::kData), words.data(), words.size());
+    currentDrive().readData32(words.data(), words.size());
 }
 
 // Data-port words are little-endian in memory whatever the host's byte order is.
@@ -38,7 +37,7 @@ void loadBlock(const uint8_t* in, BlockWords& words) {
 size_t ataReadData(uint8_t* destination, size_t capacity) {
     size_t done = 0;
     while (done + 2 <= capacity && drqSet()) {
-        const uint16_t word = inport(channel.port(ata_port::kData));
+        const uint16_t word = currentDrive().readData16();
         destination[done++] = static_cast<uint8_t>(word);
         destination[done++] = static_cast<uint8_t>(word >> 8);
     }
@@ -49,7 +48,7 @@ size_t ataWriteData(const uint8_t* source, size_t capacity) {
     size_t done = 0;
     while (done + 2 <= capacity && drqSet()) {
         const uint16_t word = static_cast<uint16_t>(source[done] | (source[done + 1] << 8));
-        outport(channel.port(ata_port::kData), word);
+        currentDrive().writeData16(word);
         done += 2;
     }
     return done;
@@ -77,19 +76,19 @@ int ataSkipBlocks32(size_t blockCount) {
 int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit) {
     BlockWords words;
     for (size_t block = 0; block < blockCount; ++block) {
-        const uint8_t status = inportb(channel.statusPort);
+        const uint8_t status = currentDrive().status();
         if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
         readBlock(words);
         if (ataWaitNotBusyTicks(tickLimit) != 0) return 0;
     }
-    return (inportb(channel.statusPort) & ata_status::kErr) != 0 ? 0 : 1;
+    return currentDrive().endedWithErr() ? 0 : 1;
 }
 
 int ataWriteBlocks32(const uint8_t* source, size_t byteCount) {
     BlockWords words;
     for (size_t block = 0; block < byteCount / kSectorBytes; ++block) {
         loadBlock(source + block * kSectorBytes, words);
-        outsd(channel.port(ata_port::kData), words.data(), words.size());
+        currentDrive().writeData32(words.data(), words.size());
         if (!ataWaitNotBusy()) return 0;
     }
     return 1;

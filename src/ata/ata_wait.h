@@ -1,6 +1,7 @@
-// Waiting for the drive: busy polls of the status register. The waits that can last refresh the
-// register status line on every poll, so the user sees BSY, DRQ and ERR change; a drive that
-// stays busy past the configured time brings up the "Ожидание BSY" dialog.
+// Waiting for the program's current drive, in the return conventions the callers were written
+// for (drive_handle.h has the waits themselves): busy polls of the status register. The waits that
+// can last refresh the register status line on every poll, so the user sees BSY, DRQ and ERR
+// change; a drive that stays busy past the configured time brings up the "Ожидание BSY" dialog.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,15 @@ class AtaEscBetweenCommands {
     AtaEscBetweenCommands(const AtaEscBetweenCommands&) = delete;
     AtaEscBetweenCommands& operator=(const AtaEscBetweenCommands&) = delete;
 };
+// True while an AtaEscBetweenCommands lives.
+bool ataEscBetweenCommands();
+
+// 1 when `limitMs` passed on the time-stamp stopwatch while BSY stayed set, 0 once BSY is clear;
+// the time is tested first. No refresh of the register status line, no keyboard. Limits longer
+// than the counter's 32-bit window run out too. The stopwatch is started anew.
+int ataWaitNotBusyMs(double limitMs);
 
 // The BIOS ticks elapsed since `start`, across the midnight roll-over.
 uint32_t ticksSince(uint32_t start);
+// The same between two readings of a tick count.
+uint32_t ticksBetween(uint32_t start, uint32_t now);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/pci_controller_list_dialog.h"
 #include "ata/register_status_view.h"
 #include "platform/machine.h"
@@ -109,17 +109,21 @@ bool applyChannelChoice(int channelIndex, int deviceIndex) {
         messageBox(cp866("Адреса внешнего контроллера не определены"), mfError | mfOKButton);
         return false;
     }
-    channel.deviceBit = kDeviceBits[deviceIndex == 1 ? 1 : 0];
-    channel.base = chosen.basePort;
-    channel.control = chosen.controlPort;
-    channel.derivePorts();
+    // The current handle follows its ports: from here on every command goes to the new channel.
+    DriveHandle& drive = currentDrive();
+    Channel& ports = drive.ports();
+    ports.deviceBit = kDeviceBits[deviceIndex == 1 ? 1 : 0];
+    ports.base = chosen.basePort;
+    ports.control = chosen.controlPort;
+    ports.derivePorts();
     if (platform::hasMachine())
-        reportRefusedChannel(platform::machine().openAtaChannel(channel.base, channel.control));
-    const uint16_t deviceHead = channel.port(ata_port::kDeviceHead);
-    outportb(deviceHead, static_cast<uint8_t>((inportb(deviceHead) & ~kDeviceSelectBit) |
-                                              channel.deviceSelect()));
-    configRecord.basePort = channel.base;
-    configRecord.controlPort = channel.control;
+        reportRefusedChannel(platform::machine().openAtaChannel(ports.base, ports.control));
+    drive.writeRegister(
+        ata_port::kDeviceHead,
+        static_cast<uint8_t>((drive.readRegister(ata_port::kDeviceHead) & ~kDeviceSelectBit) |
+                             ports.deviceSelect()));
+    configRecord.basePort = ports.base;
+    configRecord.controlPort = ports.control;
     saveConfig();
     if (registerStatusView) registerStatusView->drawView();
     // Windows that read the drive as they draw (the passport) show the new channel at once, not
@@ -151,8 +155,9 @@ int enterExternalAddress() {
 
 void selectInterface() {
     SelectRecord record;
-    record.channel = static_cast<uint16_t>(channelIndexFor(channel.base));
-    record.device = channel.deviceBit != 0 ? 1 : 0;
+    const Channel& ports = currentDrive().ports();
+    record.channel = static_cast<uint16_t>(channelIndexFor(ports.base));
+    record.device = ports.deviceBit != 0 ? 1 : 0;
     for (;;) {
         const ushort result = runSelectDialog(record);
         if (result == cmCancel) return;

@@ -5,8 +5,7 @@
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
-#include "ata/channel.h"
-#include "platform/pc.h"
+#include "ata/drive_handle.h"
 #include "services/command_block.h"
 
 namespace {
@@ -21,11 +20,8 @@ constexpr uint8_t kLbaMode = ata_device_head::kLba;
 // (high-order) bytes of the LBA registers for reading.
 constexpr uint8_t kControl = 0x08, kHighOrderByte = ata_control::kHob;
 
-uint8_t status() {
-    return inportb(channel.statusPort);
-}
 bool failed() {
-    return (status() & ata_status::kErr) != 0;
+    return currentDrive().endedWithErr();
 }
 
 // The BSY limit, at least one tick so that a limit of 0 still looks at a ready drive; a brief
@@ -46,7 +42,7 @@ bool waitDrq(DriveWait wait) {
 }
 
 uint8_t reg(uint16_t offset) {
-    return inportb(channel.port(offset));
+    return currentDrive().readRegister(offset);
 }
 
 }  // namespace
@@ -79,19 +75,21 @@ uint32_t readNativeMax(DriveWait wait) {
 }
 
 uint64_t readNativeMax48(DriveWait wait) {
-    outportb(channel.port(ata_port::kFeatures), 0);
-    outportb(channel.port(ata_port::kSectorCount), 0);
-    outportb(channel.port(ata_port::kDeviceHead),
-             static_cast<uint8_t>(kLbaMode | channel.deviceSelect()));
-    outportb(channel.port(ata_port::kCommand), kReadNativeMaxExt);
+    // Only the registers the command reads: the LBA registers keep what they hold.
+    DriveHandle& drive = currentDrive();
+    drive.writeRegister(ata_port::kFeatures, 0);
+    drive.writeRegister(ata_port::kSectorCount, 0);
+    drive.writeRegister(ata_port::kDeviceHead,
+                        static_cast<uint8_t>(kLbaMode | drive.ports().deviceSelect()));
+    drive.writeRegister(ata_port::kCommand, kReadNativeMaxExt);
     if (!waitNotBusy(wait) || failed()) return 0;
     auto lbaBytes = [] {
         return reg(ata_port::kLbaLow) | uint64_t{reg(ata_port::kLbaMid)} << 8 |
                uint64_t{reg(ata_port::kLbaHigh)} << 16;
     };
     const uint64_t low = lbaBytes();
-    outportb(channel.control, kControl | kHighOrderByte);
+    drive.writeControl(kControl | kHighOrderByte);
     const uint64_t high = lbaBytes();
-    outportb(channel.control, kControl);
+    drive.writeControl(kControl);
     return high << 24 | low;
 }

@@ -1,6 +1,6 @@
 #include "ata/pci_intel_ide.h"
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/pci_config.h"
 
 namespace {
@@ -28,7 +28,8 @@ const char* intelIdeName(uint16_t deviceId) {
 }
 
 int findIntelIdeFunction(uint8_t& device, uint8_t& function) {
-    if (channel.base != 0x1F0 && channel.base != 0x170) return 0;
+    const uint16_t base = currentDrive().ports().base;
+    if (base != 0x1F0 && base != 0x170) return 0;
     for (uint8_t dev = 0; dev < 32; ++dev) {
         for (uint8_t fn = 0; fn < 7; ++fn) {
             if (pciReadWord(0, dev, fn, pci_reg::kVendorId) == kPciVendorIntel &&

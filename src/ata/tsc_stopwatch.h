@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ata/ata_wait.h"  // ataWaitNotBusyMs, the stopwatch's timed wait
+
 // Counter units (16 processor clocks) that pass in 500 ms; set by tscCalibrate.
 extern uint32_t tscPer500ms;
 // The reading taken by the last tscStart.
@@ -29,8 +31,5 @@ void tscStart();
 // calibration that measured anything every unit counts as 500 ms, so limits run out at once
 // instead of never.
 double tscElapsedMs();
-
-// 1 when `limitMs` passed while BSY stayed set, 0 once BSY is clear; the time is tested first.
-// No refresh of the register status line, no keyboard. Limits longer than the 32-bit window
-// run out too. The stopwatch is started anew.
-int ataWaitNotBusyMs(double limitMs);
+// Milliseconds in `units` counter units, by the calibration (every unit 500 ms before one).
+double tscUnitsToMs(uint64_t units);

@@ -1,5 +1,6 @@
 #include "services/job_time.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/machine.h"
@@ -25,7 +26,10 @@ std::string jobTimeText(uint64_t elapsedMs, uint64_t done, uint64_t total, uint6
         const long double left = static_cast<long double>(elapsedMs) *
                                  static_cast<long double>(total - done) /
                                  static_cast<long double>(done);
-        line += toCp866("  Осталось ") + jobDurationText(static_cast<uint64_t>(left));
+        // A rate that barely started can extrapolate past what 64 bits of milliseconds hold.
+        constexpr long double kLongest = static_cast<long double>(UINT64_MAX / 2);
+        line += toCp866("  Осталось ") +
+                jobDurationText(static_cast<uint64_t>(left < kLongest ? left : kLongest));
     } else if (total != 0 && done >= total) {
         line += toCp866("  Осталось ") + jobDurationText(0);
     }

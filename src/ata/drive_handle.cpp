@@ -1,0 +1,231 @@
+#include "ata/drive_handle.h"
+
+#include "ata/ata_wait.h"
+#include "ata/bsy_wait_prompt.h"
+#include "ata/status_refresh.h"
+#include "ata/tsc_stopwatch.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "services/config.h"
+#include "services/program_exit.h"
+
+namespace {
+
+constexpr int kEsc = 27;
+// Device control as the program always writes it: bit 3 set (old drives expect it), nIEN clear.
+constexpr uint8_t kControlBase = 0x08;
+
+// Esc for a wait that asks on every poll: the other keys waiting are read and dropped.
+bool escOnEachPoll() {
+    return kbhit() && getch() == kEsc;
+}
+
+}  // namespace
+
+DriveHandle& currentDrive() {
+    static DriveHandle handle = DriveHandle::following(channel);
+    return handle;
+}
+
+DriveHandle::DriveHandle(const Channel& ports, platform::Machine& machine)
+    : own_(ports), ports_(&own_), machine_(&machine), current_(false) {}
+
+DriveHandle::DriveHandle(Channel* ports, platform::Machine* machine, bool current)
+    : ports_(ports), machine_(machine), current_(current) {}
+
+DriveHandle DriveHandle::following(Channel& ports) {
+    return DriveHandle(&ports, nullptr, true);
+}
+
+platform::PortBus& DriveHandle::bus() {
+    return machine_ ? machine_->bus() : *platform::currentBus;
+}
+
+platform::Machine& DriveHandle::machine() {
+    return machine_ ? *machine_ : platform::machine();
+}
+
+uint32_t DriveHandle::ticksNow() {
+    return machine().biosClock().ticks();
+}
+
+uint8_t DriveHandle::readRegister(uint16_t offset) {
+    return bus().in8(ports_->port(offset));
+}
+
+void DriveHandle::writeRegister(uint16_t offset, uint8_t value) {
+    bus().out8(ports_->port(offset), value);
+}
+
+void DriveHandle::writeControl(uint8_t value) {
+    bus().out8(ports_->control, value);
+}
+
+uint8_t DriveHandle::status() {
+    return bus().in8(ports_->statusPort);
+}
+
+uint8_t DriveHandle::error() {
+    return bus().in8(ports_->firstRegPort);
+}
+
+bool DriveHandle::endedWithErr() {
+    return (status() & ata_status::kErr) != 0;
+}
+
+uint16_t DriveHandle::readData16() {
+    return bus().in16(ports_->port(ata_port::kData));
+}
+
+void DriveHandle::writeData16(uint16_t word) {
+    bus().out16(ports_->port(ata_port::kData), word);
+}
+
+void DriveHandle::readData32(uint32_t* words, size_t count) {
+    bus().ins32(ports_->port(ata_port::kData), words, count);
+}
+
+void DriveHandle::writeData32(const uint32_t* words, size_t count) {
+    bus().outs32(ports_->port(ata_port::kData), words, count);
+}
+
+void DriveHandle::issue(const TaskFile& file) {
+    const uint8_t device = static_cast<uint8_t>(file.device | ports_->deviceSelect());
+    if (file.ext) {
+        writeRegister(ata_port::kFeatures, file.hob.features);
+        writeRegister(ata_port::kFeatures, file.features);
+        writeRegister(ata_port::kSectorCount, file.hob.count);
+        writeRegister(ata_port::kSectorCount, file.count);
+        writeRegister(ata_port::kLbaLow, file.hob.lbaLow);
+        writeRegister(ata_port::kLbaMid, file.hob.lbaMid);
+        writeRegister(ata_port::kLbaHigh, file.hob.lbaHigh);
+    } else {
+        writeRegister(ata_port::kFeatures, file.features);
+        writeRegister(ata_port::kSectorCount, file.count);
+    }
+    writeRegister(ata_port::kLbaLow, file.lbaLow);
+    writeRegister(ata_port::kLbaMid, file.lbaMid);
+    writeRegister(ata_port::kLbaHigh, file.lbaHigh);
+    writeRegister(ata_port::kDeviceHead, device);
+    writeRegister(ata_port::kCommand, file.command);
+}
+
+void DriveHandle::softReset(unsigned milliseconds) {
+    writeControl(ata_control::kSrst | kControlBase);
+    pause(milliseconds);
+    writeControl(kControlBase);
+}
+
+void DriveHandle::pause(unsigned milliseconds) {
+    machine().clock().sleepNs(static_cast<uint64_t>(milliseconds) * 1000000u);
+}
+
+bool DriveHandle::reached(DriveCondition condition, uint8_t& status) {
+    status = this->status();
+    if (condition == DriveCondition::kNotBusy) return (status & ata_status::kBsy) == 0;
+    return (status & ata_status::kDrq) != 0;
+}
+
+DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline deadline, EscStops esc,
+                                      bool zeroLooks) {
+    // The keyboard is asked once a tick (and every kKeyPasses passes on a clock that stands
+    // still) by kEachTick, not on every status read: asking reads the terminal.
+    constexpr unsigned kKeyPasses = 256;
+    using Kind = WaitDeadline::Kind;
+    const Kind kind = deadline.kind();
+    const bool countsTicks = kind == Kind::kTicks || esc == EscStops::kEachTick;
+    const uint32_t tickStart = countsTicks ? ticksNow() : 0;
+    // The stopwatch time is summed poll by poll: one step between two readings is far shorter
+    // than the counter's 32-bit window, so a deadline longer than the window still passes.
+    uint32_t tscLast = deadline.startedAt();
+    uint64_t tscUnits = 0;
+    uint32_t keysAskedAt = UINT32_MAX;
+    unsigned passes = 0;
+    Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
+    for (;;) {
+        if (countsTicks) out.ticks = ticksBetween(tickStart, ticksNow());
+        bool late = false;
+        if (kind == Kind::kTicks) {
+            late = out.ticks >= deadline.amount();
+        } else if (kind == Kind::kStopwatchMs) {
+            const uint32_t now = readTscUnits();
+            tscUnits += static_cast<uint32_t>(now - tscLast);
+            tscLast = now;
+            late = tscUnitsToMs(tscUnits) >= deadline.amount();
+        }
+        if (late && deadline.amount() <= 0 && !zeroLooks) return out;
+        if (reached(condition, out.status)) {
+            out.result = WaitResult::kReady;
+            return out;
+        }
+        // Past the deadline only a wait that asks on every poll asks once more.
+        bool escNow = false;
+        if (esc == EscStops::kEachPoll) {
+            escNow = escOnEachPoll();
+        } else if (esc == EscStops::kEachTick && !late &&
+                   (out.ticks != keysAskedAt || ++passes == kKeyPasses)) {
+            keysAskedAt = out.ticks;
+            passes = 0;
+            escNow = takeWaitingKey(kEsc);
+        }
+        if (escNow) {
+            out.result = WaitResult::kEsc;
+            return out;
+        }
+        if (late) return out;
+        // Stopwatch waits time the drive; the others show the user its registers.
+        if (current_ && kind != Kind::kStopwatchMs) refreshRegisterStatus();
+    }
+}
+
+uint32_t DriveHandle::readTscUnits() {
+    return static_cast<uint32_t>(machine().readTsc() >> 4);
+}
+
+WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, EscStops esc) {
+    return poll(condition, deadline, esc, false).result;
+}
+
+WaitResult DriveHandle::waitOrAsk(DriveCondition condition) {
+    // A job whose commands must run whole (AtaEscBetweenCommands) reads Esc between them; the
+    // BSY time-out still asks.
+    const EscStops esc = ataEscBetweenCommands() ? EscStops::kNo : EscStops::kEachTick;
+    const Polled polled = poll(condition, WaitDeadline::ticks(ataBsyLimitTicks()), esc, false);
+    if (polled.result == WaitResult::kReady) return WaitResult::kReady;
+    // The dialog names what the drive has not done: a drive still busy has not got as far as
+    // DRQ. After Esc it gives the time actually waited.
+    const DriveWaitFor waitedFor =
+        (polled.status & ata_status::kBsy) != 0 || condition == DriveCondition::kNotBusy
+            ? DriveWaitFor::kBsyClear
+            : DriveWaitFor::kDataRequest;
+    const unsigned seconds = polled.result == WaitResult::kEsc
+                                 ? static_cast<unsigned>(polled.ticks * 10 / 182)  // 18.2 ticks/s
+                                 : static_cast<unsigned>(configRecord.bsyTimeout);
+    switch (promptBsyWait(seconds, waitedFor)) {
+        case BsyWaitChoice::kWaitOn:
+            return wait(condition, WaitDeadline::none(), EscStops::kEachPoll);
+        case BsyWaitChoice::kAbandon:
+            return WaitResult::kGivenUp;
+        case BsyWaitChoice::kEmergencyExit:
+            emergencyExit();
+    }
+    return WaitResult::kGivenUp;
+}
+
+WaitResult DriveHandle::waitNotBusyAskingEachWindow() {
+    for (;;) {
+        const WaitResult result =
+            poll(DriveCondition::kNotBusy, WaitDeadline::ticks(ataBsyLimitTicks()),
+                 EscStops::kEachPoll, true)
+                .result;
+        if (result != WaitResult::kTimedOut) return result;
+        switch (promptBsyWait(configRecord.bsyTimeout)) {
+            case BsyWaitChoice::kWaitOn:
+                continue;
+            case BsyWaitChoice::kAbandon:
+                return WaitResult::kGivenUp;
+            case BsyWaitChoice::kEmergencyExit:
+                emergencyExit();
+        }
+    }
+}

@@ -1,0 +1,158 @@
+// A drive handle: one ATA channel (its command block and control port), which of its two devices
+// the commands go to, and the machine whose port bus carries them. The drive layer's register
+// accesses, commands and waits go through one.
+//
+// Two handles on two different channels of one machine may be used from two threads at once:
+// the port bus routes each port to its own channel model (its routing must not change while
+// they run), and a handle keeps nothing outside itself. Two threads on the two devices of one
+// channel may not: they share its registers. What a wait shares with the program (the register
+// status line, the keyboard, the "Ожидание BSY" dialog) is for the program's current handle on the
+// program's own thread: other handles' waits never refresh the status line, are given
+// EscStops::kNo, and do not use the waits that ask.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ata/channel.h"
+#include "ata/task_file.h"
+
+namespace platform {
+class Machine;
+class PortBus;
+}  // namespace platform
+
+// What a drive wait waits for.
+enum class DriveCondition {
+    kNotBusy,      // BSY clear
+    kDataRequest,  // DRQ set: the drive offers or asks for data
+};
+
+// How a drive wait ended.
+enum class WaitResult {
+    kReady,     // the drive got there
+    kTimedOut,  // the deadline passed first
+    kEsc,       // the user pressed Esc
+    kGivenUp,   // the user gave the command up in the "Ожидание BSY" dialog
+};
+
+// How long a wait may last: for ever, a number of BIOS ticks, or milliseconds on the time-stamp
+// stopwatch. Each bounded wait looks at the drive once more after its time has passed, so a poll
+// held up past the deadline (the host busy elsewhere) still sees a drive that finished in time;
+// a deadline of 0 times out at once without looking.
+class WaitDeadline {
+  public:
+    static WaitDeadline none() { return WaitDeadline(Kind::kNone, 0); }
+    static WaitDeadline ticks(uint32_t biosTicks) { return WaitDeadline(Kind::kTicks, biosTicks); }
+    // `ms` on the time-stamp stopwatch from the counter reading `startedAt` (tscRead units: the
+    // program's tscStartValue, or a reading of the caller's own). Stopwatch waits measure the
+    // drive: they leave the register status line alone. The counter's calibration must be
+    // complete (tscStart completes a pending one).
+    static WaitDeadline stopwatchMs(double ms, uint32_t startedAt) {
+        WaitDeadline deadline(Kind::kStopwatchMs, ms);
+        deadline.startedAt_ = startedAt;
+        return deadline;
+    }
+
+    enum class Kind { kNone, kTicks, kStopwatchMs };
+    Kind kind() const { return kind_; }
+    double amount() const { return amount_; }
+    uint32_t startedAt() const { return startedAt_; }
+
+  private:
+    WaitDeadline(Kind kind, double amount) : kind_(kind), amount_(amount) {}
+    Kind kind_;
+    double amount_;
+    uint32_t startedAt_ = 0;
+};
+
+// Whether the user's Esc ends a wait.
+enum class EscStops {
+    kNo,        // the keyboard is not asked
+    kEachPoll,  // asked after every status read; the other keys waiting are read and dropped
+    kEachTick,  // asked once a tick (and every 256 polls on a clock that stands still); the
+                // other keys stay waiting for the program
+};
+
+class DriveHandle {
+  public:
+    // A handle of its own on `ports` of `machine`'s bus.
+    DriveHandle(const Channel& ports, platform::Machine& machine);
+    DriveHandle(const DriveHandle&) = delete;
+    DriveHandle& operator=(const DriveHandle&) = delete;
+
+    // The program's current handle: it follows `ports` as they are changed (the channel chosen
+    // with Alt-L), talks to the current machine, and its waits keep the register status line
+    // up to date.
+    static DriveHandle following(Channel& ports);
+
+    Channel& ports() { return *ports_; }
+    const Channel& ports() const { return *ports_; }
+    bool current() const { return current_; }
+
+    // base + offset, read and written.
+    uint8_t readRegister(uint16_t offset);
+    void writeRegister(uint16_t offset, uint8_t value);
+    // The device control register.
+    void writeControl(uint8_t value);
+
+    // The status register (which also clears the drive's pending interrupt), the error
+    // register, and whether the status shows ERR: what is left after a command.
+    uint8_t status();
+    uint8_t error();
+    bool endedWithErr();
+
+    // The data register, 16 bits at a time or as 32-bit string transfers.
+    uint16_t readData16();
+    void writeData16(uint16_t word);
+    void readData32(uint32_t* words, size_t count);
+    void writeData32(const uint32_t* words, size_t count);
+
+    // Writes the command: a 28-bit one register by register from features to command; a 48-bit
+    // one with each register's HOB byte just before its low byte (features, count, then the
+    // three LBA HOB bytes and the three low ones), device/head and the command last. The
+    // device bit is ORed into device/head. Nothing waits.
+    void issue(const TaskFile& file);
+
+    // Software reset: SRST (with nIEN clear) for `milliseconds`, then released; not waited for.
+    void softReset(unsigned milliseconds);
+    // Lets `milliseconds` pass on the handle's machine.
+    void pause(unsigned milliseconds);
+
+    // Polls until `condition` holds, the deadline passes, or Esc (as `esc` says).
+    WaitResult wait(DriveCondition condition, WaitDeadline deadline, EscStops esc);
+
+    // The wait of an ordinary command: bounded by the BSY time-out of the settings, Esc asked
+    // once a tick; after either, the "Ожидание BSY" dialog: wait on (until ready, or Esc),
+    // give the command up, or leave the program (exit code 8). Never kTimedOut.
+    WaitResult waitOrAsk(DriveCondition condition);
+
+    // The surface tests' wait: windows of the BSY time-out, Esc asked on every poll; after each
+    // window the dialog: wait on (another window), give up, or leave the program.
+    WaitResult waitNotBusyAskingEachWindow();
+
+  private:
+    DriveHandle(Channel* ports, platform::Machine* machine, bool current);
+    platform::PortBus& bus();
+    platform::Machine& machine();
+    uint32_t ticksNow();
+    // One status read and whether the wait is over.
+    bool reached(DriveCondition condition, uint8_t& status);
+    uint32_t readTscUnits();
+    // How a poll ended, the ticks it counted and the last status it read.
+    struct Polled {
+        WaitResult result;
+        uint32_t ticks;
+        uint8_t status;
+    };
+    // `zeroLooks`: a deadline of 0 still reads the status once.
+    Polled poll(DriveCondition condition, WaitDeadline deadline, EscStops esc, bool zeroLooks);
+
+    Channel own_;
+    Channel* ports_;
+    platform::Machine* machine_;  // nullptr: the current machine
+    bool current_;
+};
+
+// The program's current handle, on the channel in `channel`.
+DriveHandle& currentDrive();

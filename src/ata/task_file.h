@@ -1,0 +1,68 @@
+// The registers of one ATA command as the host writes them, and the rules that choose between
+// its 28-bit and 48-bit forms.
+#pragma once
+
+#include <cstdint>
+
+#include "services/command_block.h"
+
+// The command block registers base+1 .. base+7. A 48-bit command (`ext`) also has the high-order
+// ("previous") byte of features, sector count and the three LBA registers: the ATA standard
+// reads them back with HOB set in device control, and the host writes each one just before the
+// low-order byte of the same register.
+struct TaskFile {
+    uint8_t features = 0;
+    uint8_t count = 0;
+    uint8_t lbaLow = 0;
+    uint8_t lbaMid = 0;
+    uint8_t lbaHigh = 0;
+    uint8_t device = 0;  // the handle ORs in its device bit when it writes the command
+    uint8_t command = 0;
+
+    struct Hob {
+        uint8_t features = 0;
+        uint8_t count = 0;
+        uint8_t lbaLow = 0;   // LBA bits 24..31
+        uint8_t lbaMid = 0;   // LBA bits 32..39
+        uint8_t lbaHigh = 0;  // LBA bits 40..47
+    } hob;
+    bool ext = false;
+
+    // A 28-bit LBA command: bits 24..27 in device/head with the LBA-mode bits E0h. A count of 0
+    // means 256 sectors.
+    static TaskFile lba28(uint8_t command, uint32_t lba, uint8_t count, uint8_t features = 0);
+    // A 48-bit LBA command, device/head E0h. A count of 0 means 65536 sectors.
+    static TaskFile lba48(uint8_t command, uint64_t lba, uint16_t count, uint16_t features = 0);
+    // The seven bytes of a command block, written as they stand.
+    static TaskFile of(const CommandBlock& block);
+};
+
+// The highest LBA a 28-bit command can address, plus one.
+constexpr uint64_t kLba28Limit = 0x10000000;
+// The first LBA beyond what 48-bit commands address.
+constexpr uint64_t kLba48Limit = 1ull << 48;
+
+// The rules the drive commands choose their address form by. Each one is its own: they differ
+// on purpose (what the user asked for, what a block reaches, where it starts).
+
+// The user's "LBA48" box alone: the 48-bit form when it is ticked, whatever the address (the
+// verify and write tests, whose ranges stop below 2^28 without the box).
+constexpr bool lba48Chosen(bool lba48Box) {
+    return lba48Box;
+}
+
+// The box, or a block of `count` sectors at `lba` that reaches past the last 28-bit address
+// (the speed graph's verify commands).
+constexpr bool lba48ForBlock(bool lba48Box, uint64_t lba, uint32_t count) {
+    return lba48Box || lba + count > kLba28Limit;
+}
+
+// An LBA from 2^28 on, whatever the count (sector reads and writes, the speed graph's reads).
+constexpr bool lba48FromStart(uint64_t lba) {
+    return lba >= kLba28Limit;
+}
+
+// Whether a 48-bit command addresses `lba` at all.
+constexpr bool lbaAddressable(uint64_t lba) {
+    return lba < kLba48Limit;
+}

@@ -1,0 +1,332 @@
+#include "ata/drive_handle.h"
+
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "ata/ata_wait.h"
+#include "ata/bsy_wait_prompt.h"
+#include "ata/fake_channel_test.h"
+#include "ata/scripted_keys.h"
+#include "ata/task_file.h"
+#include "ata/tsc_stopwatch.h"  // ataWaitNotBusyMs, still reachable here
+#include "platform/pc.h"
+#include "sim/profile.h"
+#include "sim/virtual_pc.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
+
+class DriveHandleTest : public FakeChannelTest {
+  protected:
+    DriveHandle handle_{Channel{}, machine_};
+};
+
+TEST_F(DriveHandleTest, TaskFilesGoOutInTheirRegisterOrder) {
+    Channel slave;
+    slave.deviceBit = ata_device::kSlave;
+    struct Case {
+        const char* name;
+        TaskFile file;
+        Channel ports;
+        Writes expected;
+    } cases[] = {
+        {"28-bit LBA, master",
+         TaskFile::lba28(0x40, 0x0ABCDEF1, 0, 0x11),
+         Channel{},
+         {{0x171, 0x11},
+          {0x172, 0x00},
+          {0x173, 0xF1},
+          {0x174, 0xDE},
+          {0x175, 0xBC},
+          {0x176, 0xEA},
+          {0x177, 0x40}}},
+        {"28-bit LBA, slave: the device bit joins device/head",
+         TaskFile::lba28(0x20, 0x00000102, 1),
+         slave,
+         {{0x171, 0x00},
+          {0x172, 0x01},
+          {0x173, 0x02},
+          {0x174, 0x01},
+          {0x175, 0x00},
+          {0x176, 0xF0},
+          {0x177, 0x20}}},
+        {"48-bit: each HOB byte before its register's low byte",
+         TaskFile::lba48(0x42, 0x123456789ABCull, 0x0201, 0x0403),
+         slave,
+         {{0x171, 0x04},
+          {0x171, 0x03},
+          {0x172, 0x02},
+          {0x172, 0x01},
+          {0x173, 0x56},
+          {0x174, 0x34},
+          {0x175, 0x12},
+          {0x173, 0xBC},
+          {0x174, 0x9A},
+          {0x175, 0x78},
+          {0x176, 0xF0},
+          {0x177, 0x42}}},
+        {"a command block as it stands",
+         TaskFile::of(CommandBlock{{1, 2, 3, 4, 5, 0xA0, ata_cmd::kIdentifyDevice}}),
+         Channel{},
+         {{0x171, 1},
+          {0x172, 2},
+          {0x173, 3},
+          {0x174, 4},
+          {0x175, 5},
+          {0x176, 0xA0},
+          {0x177, 0xEC}}},
+    };
+    for (const Case& c : cases) {
+        drive_.writes.clear();
+        DriveHandle handle(c.ports, machine_);
+        handle.issue(c.file);
+        EXPECT_EQ(drive_.commandBlockWrites(), c.expected) << c.name;
+    }
+}
+
+TEST_F(DriveHandleTest, TheCurrentHandleFollowsTheChannelAsItChanges) {
+    DriveHandle& current = currentDrive();
+    EXPECT_EQ(&current.ports(), &channel);
+    EXPECT_TRUE(current.current());
+    EXPECT_FALSE(handle_.current());
+    FakeAtaChannel primary{0x1F0, 0x3F6};
+    primary.attachTo(machine_.bus());
+    channel.base = 0x1F0;
+    channel.control = 0x3F6;
+    channel.deviceBit = ata_device::kSlave;
+    channel.derivePorts();
+    current.issue(TaskFile::lba28(0x40, 7, 1));
+    EXPECT_TRUE(drive_.writes.empty());
+    ASSERT_EQ(primary.commandBlockWrites().size(), 7u);
+    EXPECT_EQ(primary.commandBlockWrites()[5], std::make_pair(uint16_t{0x1F6}, uint8_t{0xF0}));
+}
+
+TEST_F(DriveHandleTest, StatusErrorAndErrAfterACommand) {
+    handle_.writeRegister(ata_port::kFeatures, ata_error::kAbrt);  // the fake reads it back
+    drive_.readyStatus = 0x50;
+    EXPECT_EQ(handle_.status(), 0x50);
+    EXPECT_FALSE(handle_.endedWithErr());
+    drive_.readyStatus = 0x51;
+    EXPECT_TRUE(handle_.endedWithErr());
+    EXPECT_EQ(handle_.error(), ata_error::kAbrt);
+}
+
+TEST(LbaRulesTest, EachRuleAtTheAddressLimits) {
+    constexpr uint64_t k28 = kLba28Limit;
+    struct Case {
+        uint64_t lba;
+        uint32_t count;
+        bool fromStart, forBlockWithoutBox, addressable;
+    } cases[] = {
+        {0, 256, false, false, true},
+        {k28 - 256, 256, false, false, true},  // the last whole block below 2^28
+        {k28 - 255, 256, false, true, true},   // a block that crosses 2^28
+        {k28 - 1, 1, false, false, true},
+        {k28 - 1, 2, false, true, true},
+        {k28, 1, true, true, true},
+        {kLba48Limit - 1, 1, true, true, true},
+        {kLba48Limit, 1, true, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lba48FromStart(c.lba), c.fromStart) << c.lba;
+        EXPECT_EQ(lba48ForBlock(false, c.lba, c.count), c.forBlockWithoutBox) << c.lba;
+        EXPECT_TRUE(lba48ForBlock(true, c.lba, c.count)) << c.lba;
+        EXPECT_EQ(lbaAddressable(c.lba), c.addressable) << c.lba;
+        // The box alone decides, even for an address only the 48-bit form reaches.
+        EXPECT_FALSE(lba48Chosen(false)) << c.lba;
+        EXPECT_TRUE(lba48Chosen(true)) << c.lba;
+    }
+}
+
+// The "Ожидание BSY" dialog's answer, and how often it was asked.
+struct Prompt {
+    static inline BsyWaitChoice answer = BsyWaitChoice::kAbandon;
+    static inline int asked = 0;
+    static BsyWaitChoice ask(unsigned, DriveWaitFor) {
+        ++asked;
+        return answer;
+    }
+};
+
+class DriveWaitTest : public DriveHandleTest {
+  protected:
+    void SetUp() override {
+        DriveHandleTest::SetUp();
+        Prompt::asked = 0;
+        previous_ = setBsyWaitPrompt(&Prompt::ask);
+    }
+    void TearDown() override { setBsyWaitPrompt(previous_); }
+    BsyWaitPrompt previous_ = nullptr;
+};
+
+TEST_F(DriveWaitTest, ReadyAndTimedOut) {
+    drive_.busyReads = 20;
+    EXPECT_EQ(handle_.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(50), EscStops::kNo),
+              WaitResult::kReady);
+    drive_.drqWords = 1;
+    EXPECT_EQ(handle_.wait(DriveCondition::kDataRequest, WaitDeadline::none(), EscStops::kNo),
+              WaitResult::kReady);
+    drive_.busyReads = FakeAtaChannel::kEndless;
+    const uint32_t start = biosTicks();
+    EXPECT_EQ(handle_.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(3), EscStops::kEachTick),
+              WaitResult::kTimedOut);
+    EXPECT_GE(ticksSince(start), 3u);
+    const size_t reads = drive_.statusReads;
+    EXPECT_EQ(handle_.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(0), EscStops::kNo),
+              WaitResult::kTimedOut);
+    EXPECT_EQ(drive_.statusReads, reads);  // a deadline of 0 does not look
+    EXPECT_EQ(Prompt::asked, 0);
+}
+
+TEST_F(DriveWaitTest, EscStopsTheWaitsThatAskForIt) {
+    ScriptedKeys keys(true);  // the waits take Esc from among the keys
+    drive_.busyReads = FakeAtaChannel::kEndless;
+    keys.press('a');
+    keys.press(27);
+    EXPECT_EQ(handle_.wait(DriveCondition::kNotBusy, WaitDeadline::none(), EscStops::kEachPoll),
+              WaitResult::kEsc);
+    EXPECT_EQ(keys.left(), 0u);  // the other key was read and dropped
+    keys.press('b');
+    keys.press(27);
+    EXPECT_EQ(
+        handle_.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(1000), EscStops::kEachTick),
+        WaitResult::kEsc);
+    EXPECT_EQ(keys.left(), 1u);  // the other key stays for the program
+    keys.press(27);
+    EXPECT_EQ(handle_.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(3), EscStops::kNo),
+              WaitResult::kTimedOut);
+    EXPECT_EQ(keys.left(), 2u);
+}
+
+TEST_F(DriveWaitTest, GivenUpInTheDialog) {
+    configRecord.bsyTimeout = 0;  // the dialog at once
+    drive_.busyReads = FakeAtaChannel::kEndless;
+    Prompt::answer = BsyWaitChoice::kAbandon;
+    EXPECT_EQ(handle_.waitOrAsk(DriveCondition::kNotBusy), WaitResult::kGivenUp);
+    EXPECT_EQ(handle_.waitNotBusyAskingEachWindow(), WaitResult::kGivenUp);
+    EXPECT_EQ(Prompt::asked, 2);
+    // Waiting on lets a drive that finishes later end ready.
+    Prompt::answer = BsyWaitChoice::kWaitOn;
+    drive_.busyReads = 5;
+    EXPECT_EQ(handle_.waitOrAsk(DriveCondition::kNotBusy), WaitResult::kReady);
+    EXPECT_EQ(Prompt::asked, 3);
+    // The surface's wait asks again after every window: with a time-out of 0 each window is one
+    // look at the drive.
+    drive_.busyReads = 3;
+    EXPECT_EQ(handle_.waitNotBusyAskingEachWindow(), WaitResult::kReady);
+    EXPECT_EQ(Prompt::asked, 6);
+}
+
+TEST_F(DriveWaitTest, TheOldWaitsKeepTheirReturnValues) {
+    configRecord.bsyTimeout = 0;
+    drive_.busyReads = FakeAtaChannel::kEndless;
+    Prompt::answer = BsyWaitChoice::kAbandon;
+    EXPECT_EQ(ataWaitNotBusy(), 0);
+    EXPECT_EQ(ataWaitDrq(), 0);
+    EXPECT_EQ(ataWaitNotBusyTicks(2), 1);
+    configRecord.bsyTimeout = 10;
+    drive_.busyReads = 0;
+    EXPECT_EQ(ataWaitNotBusy(), 1);
+    EXPECT_EQ(ataWaitNotBusyTicks(2), 0);
+    EXPECT_EQ(ataWaitNotBusyMs(1000.0), 0);
+}
+
+// Two drives on two channels of one virtual PC, each driven from a thread of its own through its
+// own handle.
+constexpr char kTwoDrives[] = R"([machine]
+com1 none
+[channel primary]
+base 1F0
+control 3F6
+[channel secondary]
+base 170
+control 376
+[drive primary master]
+model "FIRST DRIVE"
+sectors 200000
+latency none
+defect unc 5000
+[drive secondary master]
+model "SECOND DRIVE"
+sectors 200000
+latency none
+defect unc 12345
+defect unc 20000
+)";
+
+struct DriveRun {
+    std::string model;
+    std::vector<uint32_t> failedAt;  // the LBA registers after each verify that ended with ERR
+    bool waitsEnded = true;
+};
+
+std::string identifyModel(DriveHandle& drive) {
+    drive.issue(TaskFile::of(CommandBlock{{0, 0, 0, 0, 0, 0xA0, ata_cmd::kIdentifyDevice}}));
+    const WaitDeadline deadline = WaitDeadline::ticks(1000);
+    if (drive.wait(DriveCondition::kNotBusy, deadline, EscStops::kNo) != WaitResult::kReady ||
+        drive.wait(DriveCondition::kDataRequest, deadline, EscStops::kNo) != WaitResult::kReady)
+        return "no answer";
+    std::string model;
+    for (int i = 0; i < 256; ++i) {
+        const uint16_t word = drive.readData16();
+        if (i >= 27 && i < 47) {
+            model += static_cast<char>(word >> 8);
+            model += static_cast<char>(word);
+        }
+    }
+    return model.substr(0, model.find_last_not_of(' ') + 1);
+}
+
+DriveRun runDrive(DriveHandle& drive, std::barrier<>& start) {
+    DriveRun run;
+    start.arrive_and_wait();
+    run.model = identifyModel(drive);
+    for (uint32_t lba = 0; lba < 25600; lba += 256) {
+        drive.issue(TaskFile::lba28(ata_cmd::kReadVerify, lba, 0));
+        if (drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(1000), EscStops::kNo) !=
+            WaitResult::kReady) {
+            run.waitsEnded = false;
+            break;
+        }
+        if (drive.endedWithErr()) {
+            run.failedAt.push_back(drive.readRegister(ata_port::kLbaLow) |
+                                   drive.readRegister(ata_port::kLbaMid) << 8 |
+                                   drive.readRegister(ata_port::kLbaHigh) << 16);
+        }
+    }
+    return run;
+}
+
+TEST(DriveHandleThreadsTest, TwoHandlesOnTwoChannelsFromTwoThreads) {
+    sim::Profile profile;
+    std::string error;
+    ASSERT_TRUE(sim::parseProfile(kTwoDrives, &profile, &error)) << error;
+    auto pc = sim::VirtualPc::create(profile, &error);
+    ASSERT_TRUE(pc) << error;
+    pc->setTimeScale(50.0);
+    Channel primary;
+    primary.base = 0x1F0;
+    primary.control = 0x3F6;
+    primary.derivePorts();
+    DriveHandle first(primary, *pc);
+    DriveHandle second(Channel{}, *pc);  // 170h/376h
+    std::barrier<> start(2);
+    DriveRun firstRun, secondRun;
+    std::thread other([&] { secondRun = runDrive(second, start); });
+    firstRun = runDrive(first, start);
+    other.join();
+    EXPECT_EQ(firstRun.model, "FIRST DRIVE");
+    EXPECT_EQ(secondRun.model, "SECOND DRIVE");
+    EXPECT_TRUE(firstRun.waitsEnded);
+    EXPECT_TRUE(secondRun.waitsEnded);
+    EXPECT_EQ(firstRun.failedAt, (std::vector<uint32_t>{5000}));
+    EXPECT_EQ(secondRun.failedAt, (std::vector<uint32_t>{12345, 20000}));
+}
+
+}  // namespace
