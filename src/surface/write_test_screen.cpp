@@ -127,6 +127,7 @@ void writeTest() {
     std::snprintf(failed, sizeof failed,
                   cp866("Не записано команд: %" PRIu64 "\nпервый LBA = %" PRIu64),
                   outcome.failedSteps, outcome.firstFailedLba);
-    text += (text.empty() ? "" : "\n") + std::string(failed);
+    if (!text.empty()) text += '\n';
+    text += failed;
     reportError(text.c_str());
 }
