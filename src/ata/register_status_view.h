@@ -1,7 +1,6 @@
 // The register status line on the bottom row: the channel (or the kernel's name of the one
-// drive that --device reaches), then the eight bits of the drive's
-// status register and the eight of its error register, live while the program idles and while
-// the drive waits poll.
+// drive that --device reaches), then the eight bits of the drive's status register and the
+// eight of its error register, live while the program idles and while the drive waits poll.
 #pragma once
 
 #include <cstdint>

@@ -15,8 +15,9 @@ namespace {
 constexpr char kSataDevice[] = "--device=/dev/sda f";
 constexpr char kPiixDirect[] = "--direct f";
 constexpr char kPrimaryMaster[] = " 1f0h M";
-// With --device the status line names the disk: its channel ports lead nowhere else.
-constexpr char kSataDisk[] = " sda M";
+// With --device the status line names the disk (its channel ports lead nowhere else), in the
+// field a port and its device letter fill: " 1f0h M" and " sda M " are as wide.
+constexpr char kSataDisk[] = " sda M ";
 
 // The passport's lines that come from IDENTIFY. "Установленный режим DMA" is left out: the
 // PIIX disk's selected mode is the one the kernel's driver set when the IDENTIFY test let it
@@ -123,6 +124,21 @@ TEST_F(SataPassThrough, SmartAttributesEqualThePiixChannels) {
     const std::string piix = smartAttributes(kPiixDirect, kPrimaryMaster);
     EXPECT_NE(sata.find("Raw Read Error Rate"), std::string::npos) << sata;
     EXPECT_EQ(sata, piix);
+}
+
+// The guest's console is its first serial port, which COM1 names by default: Alt-M says so
+// and opens no terminal, and the keys stay the program's (Alt-X still ends it).
+TEST_F(SataPassThrough, TheConsoleIsNeverTakenAsCom1) {
+    GuestMorv morv(*guest_, kSataDevice, kSataDisk);
+    ASSERT_TRUE(morv.up()) << morv.pane().capture();
+    TmuxSession& pane = morv.pane();
+    pane.sendKey("M-m");
+    ASSERT_TRUE(pane.waitForText("COM1: /dev/ttyS0")) << pane.capture();
+    EXPECT_TRUE(pane.shows("MORV;")) << pane.capture();
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitForTextGone("COM1: /dev/ttyS0")) << pane.capture();
+    EXPECT_FALSE(pane.shows("Терминал")) << pane.capture();
+    EXPECT_EQ(morv.quit(), 0) << pane.capture();
 }
 
 // A command whose data phase the pass-through table does not know is not sent: the register

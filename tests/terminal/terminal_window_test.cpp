@@ -62,8 +62,8 @@ TEST_F(TerminalWindowTest, ALineThatCannotBeUsedIsReportedAndNoTerminalOpens) {
     const Case cases[] = {
         {0x3F8, "не удалось открыть /dev/ttyS3: No such file or directory",
          "COM1: не удалось открыть /dev/ttyS3: No such file or directory"},
-        {0x2F8, "/dev/ttyS0 - терминал, на котором работает сама программа",
-         "COM2: /dev/ttyS0 - терминал, на котором работает сама программа"},
+        {0x2F8, "/dev/ttyS0 - терминал, на котором работает MORV",
+         "COM2: /dev/ttyS0 - терминал, на котором работает MORV"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

@@ -76,9 +76,10 @@ bool TermiosLine::openLocked() {
     }
     // Checked before anything is set on the line: raw modes would already take the screen.
     if (isOwnTerminal(fd)) {
+        // Short enough for a message box with the port before it.
         error_ = device_ +
-                 " - терминал, на котором работает сама программа; его клавиатура и экран "
-                 "не могут быть COM-портом (укажите другое устройство в --com1/--com2)";
+                 " - терминал, на котором работает MORV; COM-портом он быть не может (другое "
+                 "устройство: --com1/--com2)";
         close(fd);
         return false;
     }
