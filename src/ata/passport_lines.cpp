@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ata/pci_intel_ide.h"
+#include "ata/pci_vendors.h"
 #include "tv/cp866.h"
 
 namespace {
@@ -153,6 +154,45 @@ std::string passportControllerMode(uint8_t timingHigh) {
     }
 }
 
+std::string passportAdapterName(const platform::DriveAdapter& adapter) {
+    if (adapter.bus == platform::DriveAdapter::Bus::kUsb) {
+        // USB vendor ids are not PCI ones: the vendor table would name someone else.
+        return adapter.product.empty() ? cp866("USB-мост") : toCp866(adapter.product);
+    }
+    return vendorName(adapter.vendor);
+}
+
+std::string passportAdapterKind(const platform::DriveAdapter& adapter) {
+    std::string kind;
+    std::string place = adapter.address;
+    if (adapter.bus == platform::DriveAdapter::Bus::kUsb) {
+        kind = "USB";
+    } else {
+        struct ClassName {
+            uint32_t code, mask;
+            const char* name;
+        };
+        // Mass storage (01h) by subclass, AHCI by its programming interface; a USB host
+        // controller when the path shows no USB device above the disk.
+        static constexpr ClassName kClasses[] = {
+            {0x010601, 0xFFFFFF, "SATA AHCI"}, {0x010600, 0xFFFF00, "SATA"},
+            {0x010100, 0xFFFF00, "IDE"},       {0x010400, 0xFFFF00, "RAID"},
+            {0x010500, 0xFFFF00, "ATA"},       {0x010700, 0xFFFF00, "SAS"},
+            {0x010000, 0xFFFF00, "SCSI"},      {0x0C0300, 0xFFFF00, "USB"},
+        };
+        for (const ClassName& c : kClasses) {
+            if ((adapter.classCode & c.mask) == c.code) {
+                kind = c.name;
+                break;
+            }
+        }
+        if (kind.empty()) kind = format(cp866("класс %06x"), adapter.classCode);
+        // Domain 0000 is the only one a PC has; the bus, device and function say where.
+        if (place.rfind("0000:", 0) == 0) place.erase(0, 5);
+    }
+    return kind + format(" %04x:%04x ", adapter.vendor, adapter.device) + toCp866(place);
+}
+
 std::vector<PassportLine> passportLines(const IdentifyData& id, const PassportFacts& facts) {
     std::vector<PassportLine> lines;
     int row = 1;
@@ -181,7 +221,10 @@ std::vector<PassportLine> passportLines(const IdentifyData& id, const PassportFa
     skipRow();
     add("Предельные режимы обмена:", passportMaxModes(id));
     add("Установленный режим DMA:", passportCurrentDma(id));
-    if (facts.controller) {
+    if (facts.adapter) {
+        add("Контроллер диска:", passportAdapterName(*facts.adapter));
+        add("Тип контроллера:", passportAdapterKind(*facts.adapter));
+    } else if (facts.controller) {
         add("Встроенный IDE-контроллер:", passportControllerName(facts.controller->deviceId));
         add("Текущий режим контроллера:", passportControllerMode(facts.controller->timingHigh));
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ata/identify_data.h"
+#include "platform/kernel_drive.h"
 
 // One passport row: a label at column 1 and its value at column 28, both CP866.
 struct PassportLine {
@@ -28,7 +29,11 @@ struct PassportFacts {
     // addressing, READ NATIVE MAX ADDRESS otherwise. Looked at only when
     // passportNeedsNativeMax says so; empty when the drive did not give it.
     std::optional<uint64_t> nativeMax = 0;
+    // The on-board Intel IDE function, on a machine whose channels are the PC's own.
     std::optional<IntelIdeState> controller;
+    // The controller a drive reached through the kernel really sits behind; it takes the place
+    // of the two controller rows, and nothing else does (no other controller's timing).
+    std::optional<platform::DriveAdapter> adapter;
 };
 
 // The host protected area line needs the native maximum only when the area is supported and
@@ -50,6 +55,10 @@ std::string passportMaxModes(const IdentifyData& id);
 std::string passportCurrentDma(const IdentifyData& id);
 std::string passportControllerName(uint16_t deviceId);
 std::string passportControllerMode(uint8_t timingHigh);
+// The two rows of a drive's host adapter: who made it (a USB bridge: its own strings), then
+// its kind, ids and place ("SATA AHCI 8086:2922 00:1f.2").
+std::string passportAdapterName(const platform::DriveAdapter& adapter);
+std::string passportAdapterKind(const platform::DriveAdapter& adapter);
 
 // The text shown instead of the rows when IDENTIFY cannot be read during a redraw.
 const char* passportReadFailure();

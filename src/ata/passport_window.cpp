@@ -6,6 +6,7 @@
 #include "ata/passport_lines.h"
 #include "ata/pci_config.h"
 #include "ata/pci_intel_ide.h"
+#include "platform/pc.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/msgbox.h"
@@ -33,7 +34,13 @@ void readNativeMaxFor(const IdentifyData& id, PassportFacts& facts) {
     }
 }
 
-void readIntelController(PassportFacts& facts) {
+// The controller rows. A drive reached through the kernel is behind the adapter sysfs names,
+// whatever IDE function the PC has besides.
+void readController(PassportFacts& facts) {
+    if (const platform::KernelDrive* drive = kernelDrive()) {
+        facts.adapter = drive->adapter;
+        return;
+    }
     uint8_t device = 0, function = 0;
     if (!findIntelIdeFunction(device, function)) return;
     facts.controller =
@@ -91,7 +98,7 @@ void TPassportView::draw() {
     }
     PassportFacts facts;
     readNativeMaxFor(id, facts);
-    readIntelController(facts);
+    readController(facts);
     for (const PassportLine& line : passportLines(id, facts)) {
         writeStr(kLabelColumn, static_cast<short>(line.row), line.label.c_str(), kLabelColor);
         writeStr(kValueColumn, static_cast<short>(line.row), line.value.c_str(), kValueColor);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
-#include "ata/status_refresh.h"
 #include "ata/channel.h"
+#include "ata/status_refresh.h"
 #include "platform/pc.h"
 
 uint16_t statusFreeze = 0;
@@ -24,6 +25,23 @@ constexpr const char* kStatusNames[8] = {"BSY ", "RDY ", "DWF ", "DSC ",
                                          "DRQ ", "COR ", "INX ", "ERR "};
 constexpr const char* kErrorNames[8] = {" BBK ", "UNC ",  "0 ",    "IDNF ",
                                         "0 ",    "ABRT ", "T0NF ", "AMNF "};
+
+// Where the registers are: the channel's base port, or on a machine that reaches its one drive
+// through the kernel the drive's name (the base port there leads nowhere else). Then M or S,
+// as far as the field before the blank columns holds it.
+std::string channelText() {
+    const char device = channel.deviceBit == ata_device::kMaster ? 'M' : 'S';
+    if (const platform::KernelDrive* drive = kernelDrive()) {
+        std::string text = " " + drive->name;
+        if (text.size() + 2 <= static_cast<size_t>(kSpacesColumn))
+            text += std::string(" ") + device;
+        text.resize(kSpacesColumn, ' ');  // every cell before the blank columns written
+        return text;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, " %03xh %c", channel.base, device);
+    return text;
+}
 
 }  // namespace
 
@@ -51,10 +69,7 @@ void TRegisterStatusView::draw() {
     const uint8_t error = (status & ata_status::kErr) ? inportb(channel.firstRegPort) : 0;
 
     TDrawBuffer line;
-    char portText[16];
-    std::snprintf(portText, sizeof portText, " %03xh %c", channel.base,
-                  channel.deviceBit == ata_device::kMaster ? 'M' : 'S');
-    line.moveStr(0, portText, getColor(kPortColor));
+    line.moveStr(0, channelText().c_str(), getColor(kPortColor));
     line.moveStr(kSpacesColumn, "    ", getColor(kSeparatorColor));
 
     ushort column = kStatusColumn;

@@ -1,6 +1,6 @@
-// The register status line on the bottom row: the channel, then the eight bits of the drive's
-// status register and the eight of its error register, live while the program idles and while
-// the drive waits poll.
+// The register status line on the bottom row: the channel (or the kernel's name of the one
+// drive that --device reaches), then the eight bits of the drive's status register and the
+// eight of its error register, live while the program idles and while the drive waits poll.
 #pragma once
 
 #include <cstdint>

@@ -41,6 +41,14 @@ Machine::~Machine() {
     if (currentMachine == this) setMachine(nullptr);
 }
 
+std::string Machine::serialLineProblem(uint16_t uartBase) {
+    Uart16550* uart = uartBase == ports::kCom1   ? &com1_
+                      : uartBase == ports::kCom2 ? &com2_
+                                                 : nullptr;
+    SerialLine* line = uart ? uart->line() : nullptr;
+    return line ? line->unusableReason() : std::string();
+}
+
 void Machine::int86(int number, CpuRegs& regs) {
     switch (number) {
         case 0x2F:  // multiplex

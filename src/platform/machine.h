@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/cmos_rtc.h"
 #include "platform/cpu_regs.h"
+#include "platform/kernel_drive.h"
 #include "platform/pci.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
@@ -41,8 +42,12 @@ class Machine {
     Machine& operator=(const Machine&) = delete;
 
     virtual const char* name() const = 0;
-    // True when the ATA ports reach this computer's own hardware; false for a simulated PC.
+    // True when the program's commands reach a real drive of this computer, through its ports
+    // or through the kernel's driver; false for a simulated PC.
     virtual bool drivesRealHardware() const { return false; }
+    // The one drive behind every channel on a machine that reaches it through the kernel
+    // (--device); null where the channels are the PC's own ports.
+    virtual const KernelDrive* kernelDrive() const { return nullptr; }
 
     PortBus& bus() { return bus_; }
     Clock& clock() { return *clock_; }
@@ -68,6 +73,10 @@ class Machine {
     // carry to the drive, once; empty when there is nothing. The program shows it when it is
     // idle again.
     virtual std::string takeNotice() { return {}; }
+
+    // Why the line behind the UART at `uartBase` (3F8h, 2F8h) cannot carry bytes, in UTF-8;
+    // empty when it can, or when nothing is wired there. A line that opens a device opens it now.
+    std::string serialLineProblem(uint16_t uartBase);
 
     // Software interrupts the program uses: 2Fh (4300h/4310h XMS, 160Ah Windows), 21h (2Ch/2Dh
     // time), 1Ah (00h ticks, 02h real-time clock). Others leave the registers as they were.

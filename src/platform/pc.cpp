@@ -40,6 +40,14 @@ int getch() {
     return source ? source->readKey() : -1;
 }
 
+std::string serialLineProblem(uint16_t uartBase) {
+    return machine().serialLineProblem(uartBase);
+}
+
+const platform::KernelDrive* kernelDrive() {
+    return platform::hasMachine() ? machine().kernelDrive() : nullptr;
+}
+
 InterruptHandler getvect(int vector) {
     return machine().pic().getVector(vector);
 }

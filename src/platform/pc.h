@@ -72,6 +72,15 @@ void setvect(int vector, InterruptHandler handler);
 void disable();
 void enable();
 
+// Why the serial line behind the UART at this base port cannot be used (UTF-8); empty when it
+// can. The host PC opens its device here, so a terminal learns of a missing or forbidden
+// device before it starts.
+std::string serialLineProblem(uint16_t uartBase);
+
+// The one drive every channel leads to on a machine that reaches it through the kernel
+// (--device); null on a PC whose channels are its own, and while no machine is set.
+const platform::KernelDrive* kernelDrive();
+
 // Software interrupts and far calls (the XMS driver).
 void int86(int number, platform::CpuRegs& regs);
 void farCall(uint16_t segment, uint16_t offset, platform::CpuRegs& regs);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -18,6 +19,9 @@ class SerialLine {
     virtual void setSpeed(uint32_t baud) = 0;
     // The UART this line delivers received bytes to (Uart16550::receive), from any thread.
     virtual void connect(Uart16550* uart) = 0;
+    // Makes the line ready now if it has a device to open; empty when bytes can go, otherwise
+    // why not (UTF-8).
+    virtual std::string unusableReason() { return {}; }
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "services/report.h"
 #include "terminal/com_indicator_view.h"
 #include "terminal/com_params.h"
+#include "terminal/terminal_window.h"
 #include "terminal/uart.h"
 #include "tv/button.h"
 #include "tv/commands.h"
@@ -70,4 +71,6 @@ void comParamsDialog() {
     applyComParams(record);
     updateComIndicator();
     rehookUartIrq(oldPort);
+    // The terminal stays open on the new port; if its line is dead, say so now.
+    checkSerialLine();
 }

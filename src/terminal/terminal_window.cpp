@@ -1,11 +1,15 @@
 #include "terminal/terminal_window.h"
 
+#include "platform/pc.h"
 #include "services/commands.h"
+#include "services/config.h"
+#include "services/report.h"
 #include "services/terminal_link.h"
 #include "terminal/com_indicator_view.h"
 #include "terminal/ring_buffer.h"
 #include "terminal/terminal_link_state.h"
 #include "terminal/terminal_view.h"
+#include "terminal/uart.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/eventqueue.h"
@@ -48,8 +52,19 @@ void wakeEventLoop() {
 
 }  // namespace
 
+bool checkSerialLine() {
+    const std::string problem = serialLineProblem(configRecord.comPort);
+    if (problem.empty()) return true;
+    const char* com = configRecord.comPort == uart_port::kCom2 ? "COM2" : "COM1";
+    reportError(toCp866(std::string(com) + ": " + problem).c_str());
+    return false;
+}
+
 void openTerminal() {
     if (terminalOpen) return;
+    // A line that cannot carry bytes would give a terminal that never answers, and the
+    // program's own terminal as the line would take its screen and keys: neither is opened.
+    if (!checkSerialLine()) return;
     startTerminalLink(wakeEventLoop);
     setOpenTerminal(closeTerminal, handOverOneByte, receivedBytesWaiting);
 

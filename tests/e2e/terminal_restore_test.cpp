@@ -1,6 +1,7 @@
 // The terminal after every way out of MORV: the normal end (Alt-X), the emergency exit of the
-// BSY dialog (code 8), the signals that end a program, a crash, and an abort (in a sanitizer
-// build: the sanitizer's own end after its report). Each time the terminal must be as a
+// BSY dialog (code 8), every signal whose default is to end a program (also in the middle of a
+// scan), a crash, and an abort (in a sanitizer build: the sanitizer's own end after its report);
+// a broken pipe, which does not end it. Each time the terminal must be as a
 // program that never touched it leaves it: the same stty settings, keypad and mouse modes off,
 // the normal screen, the cursor shown.
 #include <gtest/gtest.h>
@@ -83,15 +84,40 @@ void emergencyExit(TmuxSession& pane) {
     pane.sendKeys({"Down", "Enter"});
 }
 
+// Alt-D over the whole drive; the signal comes once its parameter dialog has gone and the
+// scan runs (the drive is far too large for it to end first).
+void signalDuringVerify(TmuxSession& pane) {
+    pane.sendKey("M-d");
+    ASSERT_TRUE(pane.waitForText("Верификация секторов в LBA")) << pane.capture();
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitForTextGone("Верификация секторов в LBA")) << pane.capture();
+    ASSERT_FALSE(pane.shows("Выход")) << pane.capture();
+    sendSignal(pane, SIGUSR1);
+}
+
 std::vector<WayOut> waysOut() {
     std::vector<WayOut> ways = {
         {"Alt-X", [](TmuxSession& pane) { pane.sendKey("M-x"); }, 0, "", nullptr},
         {"emergency exit", emergencyExit, 8, "", nullptr},
     };
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV}) {
+    // Every signal whose default is to end the program, the user, timer and resource-limit
+    // ones and a real-time one among them.
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                    SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS, SIGRTMIN}) {
         ways.push_back({strsignal(sig), [sig](TmuxSession& pane) { sendSignal(pane, sig); },
                         128 + sig, "", nullptr});
     }
+    // In the middle of a scan, drawing its progress outside the event loop.
+    ways.push_back({"SIGUSR1 during a verify", [](TmuxSession& pane) { signalDuringVerify(pane); },
+                    128 + SIGUSR1, "", nullptr});
+    // A broken pipe is not a reason to end: the program goes on, and ends normally.
+    ways.push_back({"SIGPIPE, then Alt-X",
+                    [](TmuxSession& pane) {
+                        sendSignal(pane, SIGPIPE);
+                        ASSERT_TRUE(pane.waitFor(morvIsUp)) << pane.capture();
+                        pane.sendKey("M-x");
+                    },
+                    0, "", nullptr});
     if (kSanitizerBuild) {
         // The sanitizer keeps the crash for itself, reports it and ends the program.
         ways.push_back({"sanitizer report", [](TmuxSession& pane) { sendSignal(pane, SIGSEGV); }, 1,
@@ -109,10 +135,11 @@ class TerminalRestore : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "morv-restore-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
-        // A secondary master that never finishes STANDBY IMMEDIATE; a one-second BSY limit.
+        // A secondary master of 100 GB that never finishes STANDBY IMMEDIATE; a one-second
+        // BSY limit.
         std::ofstream(folder_ / "busy.profile") << "[channel secondary]\nbase 170\ncontrol 376\n\n"
                                                    "[drive secondary master]\n"
-                                                   "sectors 1000000\nfault busy command E0\n";
+                                                   "sectors 200000000\nfault busy command E0\n";
         ConfigRecord record = defaultConfigRecord();
         record.bsyTimeout = 1;
         ASSERT_TRUE(writeConfigFile((folder_ / kConfigFileName).string(), record));

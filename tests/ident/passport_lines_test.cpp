@@ -341,6 +341,57 @@ TEST(PassportController, IntelNamesAndTimingModes) {
     EXPECT_EQ(passportControllerMode(0)[0], 'H');  // a Latin H
 }
 
+// A drive reached through the kernel: its adapter takes the two controller rows, in their
+// place, and an on-board IDE function found besides is not shown.
+TEST(PassportAdapter, TakesTheControllerRowsAndNamesKindIdsAndPlace) {
+    IdentifyData id = plainIdentify();
+    setBit(id, idw::kSupported83, idbit::kLba48);
+    setSectors48(id, 0x00100000);
+    id.word[idw::kMajorVersion] = 0x007E;
+    PassportFacts facts;
+    facts.controller = IntelIdeState{0x7010, 0x80};
+    facts.adapter = platform::DriveAdapter{
+        platform::DriveAdapter::Bus::kPci, 0x8086, 0x2922, 0x010601, "0000:00:1f.2", ""};
+    const auto l = byLabel(passportLines(id, facts));
+    EXPECT_EQ(l.at("Контроллер диска:"), std::make_pair(18, std::string("Intel Corp.")));
+    EXPECT_EQ(l.at("Тип контроллера:"),
+              std::make_pair(19, std::string("SATA AHCI 8086:2922 00:1f.2")));
+    EXPECT_EQ(l.count("Встроенный IDE-контроллер:"), 0u);
+    EXPECT_EQ(l.count("Текущий режим контроллера:"), 0u);
+
+    using Bus = platform::DriveAdapter::Bus;
+    struct Case {
+        platform::DriveAdapter adapter;
+        const char* name;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {{Bus::kPci, 0x8086, 0x7010, 0x010180, "0000:00:01.1", ""},
+         "Intel Corp.",
+         "IDE 8086:7010 00:01.1"},
+        {{Bus::kPci, 0x1000, 0x0072, 0x010700, "0000:03:00.0", ""},
+         "Symbios Logic",
+         "SAS 1000:0072 03:00.0"},
+        {{Bus::kPci, 0x1B4B, 0x9230, 0x010400, "0001:05:00.0", ""},
+         "1b4b",
+         "RAID 1b4b:9230 0001:05:00.0"},
+        {{Bus::kPci, 0x8086, 0xA36D, 0x0C0330, "0000:00:14.0", ""},
+         "Intel Corp.",
+         "USB 8086:a36d 00:14.0"},
+        {{Bus::kPci, 0x1AF4, 0x1001, 0x018000, "0000:00:04.0", ""},
+         "1af4",
+         "класс 018000 1af4:1001 00:04.0"},
+        {{Bus::kUsb, 0x152D, 0x0578, 0, "2-1", "JMicron USB to ATA/ATAPI Bridge"},
+         "JMicron USB to ATA/ATAPI Bridge",
+         "USB 152d:0578 2-1"},
+        {{Bus::kUsb, 0x0BC2, 0x2322, 0, "1-4.2", ""}, "USB-мост", "USB 0bc2:2322 1-4.2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8(passportAdapterName(c.adapter)), c.name) << c.kind;
+        EXPECT_EQ(utf8(passportAdapterKind(c.adapter)), c.kind);
+    }
+}
+
 // What the passport of some of the recorded drives shows, worked out by hand from their words.
 TEST(PassportOfRealDrives, ShowsWhatTheirWordsSay) {
     const auto dir = identifyCorpusDir();

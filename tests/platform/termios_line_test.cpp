@@ -1,11 +1,14 @@
 // The host's serial line on a pseudo-terminal: bytes both ways through the UART model, speeds
-// that no Bxxxx constant names, and a device that is opened only when the UART is programmed.
+// that no Bxxxx constant names, a device that is opened only when the UART is programmed, and
+// the program's own terminal, which is never taken as a line.
 #include "platform/host/termios_line.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
@@ -108,6 +111,65 @@ TEST_F(PtyLine, DeviceThatCannotBeOpenedLeavesNothingOnTheLine) {
     EXPECT_NE(missing.lastError().find("/nonexistent/ttyMORV"), std::string::npos);
     missing.transmit('x');  // dropped
     EXPECT_EQ(missing.deviceSpeed(), 0u);
+}
+
+// The terminal the program runs on is refused before any mode or speed is set on it, however
+// it is named; a terminal of someone else's opens. Each case runs in a child process of its
+// own session, where the pseudo-terminal can become standard input or the controlling terminal.
+TEST(OwnTerminal, IsNeverOpenedAsALine) {
+    enum class Own { kNone, kStandardInput, kControlling };
+    struct Case {
+        const char* name;
+        Own own;
+        bool byDevTty;  // the line is named /dev/tty, not the pty's own name
+        bool refused;
+    };
+    const Case cases[] = {
+        {"standard input", Own::kStandardInput, false, true},
+        {"controlling terminal", Own::kControlling, false, true},
+        {"/dev/tty", Own::kControlling, true, true},
+        {"another terminal", Own::kNone, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setsid();  // no controlling terminal until a terminal is opened below
+            const int master = posix_openpt(O_RDWR | O_NOCTTY);
+            if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
+            const std::string slavePath = ptsname(master);
+            // Without O_NOCTTY the first terminal a session leader opens becomes its own.
+            const int slave =
+                open(slavePath.c_str(), O_RDWR | (c.own == Own::kControlling ? 0 : O_NOCTTY));
+            if (slave < 0) _exit(11);
+            if (c.own == Own::kStandardInput && dup2(slave, STDIN_FILENO) < 0) _exit(12);
+            termios before{};
+            tcgetattr(slave, &before);
+            std::string why;
+            bool open = false;
+            {
+                TermiosLine line(c.byDevTty ? "/dev/tty" : slavePath);
+                why = line.unusableReason();
+                open = line.isOpen();
+            }
+            termios after{};
+            tcgetattr(slave, &after);
+            if (c.refused) {
+                if (open || why.find("терминал") == std::string::npos) _exit(1);
+                // Untouched: still canonical, still at the speed it had.
+                if (!(after.c_lflag & ICANON) || cfgetospeed(&after) != cfgetospeed(&before))
+                    _exit(2);
+            } else if (!why.empty()) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ namespace {
 constexpr char kSataDevice[] = "--device=/dev/sda f";
 constexpr char kPiixDirect[] = "--direct f";
 constexpr char kPrimaryMaster[] = " 1f0h M";
+// With --device the status line names the disk (its channel ports lead nowhere else), in the
+// field a port and its device letter fill: " 1f0h M" and " sda M " are as wide.
+constexpr char kSataDisk[] = " sda M ";
 
 // The passport's lines that come from IDENTIFY. "Установленный режим DMA" is left out: the
 // PIIX disk's selected mode is the one the kernel's driver set when the IDENTIFY test let it
@@ -39,12 +42,14 @@ class SataPassThrough : public ::testing::Test {
   protected:
     void SetUp() override { MORV_NEED_QEMU_GUEST(guest_); }
 
-    // The passport (Alt-P) as MORV shows it with `arguments`.
-    std::string passport(const std::string& arguments) {
-        GuestMorv morv(*guest_, arguments, kPrimaryMaster);
+    // The passport (Alt-P) as MORV shows it with `arguments`, once its last row, `lastLabel`,
+    // is there.
+    std::string passport(const std::string& arguments, const std::string& channelShown,
+                         const std::string& lastLabel) {
+        GuestMorv morv(*guest_, arguments, channelShown);
         if (!morv.up()) return "not up:\n" + morv.pane().capture();
         morv.pane().sendKey("M-p");
-        if (!morv.pane().waitForText("Текущий режим контроллера")) return morv.pane().capture();
+        if (!morv.pane().waitForText(lastLabel)) return morv.pane().capture();
         const std::string screen = morv.pane().capture();
         morv.pane().sendKey("Escape");
         EXPECT_EQ(morv.quit(), 0) << morv.pane().capture();
@@ -52,8 +57,8 @@ class SataPassThrough : public ::testing::Test {
     }
 
     // The SMART attribute table ("Атрибуты..."): its rows, from the heading to the map revision.
-    std::string smartAttributes(const std::string& arguments) {
-        GuestMorv morv(*guest_, arguments, kPrimaryMaster);
+    std::string smartAttributes(const std::string& arguments, const std::string& channelShown) {
+        GuestMorv morv(*guest_, arguments, channelShown);
         if (!morv.up()) return "not up:\n" + morv.pane().capture();
         morv.pane().sendKey("M-s");
         if (!morv.pane().waitForText("Атрибуты...")) return morv.pane().capture();
@@ -72,8 +77,8 @@ class SataPassThrough : public ::testing::Test {
 };
 
 TEST_F(SataPassThrough, PassportEqualsThePiixChannelsForTheSameIdentity) {
-    const std::string sata = passport(kSataDevice);
-    const std::string piix = passport(kPiixDirect);
+    const std::string sata = passport(kSataDevice, kSataDisk, "Тип контроллера:");
+    const std::string piix = passport(kPiixDirect, kPrimaryMaster, "Текущий режим контроллера");
     EXPECT_EQ(fieldValue(sata, "Модель:"), kGuestDisk.model) << sata;
     EXPECT_EQ(fieldValue(sata, "Серийный #:"), kGuestDisk.serial) << sata;
     EXPECT_EQ(fieldValue(sata, "Всего секторов в LBA-48:")
@@ -85,10 +90,27 @@ TEST_F(SataPassThrough, PassportEqualsThePiixChannelsForTheSameIdentity) {
         EXPECT_FALSE(fieldValue(sata, label).empty()) << sata;
         EXPECT_EQ(fieldValue(sata, label), fieldValue(piix, label)) << sata << "\n" << piix;
     }
+    // The controller rows: the SATA disk is behind QEMU's ICH9 AHCI function, whatever the
+    // PIIX3 beside it is timed for.
+    EXPECT_EQ(fieldValue(sata, "Контроллер диска:"), "Intel Corp.") << sata;
+    EXPECT_EQ(fieldValue(sata, "Тип контроллера:").rfind("SATA AHCI 8086:2922 ", 0), 0u) << sata;
+    EXPECT_EQ(sata.find("Встроенный IDE-контроллер"), std::string::npos) << sata;
+    EXPECT_EQ(sata.find("Текущий режим контроллера"), std::string::npos) << sata;
+    EXPECT_EQ(fieldValue(piix, "Встроенный IDE-контроллер:"), "Intel PIIX3 - 82371SB") << piix;
+}
+
+// The disk is real: the register window's title and the About box say so, as with --direct.
+TEST_F(SataPassThrough, TheScreensThatNameTheMachineSayReal) {
+    GuestMorv morv(*guest_, kSataDevice, kSataDisk);
+    ASSERT_TRUE(morv.up()) << morv.pane().capture();
+    TmuxSession& pane = morv.pane();
+    openRegisterWindow(pane);
+    EXPECT_TRUE(pane.shows("Регистры винта - реальный ПК")) << pane.capture();
+    EXPECT_EQ(morv.quit(), 0) << pane.capture();
 }
 
 TEST_F(SataPassThrough, SectorEditorReadsAndWritesTheSataImage) {
-    GuestMorv morv(*guest_, kSataDevice, kPrimaryMaster);
+    GuestMorv morv(*guest_, kSataDevice, kSataDisk);
     ASSERT_TRUE(morv.up()) << morv.pane().capture();
     expectSectorEditorRoundTrip(
         morv.pane(), 1005,
@@ -98,17 +120,32 @@ TEST_F(SataPassThrough, SectorEditorReadsAndWritesTheSataImage) {
 }
 
 TEST_F(SataPassThrough, SmartAttributesEqualThePiixChannels) {
-    const std::string sata = smartAttributes(kSataDevice);
-    const std::string piix = smartAttributes(kPiixDirect);
+    const std::string sata = smartAttributes(kSataDevice, kSataDisk);
+    const std::string piix = smartAttributes(kPiixDirect, kPrimaryMaster);
     EXPECT_NE(sata.find("Raw Read Error Rate"), std::string::npos) << sata;
     EXPECT_EQ(sata, piix);
+}
+
+// The guest's console is its first serial port, which COM1 names by default: Alt-M says so
+// and opens no terminal, and the keys stay the program's (Alt-X still ends it).
+TEST_F(SataPassThrough, TheConsoleIsNeverTakenAsCom1) {
+    GuestMorv morv(*guest_, kSataDevice, kSataDisk);
+    ASSERT_TRUE(morv.up()) << morv.pane().capture();
+    TmuxSession& pane = morv.pane();
+    pane.sendKey("M-m");
+    ASSERT_TRUE(pane.waitForText("COM1: /dev/ttyS0")) << pane.capture();
+    EXPECT_TRUE(pane.shows("MORV;")) << pane.capture();
+    pane.sendKey("Enter");
+    ASSERT_TRUE(pane.waitForTextGone("COM1: /dev/ttyS0")) << pane.capture();
+    EXPECT_FALSE(pane.shows("Терминал")) << pane.capture();
+    EXPECT_EQ(morv.quit(), 0) << pane.capture();
 }
 
 // A command whose data phase the pass-through table does not know is not sent: the register
 // window shows the abort and a message box says why; one QEMU aborts itself shows the drive's
 // own error, as on the PIIX channel.
 TEST_F(SataPassThrough, UnknownDataPhasesAreRefusedAndAbortsShowTheDrivesError) {
-    GuestMorv morv(*guest_, kSataDevice, kPrimaryMaster);
+    GuestMorv morv(*guest_, kSataDevice, kSataDisk);
     ASSERT_TRUE(morv.up()) << morv.pane().capture();
     TmuxSession& pane = morv.pane();
     openRegisterWindow(pane);

@@ -77,6 +77,22 @@ TEST_F(ComParamsDialogTest, ANewPortAndSpeedReachTheSettingsTheIndicatorAndTheUa
     EXPECT_EQ(pic.mask() & 0x18, 0x10);
 }
 
+// The terminal is open on COM1; COM2's line cannot be used. Moving to it keeps the terminal
+// (the settings say COM2 now) and says at once that nothing will come through.
+TEST_F(ComParamsDialogTest, MovingToAPortWhoseLineCannotBeUsedSaysSo) {
+    UnusableLine unusable("не удалось открыть /dev/ttyUSB7: No such file or directory");
+    platform::SerialLine* wired = platform::machine().com2().line();
+    platform::machine().com2().setLine(&unusable);
+    answerNextWait({kbDown, kbTab, kbDown, kbEnter});  // 9600, Com2
+    answerNextWait({kbEnter});
+    command(cmComParams);
+    platform::machine().com2().setLine(wired);
+    EXPECT_EQ(configRecord.comPort, 0x2F8);
+    EXPECT_TRUE(screenShowed("COM2: не удалось открыть /dev/ttyUSB7: No such file or directory"));
+    EXPECT_NE(terminalView, nullptr);
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
 TEST_F(ComParamsDialogTest, AnOtherSpeedTypedBesideItsButtonIsProgrammed) {
     answerOtherSpeed("0x1F40");
     command(cmComParams);

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/service_app_fixture.h"
 #include "app/temp_folder.h"
+#include "platform/serial_line.h"
 #include "services/commands.h"
 #include "services/terminal_link.h"
 #include "sim/virtual_pc.h"
@@ -19,6 +21,21 @@
 #include "terminal/terminal_link_state.h"
 #include "terminal/terminal_view.h"
 #include "terminal/terminal_window.h"
+
+// A serial line that cannot be used, as the host PC finds a device missing or finds it to be
+// the program's own terminal: it says why, and carries nothing.
+class UnusableLine final : public platform::SerialLine {
+  public:
+    explicit UnusableLine(std::string why) : why_(std::move(why)) {}
+    void transmit(uint8_t) override { ++transmitted; }
+    void setSpeed(uint32_t) override {}
+    void connect(platform::Uart16550*) override {}
+    std::string unusableReason() override { return why_; }
+    int transmitted = 0;
+
+  private:
+    std::string why_;
+};
 
 class TerminalWindowTest : public AppOnMachineTest {
   protected:

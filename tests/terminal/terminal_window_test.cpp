@@ -72,6 +72,43 @@ TEST_F(TerminalWindowTest, OpensOneWindowFillingTheDesktopAndTheIndicatorShowsTh
     EXPECT_EQ(desktopTitles().size(), 1u);
 }
 
+// The line behind the chosen port cannot be used: the box says which port and why, and no
+// terminal opens (no window, no hooked interrupt, nothing on the indicator) to take the keys.
+TEST_F(TerminalWindowTest, ALineThatCannotBeUsedIsReportedAndNoTerminalOpens) {
+    struct Case {
+        uint16_t port;
+        const char* why;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0x3F8, "не удалось открыть /dev/ttyS3: No such file or directory",
+         "COM1: не удалось открыть /dev/ttyS3: No such file or directory"},
+        {0x2F8, "/dev/ttyS0 - терминал, на котором работает MORV",
+         "COM2: /dev/ttyS0 - терминал, на котором работает MORV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        configRecord.comPort = c.port;
+        platform::Uart16550& uart =
+            c.port == 0x2F8 ? platform::machine().com2() : platform::machine().com1();
+        platform::SerialLine* wired = uart.line();
+        UnusableLine unusable(c.why);
+        uart.setLine(&unusable);
+        const auto vectorBefore = platform::machine().pic().getVector(uartVector(c.port));
+        answerNextWait({kbEnter});
+        command(cmTerminal);
+        uart.setLine(wired);
+        EXPECT_TRUE(screenShowed(c.shown)) << (screens_.empty() ? "" : screens_.back());
+        EXPECT_FALSE(terminalOpen);
+        EXPECT_EQ(terminalView, nullptr);
+        EXPECT_TRUE(desktopTitles().empty());
+        EXPECT_EQ(indicator(), std::string(18, ' '));
+        EXPECT_EQ(platform::machine().pic().getVector(uartVector(c.port)), vectorBefore);
+        EXPECT_EQ(unusable.transmitted, 0);
+    }
+    EXPECT_EQ(unexpectedWaits_, 0);
+}
+
 TEST_F(TerminalWindowTest, TypedKeysGoToTheDriveConsoleAndItsAnswerIsShown) {
     openTheTerminal();
     typeText("ver");

@@ -23,6 +23,7 @@ struct HostOptions {
     std::string com2Device = "/dev/ttyS1";
     std::string ioportsPath = "/proc/ioports";
     std::string pciSysfsRoot = "/sys/bus/pci/devices";
+    std::string sysfsRoot = "/sys";  // where --device looks up its disk's controller
 };
 
 class HostMachine final : public Machine {

@@ -4,6 +4,7 @@
 
 #include "platform/host/host_tsc.h"
 #include "platform/host/sgio_transport.h"
+#include "platform/host/sysfs_drive.h"
 
 namespace platform {
 
@@ -16,12 +17,15 @@ std::unique_ptr<PassThroughMachine> PassThroughMachine::create(const std::string
         if (error) *error = why + ". Ничего не тронуто.";
         return nullptr;
     }
-    return std::make_unique<PassThroughMachine>(options, std::move(transport));
+    return std::make_unique<PassThroughMachine>(options, std::move(transport),
+                                                kernelDriveOf(devicePath, options.sysfsRoot));
 }
 
 PassThroughMachine::PassThroughMachine(const HostOptions& options,
-                                       std::unique_ptr<PassThroughTransport> transport)
+                                       std::unique_ptr<PassThroughTransport> transport,
+                                       KernelDrive drive)
     : Machine(std::make_unique<ScaledClock>(1.0)),
+      drive_(std::move(drive)),
       transport_(std::move(transport)),
       channel_(*transport_),
       pciSource_(options.pciSysfsRoot),

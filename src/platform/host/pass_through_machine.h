@@ -25,11 +25,16 @@ class PassThroughMachine final : public Machine {
                                                       const HostOptions& options,
                                                       std::string* error);
 
-    // Over the given transport: SG_IO from create(), a stand-in in tests.
-    PassThroughMachine(const HostOptions& options, std::unique_ptr<PassThroughTransport> transport);
+    // Over the given transport: SG_IO from create(), a stand-in in tests. `drive` is what sysfs
+    // says of the node behind it.
+    PassThroughMachine(const HostOptions& options, std::unique_ptr<PassThroughTransport> transport,
+                       KernelDrive drive = {});
     ~PassThroughMachine() override;
 
     const char* name() const override { return "pass-through"; }
+    // The commands reach a real disk, through the kernel instead of the ports.
+    bool drivesRealHardware() const override { return true; }
+    const KernelDrive* kernelDrive() const override { return &drive_; }
     uint64_t readTsc() override;
     std::string openAtaChannel(uint16_t base, uint16_t control) override;
     std::string takeNotice() override { return channel_.takeNotice(); }
@@ -50,6 +55,7 @@ class PassThroughMachine final : public Machine {
 
     void detachChannel();
 
+    KernelDrive drive_;
     std::unique_ptr<PassThroughTransport> transport_;
     PassThroughChannel channel_;
     uint16_t base_ = 0, control_ = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/own_terminal.h"
 #include "platform/host/termios_speed.h"
 #include "platform/uart16550.h"
 
@@ -73,6 +74,15 @@ bool TermiosLine::openLocked() {
         error_ = "не удалось открыть " + device_ + ": " + std::strerror(errno);
         return false;
     }
+    // Checked before anything is set on the line: raw modes would already take the screen.
+    if (isOwnTerminal(fd)) {
+        // Short enough for a message box with the port before it.
+        error_ = device_ +
+                 " - терминал, на котором работает MORV; COM-портом он быть не может (другое "
+                 "устройство: --com1/--com2)";
+        close(fd);
+        return false;
+    }
     std::string why;
     if (!configureRawLine(fd, baud_, &why)) {
         error_ = device_ + " не настраивается как последовательный порт (" + why + ")";
@@ -90,6 +100,12 @@ bool TermiosLine::openLocked() {
     error_.clear();
     reader_ = std::thread([this, fd, stopFd] { readerLoop(fd, stopFd); });
     return true;
+}
+
+std::string TermiosLine::unusableReason() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ >= 0 && !readerEnded_) return "";
+    return openLocked() ? "" : error_;
 }
 
 void TermiosLine::setSpeed(uint32_t baud) {

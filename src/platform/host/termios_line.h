@@ -1,8 +1,9 @@
 // A UART's far end on the host PC: a termios serial device (/dev/ttyS0, a USB serial adapter,
 // or a pty in tests). The device is opened when the program first programs the UART (or first
 // sends), so that a run that never opens the terminal never touches it; when it cannot be
-// opened there is simply nothing on the line, and the next programming tries again. A reader
-// thread hands received bytes to the UART, no faster than its FIFO takes them.
+// opened there is simply nothing on the line, and the next programming tries again. The
+// terminal MORV runs on is never opened as a line. A reader thread hands received bytes to the
+// UART, no faster than its FIFO takes them.
 #pragma once
 
 #include <atomic>
@@ -25,6 +26,8 @@ class TermiosLine final : public SerialLine {
     void transmit(uint8_t byte) override;
     void setSpeed(uint32_t baud) override;
     void connect(Uart16550* uart) override;
+    // Opens the device now if it is not open: empty then, else what lastError() says.
+    std::string unusableReason() override;
 
     const std::string& device() const { return device_; }
     bool isOpen() const;

@@ -38,10 +38,40 @@ struct RestoreState {
 
 RestoreState restoreState;
 
-constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                            SIGABRT, SIGBUS,  SIGFPE, SIGILL};
-struct sigaction previousActions[sizeof(kSignals) / sizeof(kSignals[0])];
+// Every signal whose default action ends the process, so that none of them leaves the terminal
+// raw on the alternate screen: the named ones here, and the real-time signals (their numbers
+// are known only at run time). SIGKILL cannot be caught.
+constexpr int kFatalSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// A write to a pipe whose reader is gone fails with EPIPE, which the writer handles; the
+// signal would only kill the program for it.
+constexpr int kIgnoredSignal = SIGPIPE;
+
+struct sigaction previousActions[NSIG];
+bool handlerSet[NSIG] = {};
 bool handlersInstalled = false;
+
+template <typename Visit>
+void forEachFatalSignal(Visit visit) {
+    for (int sig : kFatalSignals) visit(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
+}
+
+void setAction(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    handlerSet[sig] = sigaction(sig, &sa, &previousActions[sig]) == 0;
+}
 
 // Waits, a bounded time, for output other threads have under way. The bound matters when the
 // signal arrived on the thread that is writing: that thread cannot finish until we return.
@@ -121,13 +151,8 @@ void armTerminalRestore(int ttyFd, const char* resetSequence) {
     setTerminalResetSequence(resetSequence);
     s.armed = true;
     if (!handlersInstalled) {
-        for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) {
-            struct sigaction sa {};
-            sa.sa_handler = onFatalSignal;
-            sigemptyset(&sa.sa_mask);
-            sa.sa_flags = SA_RESETHAND;
-            sigaction(kSignals[i], &sa, &previousActions[i]);
-        }
+        forEachFatalSignal([](int sig) { setAction(sig, onFatalSignal, SA_RESETHAND); });
+        setAction(kIgnoredSignal, SIG_IGN, 0);
         handlersInstalled = true;
         hookSanitizerDeath();
     }
@@ -148,8 +173,10 @@ void restoreTerminalNow() {
 void disarmTerminalRestore() {
     restoreState.armed = false;
     if (handlersInstalled) {
-        for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i)
-            sigaction(kSignals[i], &previousActions[i], nullptr);
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (handlerSet[sig]) sigaction(sig, &previousActions[sig], nullptr);
+            handlerSet[sig] = false;
+        }
         handlersInstalled = false;
     }
 }

@@ -1,6 +1,7 @@
-// Giving the terminal back on every way out: the normal end, exit() with any code, the
-// signals that end the program (interrupt, termination, hang-up, crashes and aborts), and in a
-// sanitizer build the sanitizer's own end after a report.
+// Giving the terminal back on every way out: the normal end, exit() with any code, every
+// signal whose default is to end the program (interrupt, termination, hang-up, the user and
+// timer signals, resource limits, crashes and aborts, the real-time signals; SIGPIPE is
+// ignored instead), and in a sanitizer build the sanitizer's own end after a report.
 #pragma once
 
 namespace tv {
