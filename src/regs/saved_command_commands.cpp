@@ -76,9 +76,8 @@ void loadCommand() {
 void executeCommand() {
     const TSavedCommand* entry = focusedCommand();
     if (entry == nullptr) return;
-    writeDriveRegisters(entry->values().data, entry->values().registers.data(),
-                        registerState.lba48 != 0, DataWordWrite::kAlways);
-    readBackIfAuto();
+    sendRegisterSet(entry->values().data, entry->values().registers.data(),
+                    DataWordWrite::kAlways);
 }
 
 void deleteCommand() {
