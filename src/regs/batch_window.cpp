@@ -96,7 +96,8 @@ void openBatchCommands() {
     if (result != cmOK) return;
 
     const uint8_t* packet = configRecord.batchPackets[currentBatchPacket];
-    if (sendBatchPacket(currentDrive(), packet, configRecord.packetLength) == BatchSendResult::kNoDrq) {
+    if (sendBatchPacket(currentDrive(), packet, configRecord.packetLength) ==
+        BatchSendResult::kNoDrq) {
         messageBox(cp866("Винт не поднял DRQ"), mfError | mfOKButton);
     }
 }

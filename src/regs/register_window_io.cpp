@@ -40,8 +40,8 @@ void readDriveRegistersPlain(DriveHandle& drive, RegisterWindowState& state) {
     state.readData = 0;
 }
 
-void writeDriveRegisters(DriveHandle& drive, uint16_t data, const uint16_t registers[7],
-                         bool lba48, DataWordWrite dataWrite) {
+void writeDriveRegisters(DriveHandle& drive, uint16_t data, const uint16_t registers[7], bool lba48,
+                         DataWordWrite dataWrite) {
     if (dataWrite == DataWordWrite::kAlways || !transferPending(drive.status())) {
         drive.writeData16(data);
     }

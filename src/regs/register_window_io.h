@@ -31,5 +31,5 @@ enum class DataWordWrite {
 // registers 1..5, then the low bytes of registers 1..7; the command register last starts it.
 // Register by register rather than as a task file: the user's bytes go out in this order and
 // unchanged, device/head included.
-void writeDriveRegisters(DriveHandle& drive, uint16_t data, const uint16_t registers[7],
-                         bool lba48, DataWordWrite dataWrite);
+void writeDriveRegisters(DriveHandle& drive, uint16_t data, const uint16_t registers[7], bool lba48,
+                         DataWordWrite dataWrite);

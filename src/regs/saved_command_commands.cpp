@@ -76,8 +76,7 @@ void loadCommand() {
 void executeCommand() {
     const TSavedCommand* entry = focusedCommand();
     if (entry == nullptr) return;
-    sendRegisterSet(entry->values().data, entry->values().registers.data(),
-                    DataWordWrite::kAlways);
+    sendRegisterSet(entry->values().data, entry->values().registers.data(), DataWordWrite::kAlways);
 }
 
 void deleteCommand() {
