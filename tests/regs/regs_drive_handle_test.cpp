@@ -32,13 +32,7 @@ std::string twoChannelProfile() {
 
 class RegsOnAHandleTest : public RegsFixture {
   protected:
-    void SetUp() override {
-        previousDir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-        boot(twoChannelProfile());
-        startApp();
-        ports_->clear();
-    }
+    std::string profileText() const override { return twoChannelProfile(); }
 
     static Channel secondary(uint16_t deviceBit) {
         Channel ports;
