@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "regs/register_window_io.h"
 #include "tv/dialog.h"
 
 class TButton;
@@ -17,6 +16,7 @@ class TRadioButtons;
 class THexWordField;
 class TSavedCommandList;
 class TSavedCommandCollection;
+enum class DataWordWrite;  // regs/register_window_io.h
 
 class TRegisterWindow : public TDialog {
   public:

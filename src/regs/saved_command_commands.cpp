@@ -2,7 +2,6 @@
 
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
-#include "regs/register_window_state.h"
 #include "regs/saved_command.h"
 #include "regs/saved_command_list.h"
 #include "services/config.h"
