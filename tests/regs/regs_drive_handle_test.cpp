@@ -3,7 +3,7 @@
 // answers, while the current channel sees no access at all.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "ata/drive_handle.h"
