@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ata/drive_handle.h"
 #include "regs/batch_window_send.h"
 #include "regs/hex_fields.h"
 #include "services/commands.h"
@@ -95,7 +96,8 @@ void openBatchCommands() {
     if (result != cmOK) return;
 
     const uint8_t* packet = configRecord.batchPackets[currentBatchPacket];
-    if (sendBatchPacket(packet, configRecord.packetLength) == BatchSendResult::kNoDrq) {
+    if (sendBatchPacket(currentDrive(), packet, configRecord.packetLength) ==
+        BatchSendResult::kNoDrq) {
         messageBox(cp866("Винт не поднял DRQ"), mfError | mfOKButton);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class DriveHandle;
+
 enum class BatchSendResult {
     kSent,
     kNoDrq,      // the drive did not ask for the packet; nothing was written to the data register
@@ -13,7 +15,8 @@ enum class BatchSendResult {
 constexpr int kPacketWords = 8;
 constexpr int kPaddedPacketWords = 256;  // packetLength 1: 512 bytes in all
 
-// Writes packetCommand with the channel's device bit, waits for BSY to drop, then sends the
-// packet as eight words (byte 2k low, 2k+1 high), followed by 248 zero words when
-// `packetLength` is 1. Nothing is waited for or read afterwards.
-BatchSendResult sendBatchPacket(const uint8_t packet[16], uint16_t packetLength);
+// Writes packetCommand with the handle's device bit, waits for BSY to drop (the BSY time-out and
+// its dialog), then sends the packet as eight words (byte 2k low, 2k+1 high), followed by 248
+// zero words when `packetLength` is 1. Nothing is waited for or read afterwards.
+BatchSendResult sendBatchPacket(DriveHandle& drive, const uint8_t packet[16],
+                                uint16_t packetLength);

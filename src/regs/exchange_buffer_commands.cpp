@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "ata/channel.h"
-#include "platform/pc.h"
+#include "ata/drive_handle.h"
 #include "regs/exchange_buffer_transfer.h"
 #include "regs/exchange_buffer_view.h"
 #include "regs/register_window.h"
@@ -63,7 +62,8 @@ bool askFileName(const char* title, ushort button, std::string& path) {
 }  // namespace
 
 void receiveBuffer() {
-    if ((inportb(channel.statusPort) & ata_status::kDrq) == 0) {
+    DriveHandle& drive = currentDrive();
+    if ((drive.status() & ata_status::kDrq) == 0) {
         error("Hет DRQ");
         return;
     }
@@ -71,7 +71,7 @@ void receiveBuffer() {
         WaitNote note(TRect(14, 10, 54, 15), "Прием буфера...", TRect(12, 2, 30, 3));
         currentLength() = 0;
         const TransferResult result =
-            receiveFromDrive(currentBlock(), registerState.swapBytes != 0);
+            receiveFromDrive(drive, currentBlock(), registerState.swapBytes != 0);
         currentLength() = result.bytes;
         if (result.end == TransferEnd::kBufferFull) error("Буфер переполнен :(");
     }
@@ -81,7 +81,7 @@ void receiveBuffer() {
 void sendBuffer() {
     {
         WaitNote note(TRect(14, 10, 64, 15), "Пересылка буфера...", TRect(12, 2, 33, 3));
-        sendToDrive(currentBlock(), currentLength());
+        sendToDrive(currentDrive(), currentBlock(), currentLength());
     }
     refreshRegisterWindow();
 }

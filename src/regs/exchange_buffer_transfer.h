@@ -1,10 +1,11 @@
 // The data-register loops between the drive and one exchange-buffer block. Both are bounded
-// twice: by the block's capacity, and by the BSY wait after every word, whose "Прервать" stops
-// the loop with what was moved so far kept.
+// twice: by the block's capacity, and by the BSY wait after every word (the BSY time-out and its
+// dialog), whose "Прервать" stops the loop with what was moved so far kept.
 #pragma once
 
 #include <cstdint>
 
+class DriveHandle;
 class XmsBlock;
 
 enum class TransferEnd {
@@ -21,7 +22,7 @@ struct TransferResult {
 
 // Takes words from the data register while the drive shows DRQ, storing them from offset 0;
 // `swapBytes` exchanges the two bytes of each word first.
-TransferResult receiveFromDrive(XmsBlock& block, bool swapBytes);
+TransferResult receiveFromDrive(DriveHandle& drive, XmsBlock& block, bool swapBytes);
 
 // Gives the first `length` bytes (whole words) to the data register while the drive shows DRQ.
-TransferResult sendToDrive(XmsBlock& block, uint32_t length);
+TransferResult sendToDrive(DriveHandle& drive, XmsBlock& block, uint32_t length);

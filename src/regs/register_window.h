@@ -4,6 +4,7 @@
 // entry to the batch packets. The window is not modal and stays while the user works elsewhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tv/dialog.h"
@@ -15,6 +16,7 @@ class TRadioButtons;
 class THexWordField;
 class TSavedCommandList;
 class TSavedCommandCollection;
+enum class DataWordWrite;  // regs/register_window_io.h
 
 class TRegisterWindow : public TDialog {
   public:
@@ -71,10 +73,11 @@ void openRegisterWindow();
 void readRegisters();
 // "Послать": writes the send values as typed; with "Авто" waits for the drive and reads back.
 void sendRegisters();
-// After a command written by hand or from the list: with "Авто", waits for the drive and reads
-// the registers back. The read-back follows however the wait ends: after "Прервать" it shows
-// the drive still busy, which is what the user needs to see.
-void readBackIfAuto();
+// A register set written by hand or from the list to the current drive (with the LBA48 box, the
+// high bytes too); with "Авто", waits for the drive and reads the registers back, however the
+// wait ends: after "Прервать" the read-back shows the drive still busy, which is what the user
+// needs to see.
+void sendRegisterSet(uint16_t data, const uint16_t registers[7], DataWordWrite dataWrite);
 // Shows the register state in the open window (nothing when it is closed).
 void refreshRegisterWindow();
 

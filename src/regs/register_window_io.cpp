@@ -1,7 +1,6 @@
 #include "regs/register_window_io.h"
 
-#include "ata/channel.h"
-#include "platform/pc.h"
+#include "ata/drive_handle.h"
 
 namespace {
 
@@ -12,38 +11,46 @@ bool transferPending(uint8_t status) {
     return (status & (ata_status::kBsy | ata_status::kDrq)) != 0;
 }
 
-}  // namespace
-
-void readDriveRegisters(bool lba48, RegisterWindowState& state) {
-    for (uint16_t& value : state.readValues) value = 0;
-    if (lba48) {
-        outportb(channel.control, kDeviceControlHob);
-        for (int i = 0; i < kHobRegisterCount; ++i) {
-            state.readValues[i] = static_cast<uint16_t>(inportb(channel.port(1 + i)) << 8);
-        }
-    }
-    outportb(channel.control, kDeviceControlPlain);
-    for (int i = 0; i < kRegisterCount; ++i) state.readValues[i] |= inportb(channel.port(1 + i));
-    const uint8_t status = inportb(channel.statusPort);
-    state.readData = transferPending(status) ? 0 : inport(channel.base);
+// Registers 1..7 as the window numbers them from 0.
+uint16_t registerOffset(int index) {
+    return static_cast<uint16_t>(ata_port::kFeatures + index);
 }
 
-void readDriveRegistersPlain(RegisterWindowState& state) {
-    for (int i = 0; i < kRegisterCount; ++i) state.readValues[i] = inportb(channel.port(1 + i));
+}  // namespace
+
+void readDriveRegisters(DriveHandle& drive, bool lba48, RegisterWindowState& state) {
+    for (uint16_t& value : state.readValues) value = 0;
+    if (lba48) {
+        drive.writeControl(kDeviceControlHob);
+        for (int i = 0; i < kHobRegisterCount; ++i) {
+            state.readValues[i] = static_cast<uint16_t>(drive.readRegister(registerOffset(i)) << 8);
+        }
+    }
+    drive.writeControl(kDeviceControlPlain);
+    for (int i = 0; i < kRegisterCount; ++i) {
+        state.readValues[i] |= drive.readRegister(registerOffset(i));
+    }
+    state.readData = transferPending(drive.status()) ? 0 : drive.readData16();
+}
+
+void readDriveRegistersPlain(DriveHandle& drive, RegisterWindowState& state) {
+    for (int i = 0; i < kRegisterCount; ++i) {
+        state.readValues[i] = drive.readRegister(registerOffset(i));
+    }
     state.readData = 0;
 }
 
-void writeDriveRegisters(uint16_t data, const uint16_t registers[7], bool lba48,
+void writeDriveRegisters(DriveHandle& drive, uint16_t data, const uint16_t registers[7], bool lba48,
                          DataWordWrite dataWrite) {
-    if (dataWrite == DataWordWrite::kAlways || !transferPending(inportb(channel.statusPort))) {
-        outport(channel.base, data);
+    if (dataWrite == DataWordWrite::kAlways || !transferPending(drive.status())) {
+        drive.writeData16(data);
     }
     if (lba48) {
         for (int i = 0; i < kHobRegisterCount; ++i) {
-            outportb(channel.port(1 + i), static_cast<uint8_t>(registers[i] >> 8));
+            drive.writeRegister(registerOffset(i), static_cast<uint8_t>(registers[i] >> 8));
         }
     }
     for (int i = 0; i < kRegisterCount; ++i) {
-        outportb(channel.port(1 + i), static_cast<uint8_t>(registers[i]));
+        drive.writeRegister(registerOffset(i), static_cast<uint8_t>(registers[i]));
     }
 }

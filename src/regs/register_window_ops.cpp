@@ -1,5 +1,5 @@
-// Opening the register window and its register operations.
-#include "ata/ata_wait.h"
+// Opening the register window, and its command list following the chosen command file.
+#include "ata/drive_handle.h"
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
 #include "regs/register_window_state.h"
@@ -8,7 +8,6 @@
 #include "regs/saved_command_list.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"
-#include "services/register_send_values.h"
 #include "tv/tv.h"
 
 void openRegisterWindow() {
@@ -25,34 +24,13 @@ void openRegisterWindow() {
     registerWindow = new TRegisterWindow;
     readCommandFile();
     registerWindow->focusSendButton();
-    readDriveRegistersPlain(registerState);
+    readDriveRegistersPlain(currentDrive(), registerState);
     registerState.autoRead = 0;
     registerState.swapBytes = 0;
     registerState.bufferSelect = 0;
     registerState.lba48 = configRecord.registerLba48 != 0 ? 1 : 0;
     registerWindow->showState();
     TProgram::deskTop->insert(registerWindow);
-}
-
-void readRegisters() {
-    readDriveRegisters(registerState.lba48 != 0, registerState);
-    refreshRegisterWindow();
-}
-
-void sendRegisters() {
-    writeDriveRegisters(registerSendValues.data, registerSendValues.values,
-                        registerState.lba48 != 0, DataWordWrite::kWhenIdle);
-    readBackIfAuto();
-}
-
-void readBackIfAuto() {
-    if (!registerState.autoRead) return;
-    ataWaitNotBusy();
-    readRegisters();
-}
-
-void refreshRegisterWindow() {
-    if (registerWindow != nullptr) registerWindow->showState();
 }
 
 void registerWindowCommandFileChanged() {

@@ -2,7 +2,6 @@
 
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
-#include "regs/register_window_state.h"
 #include "regs/saved_command.h"
 #include "regs/saved_command_list.h"
 #include "services/config.h"
@@ -76,9 +75,7 @@ void loadCommand() {
 void executeCommand() {
     const TSavedCommand* entry = focusedCommand();
     if (entry == nullptr) return;
-    writeDriveRegisters(entry->values().data, entry->values().registers.data(),
-                        registerState.lba48 != 0, DataWordWrite::kAlways);
-    readBackIfAuto();
+    sendRegisterSet(entry->values().data, entry->values().registers.data(), DataWordWrite::kAlways);
 }
 
 void deleteCommand() {

@@ -31,8 +31,12 @@ std::string regsProfile(const std::string& diskExtra) {
 void RegsFixture::SetUp() {
     previousDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
-    boot(regsProfile());
+    boot(profileText());
     startApp();
+}
+
+std::string RegsFixture::profileText() const {
+    return regsProfile();
 }
 
 void RegsFixture::boot(const std::string& profileText) {

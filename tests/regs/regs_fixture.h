@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/program/port_recorder.h"
 #include "regs_temp_dir.h"
 #include "sim/virtual_pc.h"
+#include "support/program/port_recorder.h"
 #include "tv/backends/headless_backend.h"
 
 class TServiceApp;
@@ -27,8 +27,10 @@ class RegsFixture : public ::testing::Test {
 
     void SetUp() override;
     void TearDown() override;
+    // The machine SetUp boots: regsProfile() unless a test needs another.
+    virtual std::string profileText() const;
 
-    // SetUp boots the machine of regsProfile() and starts the application and its exchange
+    // SetUp boots the machine of profileText() and starts the application and its exchange
     // buffer, with the channel on the primary master.
     void boot(const std::string& profileText);
     void startApp();

@@ -5,12 +5,14 @@
 #include "regs/command_file.h"
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"
+#include "regs/register_window_state.h"
 #include "regs/saved_command.h"
 #include "regs/saved_command_list.h"
 #include "regs_fixture.h"
 #include "services/commands.h"
 #include "services/config.h"
 #include "services/register_send_values.h"
+#include "tv/checkboxes.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"
 #include "tv/program.h"
@@ -90,6 +92,35 @@ TEST_F(SavedCommandWindowTest, ExecuteWritesTheEntryAsStoredWhateverTheStatus) {
     EXPECT_EQ(ports_->writes[0], (PortWrite{kBase, 0, 16}));
     EXPECT_EQ(ports_->writes[6], (PortWrite{0x1F6, 0xA0, 8}));
     EXPECT_EQ(ports_->writes[7], (PortWrite{0x1F7, 0xE0, 8}));
+}
+
+// "Послать" and "Выполнить" send by one rule: with the LBA48 box the high bytes of registers
+// 1..5 go first, and with "Авто" the read-back takes them through HOB.
+TEST_F(SavedCommandWindowTest, TypedAndSavedSetsGoOutAlikeWithLba48AndAuto) {
+    writeFile(file("wide.ini"), "Wide= 0000 1101 1202 1303 1404 1505 e0 e5\r\n");
+    commandFilePath = file("wide.ini").string();
+    registerWindowCommandFileChanged();
+    ASSERT_EQ(entries(), 1);
+    const uint16_t wide[7] = {0x1101, 0x1202, 0x1303, 0x1404, 0x1505, 0xE0, 0xE5};
+    registerSendValues.data = 0;
+    for (int i = 0; i < 7; ++i) registerSendValues.values[i] = wide[i];
+    refreshRegisterWindow();
+    ushort on = 1;
+    nthView<TCheckBoxes>(registerWindow, 0)->setData(&on);  // "Авто"
+    nthView<TCheckBoxes>(registerWindow, 1)->setData(&on);  // LBA48
+    const std::vector<PortWrite> expected = {
+        {kBase, 0, 16},   {0x1F1, 0x11, 8},    {0x1F2, 0x12, 8},   {0x1F3, 0x13, 8},
+        {0x1F4, 0x14, 8}, {0x1F5, 0x15, 8},    {0x1F1, 0x01, 8},   {0x1F2, 0x02, 8},
+        {0x1F3, 0x03, 8}, {0x1F4, 0x04, 8},    {0x1F5, 0x05, 8},   {0x1F6, 0xE0, 8},
+        {0x1F7, 0xE5, 8}, {kControl, 0x88, 8}, {kControl, 0x08, 8}};
+    for (ushort key : {ushort('g'), ushort('x')}) {
+        focusEntry(0);
+        registerState.readValues[2] = 0;
+        ports_->clear();
+        press(key);
+        EXPECT_EQ(ports_->writes, expected) << char(key);
+        EXPECT_EQ(registerState.readValues[2], 0x1303) << char(key);  // LBA low, HOB byte first
+    }
 }
 
 TEST_F(SavedCommandWindowTest, DeletingTheOnlyEntryLeavesTheOtherText) {
