@@ -6,10 +6,12 @@
 #include "ata/identify_read.h"
 #include "ata/scripted_keys.h"
 #include "drivecfg/acoustic_level.h"
+#include "drivecfg/drive_identity.h"
 #include "drivecfg/drive_modes.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/max_lba.h"
 #include "services/ata_codes.h"
+#include "sim/drive.h"
 
 namespace {
 
@@ -40,9 +42,39 @@ TEST_F(MaxLba, TemporaryAndPermanentLimitsOn28BitDrive) {
 
 TEST_F(MaxLba, DeviceBitOfTheSlaveIsInTheBlock) {
     use(kSecondary, 1);
-    setMaxAddress(currentDrive(), 100, false,
-                  false);  // the slave has no HPA: only the block matters
+    // The slave has no HPA: only the block matters.
+    setMaxAddress(currentDrive(), 100, false, false);
     EXPECT_EQ(blockOf(ata_cmd::kReadNativeMax)[5], 0xF0);
+}
+
+// The current channel stays the primary one; the commands go through handles of their own on the
+// secondary channel, to its master and its slave, and get those drives' answers.
+class OwnHandle : public DriveCfgTest {};
+
+TEST_F(OwnHandle, CommandsReachThatDriveAloneAndGetItsAnswers) {
+    Channel secondary;
+    secondary.base = kSecondary;
+    secondary.control = kSecondaryControl;
+    secondary.derivePorts();
+    DriveHandle master(secondary, *pc_);
+    secondary.deviceBit = ata_device::kSlave;
+    DriveHandle slave(secondary, *pc_);
+    sim::Drive& other = *pc_->drive(kSecondary, 0);
+
+    EXPECT_EQ(readDriveIdentityLine(slave), "TEST DISK SLAVE, S/N SN-SLAVE");
+    IdentifyData id;
+    EXPECT_EQ(readDriveIdentityLine(master, &id), "TEST DISK FORTY-EIGHT, S/N SN48-0002");
+    EXPECT_TRUE(identifyHas48Bit(id));
+    EXPECT_EQ(readNativeMaxFor(master, true), 600000999u);
+    ASSERT_EQ(setMaxAddress(master, 0x23C34567ull, false, true), SetMaxResult::kDone);
+    EXPECT_EQ(other.address().sectors, 0x23C34567ull + 1);
+    EXPECT_EQ(sendAcousticLevel(master, 0xA0), 0);  // it has no AAM: refused with ERR
+    EXPECT_EQ(readNativeMaxFor(slave, false), 0u);  // no HPA on the slave
+
+    // Nothing reached the current channel or its drive.
+    EXPECT_TRUE(ports_->writes.empty());
+    EXPECT_EQ(drive().address().sectors, 20000000u);
+    EXPECT_EQ(channel.base, kPrimary);
 }
 
 TEST_F(MaxLba, LimitsBeyond28BitsAreRefusedNotCut) {

@@ -2,7 +2,6 @@
 // the row layout, names, thresholds by position, checksum notes), the reads behind them on the
 // virtual PC, and the sectors of real drives replayed there.
 #include "smart/smart_attribute_table.h"
-#include "ata/drive_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <sstream>
 
 #include "app/temp_folder.h"
+#include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "smart/smart_attr_names.h"
 #include "smart_fixture.h"

@@ -1,7 +1,6 @@
 // The two logs: reading them on the virtual PC (32-bit transfers, empty logs, indexes beyond the
 // records, a rejected READ LOG, checksums) and the lines of one record of each.
 #include "smart/smart_logs.h"
-#include "ata/drive_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "app/temp_folder.h"
 #include "ata/ata_operations.h"
+#include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "smart_fixture.h"
 #include "tv/cp866.h"

@@ -2,10 +2,10 @@
 // codes, the captive command's ERR (a failed test or a refused command), Esc with the reset that
 // follows it, a status sector that cannot be read, and the times the test reports while it runs.
 #include "smart/smart_self_test.h"
-#include "ata/drive_handle.h"
 
 #include <gtest/gtest.h>
 
+#include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
 #include "services/ata_codes.h"
 #include "services/task_monitor.h"

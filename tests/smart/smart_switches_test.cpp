@@ -2,12 +2,14 @@
 // user, and what the drive's SMART state is afterwards, for drives that accept, reject or never
 // finish a subcommand.
 #include "smart/smart_switches.h"
-#include "ata/drive_handle.h"
 
 #include <gtest/gtest.h>
 
+#include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "sim/smart_state.h"
+#include "smart/smart_attribute_table.h"
+#include "smart/smart_self_test.h"
 #include "smart_fixture.h"
 
 namespace {
@@ -247,6 +249,35 @@ TEST_F(SmartSwitchDetailTest, DriveWithoutSmartCannotBeSwitchedOn) {
     smartEnable(currentDrive());
     smartDisable(currentDrive());
     EXPECT_EQ(reports_.taken(), (std::vector<ReportRecord>{{kE, "Ошибка включения SMART"}}));
+}
+
+// The current channel stays the primary one; the SMART commands go through a handle of its own
+// on the secondary channel, where SMART is off, and read that drive's sectors.
+TEST_F(SmartSwitchDetailTest, CommandsOnAHandleOfTheirOwnReachThatDriveAlone) {
+    bootProfile(smartDiskProfile() +
+                "[channel secondary]\nbase 170\ncontrol 376\n"
+                "[drive secondary master]\nsectors 20000\nlatency none\nsmart-enabled no\n"
+                "attribute 9 0032 97 97 0 1234\nshort-test-minutes 1\n");
+    Channel secondary;
+    secondary.base = 0x170;
+    secondary.control = 0x376;
+    secondary.derivePorts();
+    DriveHandle other(secondary, *pc_);
+    sim::Drive& otherDrive = *pc_->drive(0x170, 0);
+
+    smartEnable(other);
+    EXPECT_TRUE(otherDrive.smart().enabled());
+    EXPECT_EQ(reports_.taken(), (std::vector<ReportRecord>{{kW, "SMART включен"}}));
+    SmartAttributeSectors sectors;
+    ASSERT_EQ(readSmartAttributeSectors(other, sectors), 1);
+    const uint8_t* first = sectors.bytes + smartEntryOffset(0);
+    EXPECT_EQ(first[0], 9);
+    EXPECT_EQ(first[5] | first[6] << 8, 1234);
+    EXPECT_EQ(smartRunCaptiveTest(other, SelfTestKind::kShort), CaptiveEnd::kDone);
+
+    // Nothing reached the current channel's drive.
+    EXPECT_TRUE(commands().sent.empty());
+    EXPECT_EQ(channel.base, kBase);
 }
 
 }  // namespace
