@@ -5,6 +5,7 @@
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
 #include "ata/channel_select_dialog.h"
+#include "ata/drive_handle.h"
 #include "ata/passport_window.h"
 #include "ata/spindle_stop_window.h"
 #include "drivecfg/drive_modes_dialog.h"
@@ -68,8 +69,8 @@ constexpr CommandRoute kRoutes[] = {
     {cmPassport, false, [](TServiceApp&) { return showPassport(), true; }},
     {cmSoftReset, false, softReset},
     {cmSpeedGraph, true, [](TServiceApp& app) { return speedGraph(app), true; }},
-    {cmSmartEnable, true, [](TServiceApp&) { return smartEnable(), true; }},
-    {cmSmartDisable, true, [](TServiceApp&) { return smartDisable(), true; }},
+    {cmSmartEnable, true, [](TServiceApp&) { return smartEnable(currentDrive()), true; }},
+    {cmSmartDisable, true, [](TServiceApp&) { return smartDisable(currentDrive()), true; }},
     {cmSmartAutosave, true, [](TServiceApp&) { return smartAutosave(), true; }},
     {cmSmartAttributes, true, [](TServiceApp&) { return showSmartAttributes(), true; }},
     {cmSmartDiagnostics, true, [](TServiceApp&) { return smartSelfTest(), true; }},
@@ -80,7 +81,8 @@ constexpr CommandRoute kRoutes[] = {
     {cmVerifySectors, true, [](TServiceApp&) { return verifyTest(), true; }},
     {cmDriveModes, true, [](TServiceApp&) { return setDriveModes(), true; }},
     {cmSmartTestLog, true, [](TServiceApp&) { return showSelfTestLog(), true; }},
-    {cmInternalDiagnostics, true, [](TServiceApp&) { return internalDiagnostics(), true; }},
+    {cmInternalDiagnostics, true,
+     [](TServiceApp&) { return internalDiagnostics(currentDrive()), true; }},
     {cmMicrocode, true, [](TServiceApp&) { return downloadMicrocode(), true; }},
     {cmAbout, false, [](TServiceApp&) { return showAbout(), true; }},
     {cmSmartErrorLog, true, [](TServiceApp&) { return showErrorLog(), true; }},

@@ -21,11 +21,15 @@ void ataVerify48(uint64_t lba, uint16_t count) {
     ataIssueLba48(0, count, lba, ata_cmd::kReadVerifyExt);
 }
 
-int ataSetFeatures(uint8_t subcommand) {
+int ataSetFeatures(DriveHandle& drive, uint8_t subcommand) {
     CommandBlock block = kSetFeaturesTemplate;
     block[CommandBlock::kFeatures] = subcommand;
-    ataOutBlock(block);
-    return ataWaitNotBusy();
+    drive.issue(TaskFile::of(block));
+    return drive.waitOrAsk(DriveCondition::kNotBusy) == WaitResult::kReady ? 1 : 0;
+}
+
+int ataSetFeatures(uint8_t subcommand) {
+    return ataSetFeatures(currentDrive(), subcommand);
 }
 
 void ataSoftReset(unsigned milliseconds) {

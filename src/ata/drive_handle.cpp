@@ -127,19 +127,21 @@ bool DriveHandle::reached(DriveCondition condition, uint8_t& status) {
 }
 
 DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline deadline, EscStops esc,
-                                      bool zeroLooks) {
+                                      bool zeroLooks, const WaitTick* eachTick) {
     // The keyboard is asked once a tick (and every kKeyPasses passes on a clock that stands
     // still) by kEachTick, not on every status read: asking reads the terminal.
     constexpr unsigned kKeyPasses = 256;
     using Kind = WaitDeadline::Kind;
     const Kind kind = deadline.kind();
-    const bool countsTicks = kind == Kind::kTicks || esc == EscStops::kEachTick;
+    const bool countsTicks =
+        kind == Kind::kTicks || esc == EscStops::kEachTick || eachTick != nullptr;
     const uint32_t tickStart = countsTicks ? ticksNow() : 0;
     // The stopwatch time is summed poll by poll: one step between two readings is far shorter
     // than the counter's 32-bit window, so a deadline longer than the window still passes.
     uint32_t tscLast = deadline.startedAt();
     uint64_t tscUnits = 0;
     uint32_t keysAskedAt = UINT32_MAX;
+    uint32_t tickCalledAt = 0;  // the tick the wait began in counts as seen
     unsigned passes = 0;
     Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
     for (;;) {
@@ -175,6 +177,10 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
         if (late) return out;
         // Stopwatch waits time the drive; the others show the user its registers.
         if (current_ && kind != Kind::kStopwatchMs) refreshRegisterStatus();
+        if (eachTick && out.ticks != tickCalledAt) {
+            tickCalledAt = out.ticks;
+            (*eachTick)();
+        }
     }
 }
 
@@ -184,6 +190,11 @@ uint32_t DriveHandle::readTscUnits() {
 
 WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, EscStops esc) {
     return poll(condition, deadline, esc, false).result;
+}
+
+WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, EscStops esc,
+                             const WaitTick& eachTick) {
+    return poll(condition, deadline, esc, false, eachTick ? &eachTick : nullptr).result;
 }
 
 WaitResult DriveHandle::waitOrAsk(DriveCondition condition) {

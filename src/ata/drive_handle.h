@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "ata/channel.h"
 #include "ata/task_file.h"
@@ -74,6 +75,9 @@ enum class EscStops {
                 // other keys stay waiting for the program
 };
 
+// What a wait calls once a BIOS tick while it goes on (a window that shows the time gone).
+using WaitTick = std::function<void()>;
+
 class DriveHandle {
   public:
     // A handle of its own on `ports` of `machine`'s bus.
@@ -121,6 +125,11 @@ class DriveHandle {
 
     // Polls until `condition` holds, the deadline passes, or Esc (as `esc` says).
     WaitResult wait(DriveCondition condition, WaitDeadline deadline, EscStops esc);
+    // The same, calling `eachTick` whenever the BIOS tick count has moved on since the wait
+    // began or since the last call, after the status read and the refresh of the status line
+    // (so at most once a tick, and never once the condition holds). An empty one is not called.
+    WaitResult wait(DriveCondition condition, WaitDeadline deadline, EscStops esc,
+                    const WaitTick& eachTick);
 
     // The wait of an ordinary command: bounded by the BSY time-out of the settings, Esc asked
     // once a tick; after either, the "Ожидание BSY" dialog: wait on (until ready, or Esc),
@@ -145,8 +154,9 @@ class DriveHandle {
         uint32_t ticks;
         uint8_t status;
     };
-    // `zeroLooks`: a deadline of 0 still reads the status once.
-    Polled poll(DriveCondition condition, WaitDeadline deadline, EscStops esc, bool zeroLooks);
+    // `zeroLooks`: a deadline of 0 still reads the status once. `eachTick`: as wait's.
+    Polled poll(DriveCondition condition, WaitDeadline deadline, EscStops esc, bool zeroLooks,
+                const WaitTick* eachTick = nullptr);
 
     Channel own_;
     Channel* ports_;

@@ -1,36 +1,32 @@
 #include "ata/identify_queries.h"
 
+#include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "services/report.h"
 #include "tv/cp866.h"
 
-namespace {
-
-// Reads IDENTIFY into `id`; tells the user when it cannot.
-bool readForQuery(IdentifyData& id) {
-    if (readIdentify(id) == 1) return true;
+bool readIdentifyOrReport(DriveHandle& drive, IdentifyData& id) {
+    if (readIdentify(drive, id) == 1) return true;
     reportError(cp866(" Ошибка чтения паспорта"));
     return false;
 }
 
-}  // namespace
-
-uint32_t identifySectors() {
+uint32_t readIdentifySectors() {
     IdentifyData id;
-    return readForQuery(id) ? identifySectors(id) : 0;
+    return readIdentifyOrReport(currentDrive(), id) ? identifySectors(id) : 0;
 }
 
-uint64_t identifySectors48() {
+uint64_t readIdentifySectors48() {
     IdentifyData id;
-    return readForQuery(id) ? identifySectors48(id) : 0;
+    return readIdentifyOrReport(currentDrive(), id) ? identifySectors48(id) : 0;
 }
 
-uint16_t identifyAamValue() {
+uint16_t readIdentifyAamValue() {
     IdentifyData id;
-    return readForQuery(id) ? identifyAamValue(id) : 0xFFFF;
+    return readIdentifyOrReport(currentDrive(), id) ? identifyAamValue(id) : 0xFFFF;
 }
 
-uint16_t identifySecurityStatus() {
+uint16_t readIdentifySecurityStatus() {
     IdentifyData id;
-    return readForQuery(id) ? identifySecurityStatus(id) : 0xFFFF;
+    return readIdentifyOrReport(currentDrive(), id) ? identifySecurityStatus(id) : 0xFFFF;
 }

@@ -1,17 +1,24 @@
-// Single IDENTIFY values for the windows that need one: each query reads IDENTIFY afresh from
-// the current drive. When it cannot be read they show " Ошибка чтения паспорта" and return
-// their fixed failure value.
+// IDENTIFY read for a window, told to the user when it fails, and single IDENTIFY values for the
+// windows that need one: each readIdentify… query sends IDENTIFY to the current drive afresh.
+// When it cannot be read they show " Ошибка чтения паспорта" and return their fixed failure
+// value.
 #pragma once
 
 #include <cstdint>
 
 #include "ata/identify_data.h"
 
+class DriveHandle;
+
+// IDENTIFY from `drive` into `id` (the BSY dialog may ask); false after the error " Ошибка
+// чтения паспорта".
+bool readIdentifyOrReport(DriveHandle& drive, IdentifyData& id);
+
 // Words 60-61; 0 on failure.
-uint32_t identifySectors();
+uint32_t readIdentifySectors();
 // Words 100-103, the whole 48-bit count; 0 on failure.
-uint64_t identifySectors48();
+uint64_t readIdentifySectors48();
 // The low byte of word 94; FFFFh on failure.
-uint16_t identifyAamValue();
+uint16_t readIdentifyAamValue();
 // Word 128; FFFFh on failure.
-uint16_t identifySecurityStatus();
+uint16_t readIdentifySecurityStatus();

@@ -5,6 +5,8 @@
 
 #include "ata/identify_data.h"
 
+class DriveHandle;
+
 // How a drive operation waits for the drive.
 enum class DriveWait {
     // The BSY limit, then the "Ожидание BSY" dialog lets the user decide.
@@ -26,15 +28,20 @@ enum class DriveAnswer { kDone, kRefused, kNoAnswer };
 
 // IDENTIFY DEVICE (ECh) into `destination`: 1 when all 256 words came, 0 when a wait failed,
 // the drive ended with ERR or offered fewer words.
-int readIdentify(IdentifyData& destination, DriveWait wait = DriveWait::kAsk);
+int readIdentify(DriveHandle& drive, IdentifyData& destination, DriveWait wait = DriveWait::kAsk);
 // The same read, telling a drive that does not answer from one that refuses.
+DriveAnswer readIdentifyAnswer(DriveHandle& drive, IdentifyData& destination, DriveWait wait);
+// Both on the program's current drive.
+int readIdentify(IdentifyData& destination, DriveWait wait = DriveWait::kAsk);
 DriveAnswer readIdentifyAnswer(IdentifyData& destination, DriveWait wait);
 
 // READ NATIVE MAX ADDRESS (F8h): the 28-bit native maximum address, 0 when the wait failed or
 // the drive ended with ERR (a busy drive's registers all read as its status).
-uint32_t readNativeMax(DriveWait wait = DriveWait::kAsk);
+uint32_t readNativeMax(DriveHandle& drive, DriveWait wait = DriveWait::kAsk);
+uint32_t readNativeMax(DriveWait wait = DriveWait::kAsk);  // the current drive
 
 // READ NATIVE MAX ADDRESS EXT (27h) for drives with 48-bit addressing: the 48-bit native
 // maximum address, the high bytes read back through the HOB bit of device control; 0 on
 // failure as above.
-uint64_t readNativeMax48(DriveWait wait = DriveWait::kAsk);
+uint64_t readNativeMax48(DriveHandle& drive, DriveWait wait = DriveWait::kAsk);
+uint64_t readNativeMax48(DriveWait wait = DriveWait::kAsk);  // the current drive

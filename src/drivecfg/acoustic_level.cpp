@@ -40,8 +40,9 @@ bool acousticLevelOf(uint16_t index, const char* text, uint8_t& level) {
     return true;
 }
 
-int sendAcousticLevel(uint8_t level) {
-    CommandBlock block{{ata_feature::kEnableAam, level, 0x00, 0x00, 0x00,
-                        ata_device_head::kObsolete, ata_cmd::kSetFeatures}};
-    return sendCommand(block);
+int sendAcousticLevel(DriveHandle& drive, uint8_t level) {
+    TaskFile file = TaskFile::of(kSetFeaturesTemplate);
+    file.features = ata_feature::kEnableAam;
+    file.count = level;
+    return sendCommand(drive, file);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class DriveHandle;
+
 constexpr uint8_t kAcousticLoudest = 0xFE;   // "Максимальный": fastest seeks
 constexpr uint8_t kAcousticQuietest = 0x80;  // "Минимальный"
 
@@ -21,4 +23,4 @@ void initialAcousticChoice(uint16_t value, uint16_t& index, char text[3]);
 bool acousticLevelOf(uint16_t index, const char* text, uint8_t& level);
 
 // SET FEATURES 42h with `level` in the sector count: 1 when the drive took it.
-int sendAcousticLevel(uint8_t level);
+int sendAcousticLevel(DriveHandle& drive, uint8_t level);

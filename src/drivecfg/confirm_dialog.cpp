@@ -1,5 +1,6 @@
 #include "drivecfg/confirm_dialog.h"
 
+#include "ata/drive_handle.h"
 #include "drivecfg/drive_identity.h"
 #include "services/dialog_run.h"
 #include "tv/button.h"
@@ -36,5 +37,5 @@ ushort confirmDestructiveAction(const std::string& driveLine) {
 }
 
 ushort confirmOnCurrentDrive(IdentifyData* read) {
-    return confirmDestructiveAction(currentDriveIdentityLine(read));
+    return confirmDestructiveAction(readDriveIdentityLine(currentDrive(), read));
 }

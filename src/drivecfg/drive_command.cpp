@@ -1,28 +1,24 @@
 #include "drivecfg/drive_command.h"
 
-#include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
-#include "ata/ata_wait.h"
-#include "ata/channel.h"
-#include "platform/pc.h"
 
-bool driveReportsError() {
-    return (inportb(channel.statusPort) & ata_status::kErr) != 0;
+int driveFinishedCleanly(DriveHandle& drive) {
+    if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady) return 0;
+    return drive.endedWithErr() ? 0 : 1;
 }
 
-int driveFinishedCleanly() {
-    if (!ataWaitNotBusy()) return 0;
-    return driveReportsError() ? 0 : 1;
+int sendCommand(DriveHandle& drive, const TaskFile& file) {
+    drive.issue(file);
+    return driveFinishedCleanly(drive);
 }
 
-int sendCommand(CommandBlock block) {
-    ataOutBlock(block);
-    return driveFinishedCleanly();
+bool driveAsksForData(DriveHandle& drive) {
+    return drive.waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady;
 }
 
-int sendCommandWithSector(CommandBlock block, const uint8_t* sector) {
-    if (!sendCommand(block)) return 0;
-    if (!ataWaitDrq()) return 0;
-    if (ataWriteData(sector, kSectorBytes) != kSectorBytes) return 0;
-    return driveFinishedCleanly();
+int sendCommandWithSector(DriveHandle& drive, const TaskFile& file, const uint8_t* sector) {
+    if (!sendCommand(drive, file)) return 0;
+    if (!driveAsksForData(drive)) return 0;
+    if (ataWriteData(drive, sector, kSectorBytes) != kSectorBytes) return 0;
+    return driveFinishedCleanly(drive);
 }

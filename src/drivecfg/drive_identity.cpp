@@ -18,9 +18,9 @@ std::string driveIdentityLine(const IdentifyData& id) {
            trimmed(identifyText(id, idw::kSerial, idw::kSerialWords));
 }
 
-std::string currentDriveIdentityLine(IdentifyData* read) {
+std::string readDriveIdentityLine(DriveHandle& drive, IdentifyData* read) {
     IdentifyData id{};
-    const bool done = readIdentify(id, DriveWait::kQuiet) == 1;
+    const bool done = readIdentify(drive, id, DriveWait::kQuiet) == 1;
     if (!done) id = IdentifyData{};
     if (read) *read = id;
     return done ? driveIdentityLine(id) : cp866("паспорт винта не прочитан");

@@ -6,9 +6,12 @@
 
 #include "ata/identify_data.h"
 
+class DriveHandle;
+
 // "<model>, S/N <serial>" (CP866, blanks trimmed) from IDENTIFY data.
 std::string driveIdentityLine(const IdentifyData& id);
 
-// The same read from the current drive now; "паспорт винта не прочитан" when IDENTIFY fails.
-// The data read goes to `read` when given (all zero when IDENTIFY failed).
-std::string currentDriveIdentityLine(IdentifyData* read = nullptr);
+// The same read from `drive` now (no BSY dialog: the bounded wait alone); "паспорт винта не
+// прочитан" when IDENTIFY fails. The data read goes to `read` when given (all zero when IDENTIFY
+// failed).
+std::string readDriveIdentityLine(DriveHandle& drive, IdentifyData* read = nullptr);

@@ -1,7 +1,6 @@
 #include "drivecfg/drive_modes.h"
 
 #include "ata/ata_registers.h"
-#include "ata/ata_wait.h"
 #include "drivecfg/drive_command.h"
 #include "services/ata_codes.h"
 
@@ -37,18 +36,19 @@ uint8_t powerManagementLevel(const IdentifyData& id) {
     return level == 0x00 || level == 0xFF ? kLeastSavingLevel : level;
 }
 
-DriveModesResult sendDriveModes(const DriveModesRecord& modes, const IdentifyData& id) {
+DriveModesResult sendDriveModes(DriveHandle& drive, const DriveModesRecord& modes,
+                                const IdentifyData& id) {
     DriveModesResult result = DriveModesResult::kSent;
     if (hasPowerManagement(id)) {
         // The enable carries its level in the sector count; the disable ignores the count.
-        CommandBlock block = kSetFeaturesTemplate;
-        block[CommandBlock::kFeatures] =
+        TaskFile file = TaskFile::of(kSetFeaturesTemplate);
+        file.features =
             subcommand(modes.powerManagement, ata_feature::kEnableApm, ata_feature::kDisableApm);
-        if (modes.powerManagement == kModeOn)
-            block[CommandBlock::kSectorCount] = powerManagementLevel(id);
-        ataOutBlock(block);
-        if (!ataWaitNotBusy()) return DriveModesResult::kAbandoned;
-        if (driveReportsError()) result = DriveModesResult::kPowerRefused;
+        if (modes.powerManagement == kModeOn) file.count = powerManagementLevel(id);
+        drive.issue(file);
+        if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady)
+            return DriveModesResult::kAbandoned;
+        if (drive.endedWithErr()) result = DriveModesResult::kPowerRefused;
     } else if (modes.powerManagement == kModeOn) {
         result = DriveModesResult::kPowerUnsupported;
     }
@@ -59,7 +59,7 @@ DriveModesResult sendDriveModes(const DriveModesRecord& modes, const IdentifyDat
                    ata_feature::kDisableWriteCache),
     };
     for (uint8_t feature : rest) {
-        if (!ataSetFeatures(feature)) return DriveModesResult::kAbandoned;
+        if (!ataSetFeatures(drive, feature)) return DriveModesResult::kAbandoned;
     }
     return result;
 }

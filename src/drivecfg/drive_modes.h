@@ -6,6 +6,8 @@
 
 #include "ata/identify_data.h"
 
+class DriveHandle;
+
 // The dialog's record: per feature 0 "Включить", 1 "Отключить".
 struct DriveModesRecord {
     uint16_t writeCache = 0;
@@ -33,4 +35,5 @@ enum class DriveModesResult {
 // Power management, then read look-ahead, then write cache, each sent whatever was changed
 // (power management only to a drive that has the set). A refused power management switch does
 // not stop the other two.
-DriveModesResult sendDriveModes(const DriveModesRecord& modes, const IdentifyData& id);
+DriveModesResult sendDriveModes(DriveHandle& drive, const DriveModesRecord& modes,
+                                const IdentifyData& id);

@@ -1,6 +1,7 @@
 #include "drivecfg/drive_modes_dialog.h"
 
-#include "ata/identify_read.h"
+#include "ata/drive_handle.h"
+#include "ata/identify_queries.h"
 #include "drivecfg/drive_modes.h"
 #include "services/dialog_run.h"
 #include "services/notify_clusters.h"
@@ -37,16 +38,14 @@ TDialog* buildModesDialog() {
 }  // namespace
 
 void setDriveModes() {
+    DriveHandle& drive = currentDrive();
     IdentifyData id;
-    if (readIdentify(id) != 1) {
-        reportError(cp866(" Ошибка чтения паспорта"));
-        return;
-    }
+    if (!readIdentifyOrReport(drive, id)) return;
     DriveModesRecord modes = driveModesFrom(id);
     if (runDialog(buildModesDialog(), &modes) == cmCancel) return;
     // Write cache and look-ahead are checked in the passport; the power management level is
     // not shown there, so its refusal is told here, as is a wait the user abandoned.
-    switch (sendDriveModes(modes, id)) {
+    switch (sendDriveModes(drive, modes, id)) {
         case DriveModesResult::kSent:
             break;
         case DriveModesResult::kAbandoned:

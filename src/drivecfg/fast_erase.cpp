@@ -1,8 +1,6 @@
 #include "drivecfg/fast_erase.h"
 
-#include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
-#include "ata/ata_wait.h"
 #include "drivecfg/drive_command.h"
 #include "services/ata_codes.h"
 #include "services/done_beep.h"
@@ -13,27 +11,28 @@ namespace {
 
 constexpr unsigned kResetMs = 20;
 
-bool setTemporaryPassword(const SecuritySector& sector) {
-    if (!sendCommand(securityBlock(ata_cmd::kSecuritySetPassword))) return false;
-    if (!ataWaitDrq()) return false;
-    if (!ataWriteBlocks32(sector.data(), sector.size())) return false;
-    return driveFinishedCleanly() == 1;
+bool setTemporaryPassword(DriveHandle& drive, const SecuritySector& sector) {
+    if (!sendCommand(drive, securityCommand(ata_cmd::kSecuritySetPassword))) return false;
+    if (!driveAsksForData(drive)) return false;
+    if (!ataWriteBlocks32(drive, sector.data(), sector.size())) return false;
+    return driveFinishedCleanly(drive) == 1;
 }
 
 // ERASE PREPARE and ERASE UNIT with its data: true once the drive is erasing.
-bool startErase(const SecuritySector& sector) {
-    if (!sendCommand(securityBlock(ata_cmd::kSecurityErasePrepare))) return false;
-    if (!sendCommand(securityBlock(ata_cmd::kSecurityEraseUnit))) return false;
-    if (!ataWaitDrq()) return false;
-    return ataWriteData(sector.data(), sector.size()) == sector.size();
+bool startErase(DriveHandle& drive, const SecuritySector& sector) {
+    if (!sendCommand(drive, securityCommand(ata_cmd::kSecurityErasePrepare))) return false;
+    if (!sendCommand(drive, securityCommand(ata_cmd::kSecurityEraseUnit))) return false;
+    if (!driveAsksForData(drive)) return false;
+    return ataWriteData(drive, sector.data(), sector.size()) == sector.size();
 }
 
 }  // namespace
 
-FastEraseResult removeErasePassword(const SecuritySector& sector) {
-    ataSoftReset(kResetMs);
-    if (!ataWaitNotBusy() ||
-        !sendCommandWithSector(securityBlock(ata_cmd::kSecurityDisablePassword), sector.data())) {
+FastEraseResult removeErasePassword(DriveHandle& drive, const SecuritySector& sector) {
+    drive.softReset(kResetMs);
+    if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady ||
+        !sendCommandWithSector(drive, securityCommand(ata_cmd::kSecurityDisablePassword),
+                               sector.data())) {
         reportError(cp866("Винт отверг команду снятия пароля - снимайте его вручную"));
         return FastEraseResult::kPasswordLeft;
     }
@@ -41,28 +40,28 @@ FastEraseResult removeErasePassword(const SecuritySector& sector) {
     return FastEraseResult::kRemoved;
 }
 
-FastEraseResult runFastErase(const SecuritySector& sector, SecurityEraseWatch& watch) {
-    if (!setTemporaryPassword(sector)) {
+FastEraseResult runFastErase(DriveHandle& drive, const SecuritySector& sector,
+                             SecurityEraseWatch& watch) {
+    if (!setTemporaryPassword(drive, sector)) {
         reportError(cp866("Винт отверг установку пароля"));
         return FastEraseResult::kPasswordRefused;
     }
     // From here on the drive has the temporary password: every way out that is not a finished
     // erase removes it again.
-    if (!startErase(sector)) {
+    if (!startErase(drive, sector)) {
         reportError(cp866("Винт отверг команду подготовки к стиранию"));
-        return removeErasePassword(sector);
+        return removeErasePassword(drive, sector);
     }
     watch.eraseStarted();
-    const int waited = waitForEraseEnd(watch);
-    if (waited != 0) {
+    if (waitForEraseEnd(drive, watch) != WaitResult::kReady) {
         watch.eraseEnded();
-        return removeErasePassword(sector);
+        return removeErasePassword(drive, sector);
     }
     doneBeep();
     watch.eraseEnded();
-    if (driveReportsError()) {
+    if (drive.endedWithErr()) {
         reportError(cp866("Стирание завершено с ошибкой"));
-        return removeErasePassword(sector);
+        return removeErasePassword(drive, sector);
     }
     reportInformation(cp866("Стирание успешно завершено"));
     return FastEraseResult::kErased;

@@ -16,7 +16,8 @@ enum class FastEraseResult {
 
 // Everything after the confirmation: the steps from SET PASSWORD on, each outcome told through
 // report(). `watch` shows and hides the window around the erase wait, which Esc ends.
-FastEraseResult runFastErase(const SecuritySector& sector, SecurityEraseWatch& watch);
+FastEraseResult runFastErase(DriveHandle& drive, const SecuritySector& sector,
+                             SecurityEraseWatch& watch);
 
 // The password removal on its own: soft reset, SECURITY DISABLE PASSWORD with the sector.
-FastEraseResult removeErasePassword(const SecuritySector& sector);
+FastEraseResult removeErasePassword(DriveHandle& drive, const SecuritySector& sector);

@@ -1,5 +1,6 @@
 #include "drivecfg/fast_erase_window.h"
 
+#include "ata/drive_handle.h"
 #include "drivecfg/confirm_dialog.h"
 #include "drivecfg/erase_window.h"
 #include "drivecfg/fast_erase.h"
@@ -22,5 +23,5 @@ void fastErase() {
                        {{TRect(3, 2, 27, 3), cp866("Идет запись секторов...")},
                         {TRect(3, 4, 27, 5), cp866("Hажмите ESC для выхода")}},
                        6, securityEraseExpectedMs(id));
-    runFastErase(sector, window);
+    runFastErase(currentDrive(), sector, window);
 }

@@ -1,9 +1,7 @@
 #include "drivecfg/internal_diagnostics.h"
 
-#include "ata/ata_registers.h"
-#include "ata/ata_wait.h"
-#include "ata/channel.h"
-#include "platform/pc.h"
+#include "ata/drive_handle.h"
+#include "ata/task_file.h"
 #include "services/ata_codes.h"
 #include "services/report.h"
 #include "tv/cp866.h"
@@ -26,13 +24,14 @@ std::string diagnosticText(uint8_t code) {
     return cp866("Код завершения - ") + std::to_string(code);
 }
 
-void internalDiagnostics() {
-    CommandBlock block{{0x00, 0x00, 0x00, 0x00, 0x00, ata_device_head::kObsolete,
-                        ata_cmd::kExecuteDeviceDiagnostic}};
-    ataOutBlock(block);
-    if (!ataWaitNotBusy()) {
+void internalDiagnostics(DriveHandle& drive) {
+    TaskFile file;
+    file.device = ata_device_head::kObsolete;
+    file.command = ata_cmd::kExecuteDeviceDiagnostic;
+    drive.issue(file);
+    if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady) {
         reportError(cp866("Диагностика не завершена"));
         return;
     }
-    reportInformation(diagnosticText(inportb(channel.port(ata_port::kError))).c_str());
+    reportInformation(diagnosticText(drive.error()).c_str());
 }

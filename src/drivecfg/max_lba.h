@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+class DriveHandle;
+
 // The native maximum LBA with the command of the drive's width; 0 when the drive does not
 // answer it (no host protected area).
-uint64_t readNativeMaxFor(bool lba48);
+uint64_t readNativeMaxFor(DriveHandle& drive, bool lba48);
 
 // The largest limit a SET MAX of that width can carry.
 uint64_t maxLbaLimit(bool lba48);
@@ -20,4 +22,4 @@ enum class SetMaxResult {
 
 // READ NATIVE MAX ADDRESS (its result is not needed: the drive wants it right before), then SET
 // MAX ADDRESS with `maxLba`; the VV bit of the sector count is set when `permanent`.
-SetMaxResult setMaxAddress(uint64_t maxLba, bool permanent, bool lba48);
+SetMaxResult setMaxAddress(DriveHandle& drive, uint64_t maxLba, bool permanent, bool lba48);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "ata/identify_read.h"
+#include "ata/drive_handle.h"
+#include "ata/identify_queries.h"
 #include "drivecfg/confirm_dialog.h"
 #include "drivecfg/drive_identity.h"
 #include "drivecfg/max_lba.h"
@@ -47,7 +48,7 @@ TDialog* buildMaxLbaDialog(uint64_t nativeMax) {
 }
 
 // Runs the dialog until the user sets a value or cancels; false on cancel.
-bool askMaxLba(bool lba48, uint64_t offered, MaxLbaRecord& record) {
+bool askMaxLba(DriveHandle& drive, bool lba48, uint64_t offered, MaxLbaRecord& record) {
     for (;;) {
         record = MaxLbaRecord{};
         record.temporary = kTemporaryMarked;
@@ -55,7 +56,7 @@ bool askMaxLba(bool lba48, uint64_t offered, MaxLbaRecord& record) {
                       static_cast<unsigned long long>(offered));
         // The native maximum is read again for the dialog: a drive that no longer answers is
         // an error, not a maximum of 0.
-        const uint64_t native = readNativeMaxFor(lba48);
+        const uint64_t native = readNativeMaxFor(drive, lba48);
         if (native == 0) {
             reportError(cp866("Винт не поддерживает HPA"));
             return false;
@@ -64,7 +65,7 @@ bool askMaxLba(bool lba48, uint64_t offered, MaxLbaRecord& record) {
         if (result == cmCancel) return false;
         if (result != cmNo) return true;
         // A read given up or refused is the command's end, whatever the next read would give.
-        offered = readNativeMaxFor(lba48);
+        offered = readNativeMaxFor(drive, lba48);
         if (offered == 0) {
             reportError(cp866("Винт не поддерживает HPA"));
             return false;
@@ -75,19 +76,17 @@ bool askMaxLba(bool lba48, uint64_t offered, MaxLbaRecord& record) {
 }  // namespace
 
 void setMaxLba() {
+    DriveHandle& drive = currentDrive();
     IdentifyData id;
-    if (readIdentify(id) != 1) {
-        reportError(cp866(" Ошибка чтения паспорта"));
-        return;
-    }
+    if (!readIdentifyOrReport(drive, id)) return;
     const bool lba48 = identifyHas48Bit(id);
-    if (readNativeMaxFor(lba48) == 0) {
+    if (readNativeMaxFor(drive, lba48) == 0) {
         reportError(cp866("Винт не поддерживает HPA"));
         return;
     }
     MaxLbaRecord record{};
     const uint64_t capacity = identifyCapacity(id);
-    if (!askMaxLba(lba48, capacity == 0 ? 0 : capacity - 1, record)) return;
+    if (!askMaxLba(drive, lba48, capacity == 0 ? 0 : capacity - 1, record)) return;
     record.lba[sizeof record.lba - 1] = '\0';
     uint64_t maxLba = 0;
     if (!parseWholeNumber(record.lba, &maxLba)) {
@@ -101,7 +100,7 @@ void setMaxLba() {
     }
     const bool permanent = (record.temporary & kTemporaryMarked) == 0;
     if (permanent && confirmDestructiveAction(driveIdentityLine(id)) == cmCancel) return;
-    if (setMaxAddress(maxLba, permanent, lba48) == SetMaxResult::kDone) {
+    if (setMaxAddress(drive, maxLba, permanent, lba48) == SetMaxResult::kDone) {
         reportInformation(cp866("Предел LBA успешно установлен"));
     } else {
         reportError(cp866("Ошибка установки HPA"));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ata/ata_transfer.h"
+#include "ata/drive_handle.h"
 #include "drivecfg/microcode_download.h"
 #include "services/dialog_run.h"
 #include "services/progress_bar.h"
@@ -144,7 +145,8 @@ void downloadMicrocode() {
     MicrocodeResult result;
     {
         DownloadWindow window(blocks);
-        result = sendMicrocode(file, blocks, (params.onlyToMemory & 1) != 0, window);
+        result =
+            sendMicrocode(currentDrive(), file, blocks, (params.onlyToMemory & 1) != 0, window);
     }
     std::fclose(file);
     switch (result) {

@@ -2,9 +2,7 @@
 
 #include <array>
 
-#include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
-#include "ata/ata_wait.h"
 #include "drivecfg/drive_command.h"
 #include "services/ata_codes.h"
 
@@ -16,23 +14,27 @@ uint32_t microcodeBlockCount(std::FILE* file) {
     return blocks;
 }
 
-MicrocodeResult sendMicrocode(std::FILE* file, uint32_t blocks, bool onlyToMemory,
-                              MicrocodeWatch& watch) {
+MicrocodeResult sendMicrocode(DriveHandle& drive, std::FILE* file, uint32_t blocks,
+                              bool onlyToMemory, MicrocodeWatch& watch) {
     if (!microcodeSizeAllowed(blocks)) return MicrocodeResult::kBadSize;
-    CommandBlock block{{onlyToMemory ? kMicrocodeTemporary : kMicrocodeSave,
-                        static_cast<uint8_t>(blocks), static_cast<uint8_t>(blocks >> 8), 0x00, 0x00,
-                        ata_device_head::kObsolete, ata_cmd::kDownloadMicrocode}};
-    ataOutBlock(block);
-    if (!ataWaitNotBusy()) return MicrocodeResult::kFailed;
-    if (driveReportsError()) return MicrocodeResult::kRejected;
+    TaskFile command;
+    command.features = onlyToMemory ? kMicrocodeTemporary : kMicrocodeSave;
+    command.count = static_cast<uint8_t>(blocks);
+    command.lbaLow = static_cast<uint8_t>(blocks >> 8);
+    command.device = ata_device_head::kObsolete;
+    command.command = ata_cmd::kDownloadMicrocode;
+    drive.issue(command);
+    if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady)
+        return MicrocodeResult::kFailed;
+    if (drive.endedWithErr()) return MicrocodeResult::kRejected;
     std::array<uint8_t, kSectorBytes> data;
     for (uint32_t j = 0; j < blocks; ++j) {
         if (std::fread(data.data(), 1, data.size(), file) != data.size())
             return MicrocodeResult::kFailed;
         watch.sendingBlock(j, blocks);
-        if (!ataWaitDrq()) return MicrocodeResult::kFailed;
-        if (!ataWriteBlocks32(data.data(), data.size())) return MicrocodeResult::kFailed;
-        if (!driveFinishedCleanly()) return MicrocodeResult::kFailed;
+        if (!driveAsksForData(drive)) return MicrocodeResult::kFailed;
+        if (!ataWriteBlocks32(drive, data.data(), data.size())) return MicrocodeResult::kFailed;
+        if (!driveFinishedCleanly(drive)) return MicrocodeResult::kFailed;
     }
     return MicrocodeResult::kDone;
 }

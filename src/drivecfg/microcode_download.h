@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+class DriveHandle;
+
 constexpr uint32_t kMaxMicrocodeBlocks = 0xFFFF;
 constexpr uint8_t kMicrocodeTemporary = 0x01;  // for immediate, temporary use
 constexpr uint8_t kMicrocodeSave = 0x07;       // download and save for future use
@@ -36,5 +38,5 @@ enum class MicrocodeResult {
 };
 
 // Sends the command and the `blocks` blocks of `file` (from where it stands).
-MicrocodeResult sendMicrocode(std::FILE* file, uint32_t blocks, bool onlyToMemory,
-                              MicrocodeWatch& watch);
+MicrocodeResult sendMicrocode(DriveHandle& drive, std::FILE* file, uint32_t blocks,
+                              bool onlyToMemory, MicrocodeWatch& watch);

@@ -1,5 +1,6 @@
 #include "drivecfg/noise_level_dialog.h"
 
+#include "ata/drive_handle.h"
 #include "ata/identify_queries.h"
 #include "drivecfg/acoustic_level.h"
 #include "services/dialog_run.h"
@@ -39,7 +40,7 @@ TDialog* buildNoiseDialog() {
 }  // namespace
 
 void setNoiseLevel() {
-    const uint16_t value = identifyAamValue();
+    const uint16_t value = readIdentifyAamValue();
     if (!acousticLevelUsable(value)) {
         reportError(cp866("Винт не поддерживает AAM"));
         return;
@@ -55,7 +56,7 @@ void setNoiseLevel() {
         reportError(cp866("Недопустимый уровень шума"));
         return;
     }
-    if (sendAcousticLevel(level)) {
+    if (sendAcousticLevel(currentDrive(), level)) {
         reportInformation(cp866("Уровень шума успешно установлен"));
     } else {
         reportError(cp866("Ошибка переключения режима"));

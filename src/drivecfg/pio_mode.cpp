@@ -1,6 +1,6 @@
 #include "drivecfg/pio_mode.h"
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/pci_config.h"
 #include "drivecfg/drive_command.h"
 #include "services/ata_codes.h"
@@ -19,19 +19,22 @@ PioTiming pioTiming(int mode) {
     return kTimings[mode < 0 || mode >= kPioModes ? 0 : mode];
 }
 
-int setDrivePioMode(int mode) {
-    CommandBlock block{{ata_feature::kSetTransferMode,
-                        static_cast<uint8_t>(ata_feature::kPioFlowControlMode | mode), 0x00, 0x00,
-                        0x00, ata_device_head::kLbaMode, ata_cmd::kSetFeatures}};
-    return sendCommand(block) ? 0 : 1;
+int setDrivePioMode(DriveHandle& drive, int mode) {
+    TaskFile file;
+    file.features = ata_feature::kSetTransferMode;
+    file.count = static_cast<uint8_t>(ata_feature::kPioFlowControlMode | mode);
+    file.device = ata_device_head::kLbaMode;
+    file.command = ata_cmd::kSetFeatures;
+    return sendCommand(drive, file) ? 0 : 1;
 }
 
-void programIdeTiming(uint8_t device, uint8_t function, uint8_t highOffset, int mode) {
+void programIdeTiming(DriveHandle& drive, uint8_t device, uint8_t function, uint8_t highOffset,
+                      int mode) {
     const PioTiming timing = pioTiming(mode);
     pciWriteByte(0, device, function, highOffset, timing.high);
     const auto lowOffset = static_cast<uint8_t>(highOffset - 1);
     const uint8_t low = pciReadByte(0, device, function, lowOffset);
-    const bool slave = channel.deviceBit == ata_device::kSlave;
+    const bool slave = drive.ports().deviceBit == ata_device::kSlave;
     const uint8_t value = slave ? static_cast<uint8_t>((low & 0x0F) | timing.nibble << 4)
                                 : static_cast<uint8_t>((low & 0xF0) | timing.nibble);
     pciWriteByte(0, device, function, lowOffset, value);

@@ -1,6 +1,6 @@
 #include "drivecfg/pio_mode_dialog.h"
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/pci_intel_ide.h"
 #include "drivecfg/pio_mode.h"
 #include "services/dialog_run.h"
@@ -36,10 +36,11 @@ void selectPioMode() {
         reportError(cp866("Функция поддерживается только на южных мостах Intel ICHx"));
         return;
     }
-    const uint8_t highOffset = intelIdeTimingOffset(channel.base);
+    DriveHandle& drive = currentDrive();
+    const uint8_t highOffset = intelIdeTimingOffset(drive.ports().base);
     // The record is read back whatever ended the dialog: the choice is kept even on cancel.
     if (runDialog(buildPioDialog(), &chosenPioMode) == cmCancel) return;
     const int mode = chosenPioMode < kPioModes ? chosenPioMode : 0;
-    if (setDrivePioMode(mode)) reportError(cp866("Винт оверг установку режима"));
-    programIdeTiming(device, function, highOffset, mode);
+    if (setDrivePioMode(drive, mode)) reportError(cp866("Винт оверг установку режима"));
+    programIdeTiming(drive, device, function, highOffset, mode);
 }

@@ -1,9 +1,7 @@
 #include "drivecfg/security_commands.h"
 
 #include "ata/ata_transfer.h"
-#include "ata/ata_wait.h"
 #include "drivecfg/drive_command.h"
-#include "platform/pc.h"
 #include "services/ata_codes.h"
 #include "tv/cp866.h"
 
@@ -17,28 +15,32 @@ SecurityStateTexts securityStateTexts(uint16_t word128) {
     return {state, level};
 }
 
-CommandBlock securityBlock(uint8_t opcode) {
-    CommandBlock block{{0x00, 0x00, 0x00, 0x00, 0x00, ata_device_head::kObsolete, opcode}};
-    return block;
+TaskFile securityCommand(uint8_t opcode) {
+    TaskFile file;
+    file.device = ata_device_head::kObsolete;
+    file.command = opcode;
+    return file;
 }
 
 namespace {
 
-SecurityResult withSector(uint8_t opcode, const SecuritySector& sector) {
-    return sendCommandWithSector(securityBlock(opcode), sector.data()) ? SecurityResult::kDone
-                                                                       : SecurityResult::kRejected;
+SecurityResult withSector(DriveHandle& drive, uint8_t opcode, const SecuritySector& sector) {
+    return sendCommandWithSector(drive, securityCommand(opcode), sector.data())
+               ? SecurityResult::kDone
+               : SecurityResult::kRejected;
 }
 
 }  // namespace
 
-SecurityResult securityUnlock(const SecuritySector& sector, bool removePassword) {
-    const SecurityResult unlocked = withSector(ata_cmd::kSecurityUnlock, sector);
+SecurityResult securityUnlock(DriveHandle& drive, const SecuritySector& sector,
+                              bool removePassword) {
+    const SecurityResult unlocked = withSector(drive, ata_cmd::kSecurityUnlock, sector);
     if (unlocked != SecurityResult::kDone || !removePassword) return unlocked;
-    return withSector(ata_cmd::kSecurityDisablePassword, sector);
+    return withSector(drive, ata_cmd::kSecurityDisablePassword, sector);
 }
 
-SecurityResult securitySetPassword(const SecuritySector& sector) {
-    return withSector(ata_cmd::kSecuritySetPassword, sector);
+SecurityResult securitySetPassword(DriveHandle& drive, const SecuritySector& sector) {
+    return withSector(drive, ata_cmd::kSecuritySetPassword, sector);
 }
 
 uint64_t securityEraseExpectedMs(const IdentifyData& id, bool enhanced) {
@@ -53,26 +55,25 @@ uint64_t securityEraseExpectedMs(const IdentifyData& id, bool enhanced) {
     return units * kUnitMs;
 }
 
-int waitForEraseEnd(SecurityEraseWatch& watch) {
-    constexpr int kEsc = 27;
-    for (;;) {
-        if (ataWaitNotBusyTicks(1) == 0) return 0;
-        if (kbhit() && getch() == kEsc) return -1;
-        watch.eraseTick();
-    }
+WaitResult waitForEraseEnd(DriveHandle& drive, SecurityEraseWatch& watch) {
+    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::none(), EscStops::kEachPoll,
+                      [&watch] { watch.eraseTick(); });
 }
 
-SecurityResult securityErase(const SecuritySector& sector, SecurityEraseWatch& watch) {
-    if (!sendCommand(securityBlock(ata_cmd::kSecurityErasePrepare)))
+SecurityResult securityErase(DriveHandle& drive, const SecuritySector& sector,
+                             SecurityEraseWatch& watch) {
+    if (!sendCommand(drive, securityCommand(ata_cmd::kSecurityErasePrepare)))
         return SecurityResult::kRejected;
-    if (!sendCommand(securityBlock(ata_cmd::kSecurityEraseUnit))) return SecurityResult::kRejected;
-    if (!ataWaitDrq()) return SecurityResult::kRejected;
+    if (!sendCommand(drive, securityCommand(ata_cmd::kSecurityEraseUnit)))
+        return SecurityResult::kRejected;
+    if (!driveAsksForData(drive)) return SecurityResult::kRejected;
     // No BSY wait after the data: the drive is busy erasing from here on.
-    if (ataWriteData(sector.data(), kSectorBytes) != kSectorBytes) return SecurityResult::kRejected;
+    if (ataWriteData(drive, sector.data(), kSectorBytes) != kSectorBytes)
+        return SecurityResult::kRejected;
     watch.eraseStarted();
-    const int waited = waitForEraseEnd(watch);
+    const WaitResult waited = waitForEraseEnd(drive, watch);
     watch.eraseEnded();
     // While BSY is still set the ERR bit means nothing: the erase has not ended.
-    if (waited != 0) return SecurityResult::kUnfinished;
-    return driveReportsError() ? SecurityResult::kRejected : SecurityResult::kDone;
+    if (waited != WaitResult::kReady) return SecurityResult::kUnfinished;
+    return drive.endedWithErr() ? SecurityResult::kRejected : SecurityResult::kDone;
 }

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "ata/drive_handle.h"
 #include "ata/identify_data.h"
+#include "ata/task_file.h"
 #include "drivecfg/security_sector.h"
-#include "services/command_block.h"
 
 // The texts of the dialog's "Текущее состояние:" line and of its level line (CP866); `level`
 // is null when no password is set and there is no level line.
@@ -17,8 +18,9 @@ struct SecurityStateTexts {
 };
 SecurityStateTexts securityStateTexts(uint16_t word128);
 
-// The security command block: A0h with the device bit, the opcode in the command register.
-CommandBlock securityBlock(uint8_t opcode);
+// A security command: device/head A0h (the handle adds the device bit), the opcode in the
+// command register, the other registers 0.
+TaskFile securityCommand(uint8_t opcode);
 
 enum class SecurityResult {
     kDone,  // every command of the action went through
@@ -27,10 +29,11 @@ enum class SecurityResult {
 };
 
 // SECURITY UNLOCK with the sector; then, when `removePassword`, SECURITY DISABLE PASSWORD with it.
-SecurityResult securityUnlock(const SecuritySector& sector, bool removePassword);
+SecurityResult securityUnlock(DriveHandle& drive, const SecuritySector& sector,
+                              bool removePassword);
 
 // SECURITY SET PASSWORD with the sector (its bytes 0 and 1 say which password and level).
-SecurityResult securitySetPassword(const SecuritySector& sector);
+SecurityResult securitySetPassword(DriveHandle& drive, const SecuritySector& sector);
 
 // What the erase needs from its window while the drive erases (hours, perhaps).
 class SecurityEraseWatch {
@@ -47,10 +50,11 @@ class SecurityEraseWatch {
 // bits 0-14. 0 when the drive does not say, or says only "more than" (the largest value).
 uint64_t securityEraseExpectedMs(const IdentifyData& id, bool enhanced = false);
 
-// The wait for the end of an erase: no time limit (hours), the register status line refreshed,
-// the watch told once a tick. 0 once BSY is clear; -1 when the user pressed Esc (other keys are
-// read and dropped).
-int waitForEraseEnd(SecurityEraseWatch& watch);
+// The wait for the end of an erase: the handle's wait with no time limit (hours), Esc asked on
+// every poll (other keys are read and dropped), the watch told once a tick. kReady once BSY is
+// clear, kEsc when the user pressed Esc.
+WaitResult waitForEraseEnd(DriveHandle& drive, SecurityEraseWatch& watch);
 
 // SECURITY ERASE PREPARE, then SECURITY ERASE UNIT with the sector, then waitForEraseEnd.
-SecurityResult securityErase(const SecuritySector& sector, SecurityEraseWatch& watch);
+SecurityResult securityErase(DriveHandle& drive, const SecuritySector& sector,
+                             SecurityEraseWatch& watch);

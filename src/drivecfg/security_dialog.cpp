@@ -1,6 +1,7 @@
 #include "drivecfg/security_dialog.h"
 
-#include "ata/identify_read.h"
+#include "ata/drive_handle.h"
+#include "ata/identify_queries.h"
 #include "drivecfg/confirm_dialog.h"
 #include "drivecfg/drive_identity.h"
 #include "drivecfg/erase_window.h"
@@ -60,14 +61,14 @@ TDialog* buildSecurityDialog(uint16_t word128) {
 }
 
 // The action the user chose; kDone also when there was nothing to send.
-SecurityResult runAction(ushort action, const SecurityRecord& record, const IdentifyData& id,
-                         bool& cancelled) {
+SecurityResult runAction(DriveHandle& drive, ushort action, const SecurityRecord& record,
+                         const IdentifyData& id, bool& cancelled) {
     const auto kind = record.kind == 1 ? PasswordKind::kMaster : PasswordKind::kUser;
     SecuritySector sector;
     switch (action) {
         case cmOK:
             buildSecuritySector(sector, record.password, kind);
-            return securityUnlock(sector, (record.removePassword & 1) != 0);
+            return securityUnlock(drive, sector, (record.removePassword & 1) != 0);
         case cmYes: {
             if (confirmDestructiveAction(driveIdentityLine(id)) == cmCancel) break;
             buildSecuritySector(sector, record.password, kind);
@@ -76,13 +77,13 @@ SecurityResult runAction(ushort action, const SecurityRecord& record, const Iden
             EraseNotice notice(TRect(10, 5, 48, 11), cp866("Очистка винта"),
                                {{TRect(3, 2, 27, 3), cp866("Идет удаление данных...")}}, 4,
                                securityEraseExpectedMs(id));
-            return securityErase(sector, notice);
+            return securityErase(drive, sector, notice);
         }
         case cmNo: {
             if (confirmAction() == cmCancel) break;
             const auto level = record.level == 1 ? SecurityLevel::kMaximum : SecurityLevel::kHigh;
             buildSecuritySector(sector, record.password, kind, level);
-            return securitySetPassword(sector);
+            return securitySetPassword(drive, sector);
         }
         default:
             break;
@@ -94,11 +95,9 @@ SecurityResult runAction(ushort action, const SecurityRecord& record, const Iden
 }  // namespace
 
 void manageSecurity() {
+    DriveHandle& drive = currentDrive();
     IdentifyData id;
-    if (readIdentify(id) != 1) {
-        reportError(cp866(" Ошибка чтения паспорта"));
-        return;
-    }
+    if (!readIdentifyOrReport(drive, id)) return;
     if (identifySectors(id) == 0) return;
     SecurityRecord record{};  // always opens cleared, whatever was chosen the last time
     const ushort action = runDialog(buildSecurityDialog(identifySecurityStatus(id)), &record);
@@ -109,7 +108,7 @@ void manageSecurity() {
         return;
     }
     bool cancelled = false;
-    switch (runAction(action, record, id, cancelled)) {
+    switch (runAction(drive, action, record, id, cancelled)) {
         case SecurityResult::kDone:
             if (!cancelled) reportInformation(cp866("Команда выполнена успешно"));
             break;

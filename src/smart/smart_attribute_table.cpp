@@ -29,18 +29,19 @@ std::string attributeRow(const uint8_t* data, const uint8_t* thresholds, unsigne
 
 }  // namespace
 
-int readSmartAttributeSectors(SmartAttributeSectors& sectors) {
+int readSmartAttributeSectors(DriveHandle& drive, SmartAttributeSectors& sectors) {
     uint8_t* data = sectors.bytes;
     // A probe left unanswered leaves the drive busy: what follows would read its status.
-    if (!smartEnsureEnabled() || smartCommand(ata_smart::kReadData, 0, 0) != 0 ||
-        smartReadSector(data) != 1) {
+    if (!smartEnsureEnabled(drive) || smartCommand(drive, ata_smart::kReadData, 0, 0) != 0 ||
+        smartReadSector(drive, data) != 1) {
         reportError(cp866("Ошибка чтения блока атрибутов"));
         return 0;
     }
     sectors.dataChecksumBad = !smartChecksumOk(data);
 
     uint8_t* thresholds = sectors.bytes + SmartAttributeSectors::kThresholdsAt;
-    if (smartCommand(ata_smart::kReadThresholds, 0, 0) != 0 || smartReadSector(thresholds) != 1) {
+    if (smartCommand(drive, ata_smart::kReadThresholds, 0, 0) != 0 ||
+        smartReadSector(drive, thresholds) != 1) {
         // What a partial transfer left is not a threshold: the table goes on with zeros.
         std::fill(thresholds, thresholds + kSmartSectorBytes, uint8_t{0});
         reportError(cp866("Ошибка чтения блока предельных значений"));

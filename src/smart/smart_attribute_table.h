@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class DriveHandle;
+
 // Bytes 0-511: the READ DATA sector; 512-1023: the READ ATTRIBUTE THRESHOLDS sector (zeros when
 // it could not be read). A checksum flag is set only for a sector that was read.
 struct SmartAttributeSectors {
@@ -19,7 +21,7 @@ struct SmartAttributeSectors {
 // Reads both sectors, SMART made sure of first. On a data sector that cannot be read: the error
 // "Ошибка чтения блока атрибутов" and 0 (no table). On a threshold sector that cannot be read:
 // the error "Ошибка чтения блока предельных значений", thresholds 0, and 1.
-int readSmartAttributeSectors(SmartAttributeSectors& sectors);
+int readSmartAttributeSectors(DriveHandle& drive, SmartAttributeSectors& sectors);
 
 // A line of the window: its colour index in the window's palette and its text (CP866).
 struct SmartTextLine {

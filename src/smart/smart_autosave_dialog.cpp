@@ -1,5 +1,6 @@
 #include "smart/smart_autosave_dialog.h"
 
+#include "ata/drive_handle.h"
 #include "services/dialog_run.h"
 #include "smart/smart_switches.h"
 #include "tv/button.h"
@@ -14,10 +15,10 @@ void smartAutosave() {
     dialog->insert(new TButton(TRect(30, 2, 42, 4), cp866("Отмена"), cmCancel, bfDefault));
     switch (runDialog(dialog, nullptr)) {
         case cmYes:
-            smartSetAutosave(true);
+            smartSetAutosave(currentDrive(), true);
             return;
         case cmNo:
-            smartSetAutosave(false);
+            smartSetAutosave(currentDrive(), false);
             return;
         default:
             return;  // nothing is sent

@@ -1,84 +1,65 @@
 #include "smart/smart_command.h"
 
-#include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
-#include "ata/ata_wait.h"
-#include "ata/channel.h"
-#include "ata/status_refresh.h"
-#include "platform/pc.h"
+#include "ata/task_file.h"
 #include "services/ata_codes.h"
-#include "services/command_block.h"
 
 namespace {
 
-constexpr int kEsc = 27;
-
-void issueSmart(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
-    CommandBlock block;
-    block[CommandBlock::kFeatures] = feature;
-    block[CommandBlock::kSectorCount] = sectorCount;
-    block[CommandBlock::kLbaLow] = lbaLow;
-    block[CommandBlock::kLbaMid] = ata_smart::kKeyMid;
-    block[CommandBlock::kLbaHigh] = ata_smart::kKeyHigh;
-    block[CommandBlock::kDeviceHead] = ata_device_head::kObsolete;
-    block[CommandBlock::kCommand] = ata_cmd::kSmart;
-    ataOutBlock(block);
+void issueSmart(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
+    TaskFile file;
+    file.features = feature;
+    file.count = sectorCount;
+    file.lbaLow = lbaLow;
+    file.lbaMid = ata_smart::kKeyMid;
+    file.lbaHigh = ata_smart::kKeyHigh;
+    file.device = ata_device_head::kObsolete;
+    file.command = ata_cmd::kSmart;
+    drive.issue(file);
 }
 
-// Read right after the wait ended with BSY clear, so that ERR belongs to this command.
-bool errorBitSet() {
-    return (inportb(channel.statusPort) & ata_status::kErr) != 0;
-}
-
-// ataWaitNotBusyEsc with a call once a tick, for a window that shows how long the drive has
-// been at it.
-int waitNotBusyTicking(const SmartWaitTick& eachTick) {
-    uint32_t seen = biosTicks();
-    while ((inportb(channel.statusPort) & ata_status::kBsy) != 0) {
-        if (kbhit() && getch() == kEsc) return -1;
-        refreshRegisterStatus();
-        const uint32_t now = biosTicks();
-        if (now != seen) {
-            seen = now;
-            eachTick();
-        }
-    }
-    return 0;
+bool dataOffered(DriveHandle& drive) {
+    return drive.waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady;
 }
 
 }  // namespace
 
-SmartOutcome smartRun(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
-    issueSmart(feature, sectorCount, lbaLow);
-    if (ataWaitNotBusy() != 1) return SmartOutcome::kAbandoned;
-    return errorBitSet() ? SmartOutcome::kError : SmartOutcome::kDone;
+SmartOutcome smartRun(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
+    issueSmart(drive, feature, sectorCount, lbaLow);
+    if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady) {
+        return SmartOutcome::kAbandoned;
+    }
+    // Read right after the wait ended with BSY clear, so that ERR belongs to this command.
+    return drive.endedWithErr() ? SmartOutcome::kError : SmartOutcome::kDone;
 }
 
-int smartCommand(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
-    return smartRun(feature, sectorCount, lbaLow) == SmartOutcome::kDone ? 0 : 1;
+int smartCommand(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
+    return smartRun(drive, feature, sectorCount, lbaLow) == SmartOutcome::kDone ? 0 : 1;
 }
 
-int smartCommandLong(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow,
-                     const SmartWaitTick& eachTick) {
-    issueSmart(feature, sectorCount, lbaLow);
-    const int waited = eachTick ? waitNotBusyTicking(eachTick) : ataWaitNotBusyEsc();
-    if (waited != 0) return -1;
-    return errorBitSet() ? 1 : 0;
+int smartCommandLong(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_t lbaLow,
+                     const WaitTick& eachTick) {
+    issueSmart(drive, feature, sectorCount, lbaLow);
+    // A captive test takes minutes: no time-out, and a window may follow the time gone.
+    const WaitResult waited =
+        drive.wait(DriveCondition::kNotBusy, WaitDeadline::none(), EscStops::kEachPoll, eachTick);
+    if (waited != WaitResult::kReady) return -1;
+    return drive.endedWithErr() ? 1 : 0;
 }
 
-bool smartFailureSignature() {
-    return inportb(channel.port(ata_port::kLbaMid)) == ata_smart::kExceededMid &&
-           inportb(channel.port(ata_port::kLbaHigh)) == ata_smart::kExceededHigh;
+bool smartFailureSignature(DriveHandle& drive) {
+    return drive.readRegister(ata_port::kLbaMid) == ata_smart::kExceededMid &&
+           drive.readRegister(ata_port::kLbaHigh) == ata_smart::kExceededHigh;
 }
 
-int smartReadSector(uint8_t* sector) {
-    if (ataWaitDrq() != 1) return 0;
-    return ataReadData(sector, kSmartSectorBytes) == kSmartSectorBytes ? 1 : 0;
+int smartReadSector(DriveHandle& drive, uint8_t* sector) {
+    if (!dataOffered(drive)) return 0;
+    return ataReadData(drive, sector, kSmartSectorBytes) == kSmartSectorBytes ? 1 : 0;
 }
 
-int smartReadSector32(uint8_t* sector) {
-    if (ataWaitDrq() != 1) return 0;
-    return ataReadBlocks32(sector, kSmartSectorBytes);
+int smartReadSector32(DriveHandle& drive, uint8_t* sector) {
+    if (!dataOffered(drive)) return 0;
+    return ataReadBlocks32(drive, sector, kSmartSectorBytes);
 }
 
 bool smartChecksumOk(const uint8_t* sector) {

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+
+#include "ata/drive_handle.h"
 
 // How a SMART command ended.
 enum class SmartOutcome {
@@ -14,33 +15,31 @@ enum class SmartOutcome {
     kAbandoned,  // the wait was given up (the BSY dialog, or Esc for the long wait)
 };
 
-// Writes the command block and waits with the BSY time-out and its dialog.
-SmartOutcome smartRun(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow);
+// Writes the command block to `drive` and waits with the BSY time-out and its dialog.
+SmartOutcome smartRun(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_t lbaLow);
 
 // 1 when the drive reported an error, 0 otherwise. A wait that was abandoned counts as an
 // error: the drive never said it finished the command.
-int smartCommand(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow);
+int smartCommand(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_t lbaLow);
 
-// Called about once a BIOS tick while a long SMART command keeps the drive busy.
-using SmartWaitTick = std::function<void()>;
-
-// The same for the captive self-tests: the wait has no time-out and ends at Esc. 1 on ERR,
-// 0 when the drive finished without error, -1 when the user pressed Esc (the drive may still
-// be busy with the test). `eachTick`, when given, runs once a tick while the drive is busy.
-int smartCommandLong(uint8_t feature, uint8_t sectorCount, uint8_t lbaLow,
-                     const SmartWaitTick& eachTick = {});
+// The same for the captive self-tests: the wait has no time-out and ends at Esc (asked on every
+// poll). 1 on ERR, 0 when the drive finished without error, -1 when the user pressed Esc (the
+// drive may still be busy with the test). `eachTick`, when given, runs once a tick while the
+// drive is busy.
+int smartCommandLong(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_t lbaLow,
+                     const WaitTick& eachTick = {});
 
 // LBA mid/high read F4h/2Ch: after ERR on a captive self-test, the drive ran the test and it
 // failed. A drive that refused the command (SMART off, a test it does not have) leaves them at
 // the key 4Fh/C2h.
-bool smartFailureSignature();
+bool smartFailureSignature(DriveHandle& drive);
 
 // Takes the sector a data-in subcommand offers: waits for DRQ (bounded), then 16-bit transfers
 // into `sector` (512 bytes). 1 when all 512 bytes came, 0 otherwise.
-int smartReadSector(uint8_t* sector);
+int smartReadSector(DriveHandle& drive, uint8_t* sector);
 
 // The same with 32-bit transfers, as the logs are read. 1 when the block went through.
-int smartReadSector32(uint8_t* sector);
+int smartReadSector32(DriveHandle& drive, uint8_t* sector);
 
 // A SMART sector's last byte makes the sum of all 512 bytes 0 (mod 256).
 bool smartChecksumOk(const uint8_t* sector);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "services/dialog_run.h"
 #include "smart/smart_logs.h"
@@ -49,7 +50,7 @@ ushort showRecord(const LogPager& pager, const SmartLog& log, unsigned n) {
 
 void pageLog(const LogPager& pager, uint8_t address) {
     SmartLog log;
-    if (readSmartLog(address, log) != 1) return;
+    if (readSmartLog(currentDrive(), address, log) != 1) return;
     unsigned n = log.latest;
     for (;;) {
         const ushort answer = showRecord(pager, log, n);

@@ -44,10 +44,10 @@ void addHeader(std::vector<SmartLogLine>& lines, const SmartLog& log, unsigned n
 
 }  // namespace
 
-int readSmartLog(uint8_t address, SmartLog& log) {
+int readSmartLog(DriveHandle& drive, uint8_t address, SmartLog& log) {
     // A probe left unanswered leaves the drive busy: what follows would read its status.
-    if (!smartEnsureEnabled() || smartCommand(ata_smart::kReadLog, 1, address) != 0 ||
-        smartReadSector32(log.sector) != 1) {
+    if (!smartEnsureEnabled(drive) || smartCommand(drive, ata_smart::kReadLog, 1, address) != 0 ||
+        smartReadSector32(drive, log.sector) != 1) {
         reportError(cp866("\x03Ошибка чтения журнала"));
         return 0;
     }

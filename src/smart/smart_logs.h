@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class DriveHandle;
+
 // A log sector as read, with its most recent record number (byte 508 or byte 1).
 struct SmartLog {
     uint8_t sector[512] = {};
@@ -20,7 +22,7 @@ constexpr unsigned kSelfTestLogRecords = 21, kErrorLogRecords = 5;
 // 1 with `log` filled when there is a record to show; otherwise 0 after the error "Ошибка
 // чтения журнала" (rejected, unreadable, or an index beyond the log's records) or the
 // information "Журнал пуст" (index 0).
-int readSmartLog(uint8_t address, SmartLog& log);
+int readSmartLog(DriveHandle& drive, uint8_t address, SmartLog& log);
 
 // One static text of a record dialog: its row, and its text (CP866; 03h first when centred).
 struct SmartLogLine {

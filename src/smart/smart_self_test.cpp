@@ -1,7 +1,5 @@
 #include "smart/smart_self_test.h"
 
-#include "ata/ata_registers.h"
-#include "ata/ata_wait.h"
 #include "services/ata_codes.h"
 #include "services/job_time.h"
 #include "services/report.h"
@@ -26,32 +24,33 @@ unsigned selfTestExpectedMinutes(const uint8_t* data, SelfTestKind kind) {
            (data[smart_data::kExtendedTestMinutesWord + 1] << 8);
 }
 
-CaptiveEnd smartRunCaptiveTest(SelfTestKind kind, TaskMonitor* monitor, uint64_t expectedMs) {
+CaptiveEnd smartRunCaptiveTest(DriveHandle& drive, SelfTestKind kind, TaskMonitor* monitor,
+                               uint64_t expectedMs) {
     const uint8_t test = kind == SelfTestKind::kShort ? ata_smart::kShortSelfTestCaptive
                                                       : ata_smart::kExtendedSelfTestCaptive;
     const JobTime clock;
-    SmartWaitTick eachTick;
+    WaitTick eachTick;
     if (monitor) {
         monitor->progress(0, expectedMs);
         eachTick = [&] { monitor->progress(clock.elapsedMs(), expectedMs); };
     }
-    switch (smartCommandLong(ata_smart::kExecuteOfflineImmediate, 0, test, eachTick)) {
+    switch (smartCommandLong(drive, ata_smart::kExecuteOfflineImmediate, 0, test, eachTick)) {
         case -1:
             // A captive test ignores every command while it runs; only a reset ends it.
-            ataSoftReset(kResetMs);
-            ataWaitNotBusy();
+            drive.softReset(kResetMs);
+            drive.waitOrAsk(DriveCondition::kNotBusy);
             return CaptiveEnd::kStopped;
         case 1:
-            return smartFailureSignature() ? CaptiveEnd::kFailed : CaptiveEnd::kRefused;
+            return smartFailureSignature(drive) ? CaptiveEnd::kFailed : CaptiveEnd::kRefused;
         default:
             return CaptiveEnd::kDone;
     }
 }
 
-int smartPrepareSelfTest(SelfTestKind kind, uint64_t& expectedMs) {
+int smartPrepareSelfTest(DriveHandle& drive, SelfTestKind kind, uint64_t& expectedMs) {
     expectedMs = 0;
     uint8_t data[kSmartSectorBytes];
-    switch (smartSwitchOn(data)) {
+    switch (smartSwitchOn(drive, data)) {
         case SmartOnStep::kWasOn:
             expectedMs = selfTestExpectedMinutes(data, kind) * kMsPerMinute;
             return 1;
@@ -90,14 +89,14 @@ const char* selfTestVerdictText(SelfTestVerdict verdict) {
     return cp866("Hеопределенный результат диагностики");
 }
 
-int smartReadSelfTestResult(CaptiveEnd end, SelfTestResult& result) {
+int smartReadSelfTestResult(DriveHandle& drive, CaptiveEnd end, SelfTestResult& result) {
     if (end == CaptiveEnd::kRefused) {
         // The status byte still tells of whatever test ran before: no verdict of this one.
         reportError(cp866("Накопитель отказался выполнять тест"));
         return 0;
     }
     uint8_t data[kSmartSectorBytes];
-    if (smartCommand(ata_smart::kReadData, 0, 0) != 0 || smartReadSector(data) != 1) {
+    if (smartCommand(drive, ata_smart::kReadData, 0, 0) != 0 || smartReadSector(drive, data) != 1) {
         reportError(cp866("Ошибка чтения состояния"));
         return 0;
     }

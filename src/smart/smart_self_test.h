@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class DriveHandle;
 class TaskMonitor;
 
 enum class SelfTestKind { kShort, kExtended };
@@ -40,13 +41,13 @@ unsigned selfTestExpectedMinutes(const uint8_t* data, SelfTestKind kind);
 // EXECUTE OFF-LINE IMMEDIATE, captive. After Esc the drive is reset and waited for, so that it
 // answers again. With a `monitor`, progress(elapsed ms, expectedMs) goes to it when the command
 // is sent and then once a BIOS tick while the drive is busy (expectedMs 0: not known).
-CaptiveEnd smartRunCaptiveTest(SelfTestKind kind, TaskMonitor* monitor = nullptr,
-                               uint64_t expectedMs = 0);
+CaptiveEnd smartRunCaptiveTest(DriveHandle& drive, SelfTestKind kind,
+                               TaskMonitor* monitor = nullptr, uint64_t expectedMs = 0);
 
 // The step before the test: SMART switched on (smartSwitchOn, with its messages) and the time
 // the drive expects the test to take, in `expectedMs` (0 when SMART was off: the probe's
 // sector was not read). 0 when the drive did not answer, told "Ошибка включения SMART" once.
-int smartPrepareSelfTest(SelfTestKind kind, uint64_t& expectedMs);
+int smartPrepareSelfTest(DriveHandle& drive, SelfTestKind kind, uint64_t& expectedMs);
 
 struct SelfTestResult {
     SelfTestVerdict verdict = SelfTestVerdict::kUndetermined;
@@ -57,7 +58,7 @@ struct SelfTestResult {
 // Reads the data sector after the test and judges it with the captive command's end. 0 with
 // the error "Ошибка чтения состояния" when the sector cannot be read whole, and 0 with
 // "Накопитель отказался выполнять тест" (nothing read) when the drive refused the command.
-int smartReadSelfTestResult(CaptiveEnd end, SelfTestResult& result);
+int smartReadSelfTestResult(DriveHandle& drive, CaptiveEnd end, SelfTestResult& result);
 
 // The verdict: Esc or an abort/reset status -> aborted; a failure status, or a test that ended
 // with the failure signature -> failed; 0 -> passed; anything else (still running, reserved, or

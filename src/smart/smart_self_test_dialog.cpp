@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ata/drive_handle.h"
 #include "services/dialog_run.h"
 #include "services/job_time.h"
 #include "smart/smart_self_test.h"
@@ -66,12 +67,13 @@ void smartSelfTest() {
     const ushort choice = askTestKind();
     if (choice != cmYes && choice != cmNo) return;
     const SelfTestKind kind = choice == cmYes ? SelfTestKind::kShort : SelfTestKind::kExtended;
+    DriveHandle& drive = currentDrive();
     auto notice = std::make_unique<SelfTestNotice>();
     uint64_t expectedMs = 0;
-    if (smartPrepareSelfTest(kind, expectedMs) != 1) return;
-    const CaptiveEnd end = smartRunCaptiveTest(kind, notice.get(), expectedMs);
+    if (smartPrepareSelfTest(drive, kind, expectedMs) != 1) return;
+    const CaptiveEnd end = smartRunCaptiveTest(drive, kind, notice.get(), expectedMs);
     notice.reset();
     SelfTestResult result;
-    if (smartReadSelfTestResult(end, result) != 1) return;
+    if (smartReadSelfTestResult(drive, end, result) != 1) return;
     showResult(result);
 }

@@ -7,13 +7,13 @@
 #include "smart/smart_command.h"
 #include "tv/cp866.h"
 
-SmartOnStep smartSwitchOn(uint8_t* probeSector) {
-    switch (smartRun(ata_smart::kReadData, 0, 0)) {
+SmartOnStep smartSwitchOn(DriveHandle& drive, uint8_t* probeSector) {
+    switch (smartRun(drive, ata_smart::kReadData, 0, 0)) {
         case SmartOutcome::kDone: {
             // A drive that accepts READ DATA and then never offers the sector has not answered:
             // whether SMART is on stays unknown.
             uint8_t dropped[kSmartSectorBytes];
-            if (smartReadSector(probeSector ? probeSector : dropped) != 1) {
+            if (smartReadSector(drive, probeSector ? probeSector : dropped) != 1) {
                 return SmartOnStep::kNoAnswer;
             }
             return SmartOnStep::kWasOn;
@@ -23,7 +23,7 @@ SmartOnStep smartSwitchOn(uint8_t* probeSector) {
         case SmartOutcome::kAbandoned:
             return SmartOnStep::kNoAnswer;
     }
-    switch (smartRun(ata_smart::kEnableOperations, 0, 0)) {
+    switch (smartRun(drive, ata_smart::kEnableOperations, 0, 0)) {
         case SmartOutcome::kDone:
             break;
         case SmartOutcome::kError:
@@ -37,12 +37,12 @@ SmartOnStep smartSwitchOn(uint8_t* probeSector) {
     return SmartOnStep::kSwitchedOn;
 }
 
-bool smartEnsureEnabled() {
-    return smartAnswered(smartSwitchOn());
+bool smartEnsureEnabled(DriveHandle& drive) {
+    return smartAnswered(smartSwitchOn(drive));
 }
 
-void smartEnable() {
-    switch (smartSwitchOn()) {
+void smartEnable(DriveHandle& drive) {
+    switch (smartSwitchOn(drive)) {
         case SmartOnStep::kWasOn:
             reportWarning(cp866("SMART уже включен"));
             return;
@@ -57,8 +57,8 @@ void smartEnable() {
     }
 }
 
-void smartDisable() {
-    switch (smartRun(ata_smart::kReadData, 0, 0)) {
+void smartDisable(DriveHandle& drive) {
+    switch (smartRun(drive, ata_smart::kReadData, 0, 0)) {
         case SmartOutcome::kError:
             return;  // SMART is off already
         case SmartOutcome::kAbandoned:
@@ -68,16 +68,16 @@ void smartDisable() {
             break;
     }
     // The sector the probe offers is not taken: the next command ends its data phase.
-    if (smartCommand(ata_smart::kDisableOperations, 0, 0) != 0) {
+    if (smartCommand(drive, ata_smart::kDisableOperations, 0, 0) != 0) {
         reportError(cp866("Ошибка отключения SMART"));
         return;
     }
     reportWarning(cp866("SMART отключен"));
 }
 
-void smartSetAutosave(bool on) {
+void smartSetAutosave(DriveHandle& drive, bool on) {
     const uint8_t count = on ? ata_smart::kAutosaveOn : ata_smart::kAutosaveOff;
-    const int failed = smartCommand(ata_smart::kAttributeAutosave, count, 0);
+    const int failed = smartCommand(drive, ata_smart::kAttributeAutosave, count, 0);
     if (on) {
         failed ? reportError(cp866("Ошибка включения автосохранения"))
                : reportWarning(cp866("Автосохранение включено"));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class DriveHandle;
+
 // How the step that makes sure SMART is on ended, and what the user was told.
 enum class SmartOnStep {
     kWasOn,         // the READ DATA probe went through; nothing told
@@ -15,7 +17,7 @@ enum class SmartOnStep {
 
 // The probe and, when the drive rejects it, ENABLE OPERATIONS, with their messages. With
 // kWasOn the probe's sector is in `probeSector` (512 bytes) when one is given.
-SmartOnStep smartSwitchOn(uint8_t* probeSector = nullptr);
+SmartOnStep smartSwitchOn(DriveHandle& drive, uint8_t* probeSector = nullptr);
 
 // Whether a SMART operation may send its command after `step`: not when the drive was left
 // busy with the probe or ENABLE OPERATIONS.
@@ -28,14 +30,14 @@ constexpr bool smartAnswered(SmartOnStep step) {
 // through, its sector is read and dropped and nothing is shown. False when the drive did not
 // answer (a wait for the probe or its sector was abandoned): the drive may still be busy with
 // it, so the operation must fail with its own message instead of sending its command.
-bool smartEnsureEnabled();
+bool smartEnsureEnabled(DriveHandle& drive);
 
 // cmSmartEnable: as smartEnsureEnabled, but says "SMART уже включен" when SMART was on.
-void smartEnable();
+void smartEnable(DriveHandle& drive);
 
 // cmSmartDisable: DISABLE OPERATIONS when the READ DATA probe shows SMART on; nothing is sent
 // or shown when SMART is off already.
-void smartDisable();
+void smartDisable(DriveHandle& drive);
 
 // ENABLE/DISABLE ATTRIBUTE AUTOSAVE (sector count F1h or 00h) with its messages.
-void smartSetAutosave(bool on);
+void smartSetAutosave(DriveHandle& drive, bool on);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ata/drive_handle.h"
 #include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/nscollection.h"
@@ -74,7 +75,7 @@ TSmartWindow::~TSmartWindow() = default;
 
 void showSmartAttributes() {
     SmartAttributeSectors sectors;
-    if (readSmartAttributeSectors(sectors) != 1) return;
+    if (readSmartAttributeSectors(currentDrive(), sectors) != 1) return;
     TProgram::deskTop->insert(
         new TSmartWindow(TRect(0, 0, 80, 23), cp866("SMART-атрибуты"), 3, sectors));
 }

@@ -10,12 +10,12 @@
 
 uint64_t lbaRangeCapacity(uint16_t& lba48) {
     if (lba48 & 1) {
-        const uint64_t sectors = identifySectors48();
+        const uint64_t sectors = readIdentifySectors48();
         if (sectors != 0) return sectors;
         reportError(cp866("Винт не поддерживает LBA48"));
         lba48 &= static_cast<uint16_t>(~1u);
     }
-    return identifySectors();
+    return readIdentifySectors();
 }
 
 TLbaRangeDialog::TLbaRangeDialog(const TRect& bounds, const char* title, RecordFields fields)

@@ -115,12 +115,12 @@ std::unique_ptr<SeekObserver> openSeekWindow(const SeekPlan& plan) {
 
 void seekTest() {
     SeekParams params;
-    fillSeekParams(params, identifySectors());
+    fillSeekParams(params, readIdentifySectors());
     const ushort result = runSeekParamsDialog(params);
     if (result != cmOK) return;
     // The whole drive, so that an LBA beyond what 28 bits reach is named as such.
-    uint64_t capacity = identifySectors48();
-    if (capacity == 0) capacity = identifySectors();
+    uint64_t capacity = readIdentifySectors48();
+    if (capacity == 0) capacity = readIdentifySectors();
     SeekPlan plan;
     switch (takeSeekPlan(params, capacity, plan)) {
         case SeekRangeError::kNone:

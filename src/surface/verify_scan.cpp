@@ -114,10 +114,10 @@ void fillVerifyParams(VerifyParams& params, uint64_t capacity, double pass1Limit
 
 uint64_t scanCapacity(bool lba48) {
     if (lba48) {
-        const uint64_t sectors = identifySectors48();
+        const uint64_t sectors = readIdentifySectors48();
         if (sectors != 0) return std::min(sectors, kLba48Limit);
     }
-    return std::min<uint64_t>(identifySectors(), kLba28Limit);
+    return std::min<uint64_t>(readIdentifySectors(), kLba28Limit);
 }
 
 int takeVerifyRange(const VerifyParams& params, VerifyRun& run) {
@@ -284,7 +284,7 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
 double measureVerifyTime(int pass) {
     constexpr int kRounds = 10;
     constexpr uint32_t kLimitTicks = 2;
-    const uint64_t capacity = std::min<uint64_t>(identifySectors(), kLba28Limit);
+    const uint64_t capacity = std::min<uint64_t>(readIdentifySectors(), kLba28Limit);
     // 100000 sectors below the end, 1000 apart; a smaller drive spreads the ten rounds over
     // what it has, so no LBA wraps below 0.
     uint64_t lba = 0;

@@ -104,7 +104,7 @@ std::unique_ptr<WriteObserver> openWriteWindow() {
 }
 
 void writeTest() {
-    fillWriteParams(writeParams, identifySectors());
+    fillWriteParams(writeParams, readIdentifySectors());
     if (runWriteParamsDialog(writeParams) != cmOK) return;
     WritePlan plan;
     if (!takeWritePlan(writeParams, scanCapacity(writeParams.lba48 & 1), plan)) {

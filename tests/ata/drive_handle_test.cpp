@@ -204,6 +204,45 @@ TEST_F(DriveWaitTest, EscStopsTheWaitsThatAskForIt) {
     EXPECT_EQ(keys.left(), 2u);
 }
 
+// The wait with a call once a tick, as a window that shows the time gone uses it: each call
+// sees a tick count of its own, Esc is asked on every poll, and nothing is called once the
+// condition holds.
+TEST_F(DriveWaitTest, ACallOnceATickUntilEscOrReady) {
+    struct Case {
+        const char* name;
+        bool pressEsc;  // at the third call; else the drive gets ready then
+        WaitResult result;
+    } cases[] = {
+        {"Esc ends it before another call", true, WaitResult::kEsc},
+        {"a drive that gets ready ends it", false, WaitResult::kReady},
+    };
+    for (const Case& c : cases) {
+        ScriptedKeys keys;
+        drive_.busyReads = FakeAtaChannel::kEndless;
+        drive_.statusReads = 0;
+        std::vector<uint32_t> calledAt;
+        const WaitTick eachTick = [&] {
+            calledAt.push_back(biosTicks());
+            if (calledAt.size() < 3) return;
+            if (c.pressEsc) {
+                keys.press(27);
+            } else {
+                drive_.busyReads = 0;
+            }
+        };
+        EXPECT_EQ(handle_.wait(DriveCondition::kNotBusy, WaitDeadline::none(), EscStops::kEachPoll,
+                               eachTick),
+                  c.result)
+            << c.name;
+        ASSERT_EQ(calledAt.size(), 3u) << c.name;
+        EXPECT_NE(calledAt[0], calledAt[1]) << c.name;
+        EXPECT_NE(calledAt[1], calledAt[2]) << c.name;
+        EXPECT_GT(drive_.statusReads, calledAt.size()) << c.name;  // not a call a poll
+        EXPECT_EQ(keys.left(), 0u) << c.name;
+    }
+    EXPECT_EQ(Prompt::asked, 0);
+}
+
 TEST_F(DriveWaitTest, GivenUpInTheDialog) {
     configRecord.bsyTimeout = 0;  // the dialog at once
     drive_.busyReads = FakeAtaChannel::kEndless;

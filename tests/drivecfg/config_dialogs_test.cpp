@@ -14,6 +14,7 @@
 #include "drivecfg/noise_level_dialog.h"
 #include "drivecfg/pio_mode.h"
 #include "drivecfg/pio_mode_dialog.h"
+#include "drivecfg/security_dialog.h"
 #include "drivecfg/window_fixture.h"
 #include "platform/machine.h"
 #include "services/ata_codes.h"
@@ -21,6 +22,7 @@
 #include "services/erase_password.h"
 #include "services/settings_dialog.h"
 #include "services/settings_rules.h"
+#include "sim/drive.h"
 #include "sim/fault_map.h"
 #include "tv/radiobuttons.h"
 
@@ -254,6 +256,32 @@ TEST_F(ConfigDialogs, DriveModesTellThatPowerManagementIsMissing) {
         EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 1)[0], 0x02);
     }
     EXPECT_TRUE(shownAt(0, "Управление питанием")) << screens().at(0);
+}
+
+// The dialogs that start from IDENTIFY, on a drive that never offers its data: the one error,
+// no dialog, nothing sent after IDENTIFY.
+TEST_F(ConfigDialogs, TheDialogsThatReadIdentifyTellAFailedReadAndStop) {
+    struct Case {
+        const char* name;
+        void (*open)();
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"modes", setDriveModes, {" Ошибка чтения паспорта"}},
+        {"max LBA", setMaxLba, {" Ошибка чтения паспорта"}},
+        {"security", manageSecurity, {" Ошибка чтения паспорта"}},
+        {"noise level", setNoiseLevel, {" Ошибка чтения паспорта", "Винт не поддерживает AAM"}},
+    };
+    for (const Case& c : cases) {
+        reports().clear();
+        ports_->clear();
+        const size_t shown = screens().size();
+        drive().faults().addCommand(
+            sim::CommandFault{sim::CommandFaultKind::NeverDrq, ata_cmd::kIdentifyDevice, 1});
+        c.open();
+        EXPECT_EQ(reportTexts(), c.reports) << c.name;
+        EXPECT_EQ(commandsSent(), Bytes{ata_cmd::kIdentifyDevice}) << c.name;
+        EXPECT_EQ(screens().size(), shown) << c.name;
+    }
 }
 
 TEST_F(ConfigDialogs, MaxLbaFromTypedText) {

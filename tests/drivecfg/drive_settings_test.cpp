@@ -2,13 +2,16 @@
 // virtual drive makes of them.
 #include <gtest/gtest.h>
 
+#include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "ata/scripted_keys.h"
 #include "drivecfg/acoustic_level.h"
+#include "drivecfg/drive_identity.h"
 #include "drivecfg/drive_modes.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/max_lba.h"
 #include "services/ata_codes.h"
+#include "sim/drive.h"
 
 namespace {
 
@@ -25,7 +28,8 @@ TEST_F(MaxLba, TemporaryAndPermanentLimitsOn28BitDrive) {
         drive().powerOn();
         ports_->clear();
         // Bits 24-27 of the limit go into device/head.
-        ASSERT_EQ(setMaxAddress(0x1234567, c.permanent, false), SetMaxResult::kDone);
+        ASSERT_EQ(setMaxAddress(currentDrive(), 0x1234567, c.permanent, false),
+                  SetMaxResult::kDone);
         // READ NATIVE MAX right before, nothing between.
         EXPECT_EQ(commandsSent(), (Bytes{ata_cmd::kReadNativeMax, ata_cmd::kSetMax}));
         EXPECT_EQ(blockOf(ata_cmd::kReadNativeMax), (Bytes{0, 0, 0, 0, 0, 0xE0, 0xF8}));
@@ -38,20 +42,51 @@ TEST_F(MaxLba, TemporaryAndPermanentLimitsOn28BitDrive) {
 
 TEST_F(MaxLba, DeviceBitOfTheSlaveIsInTheBlock) {
     use(kSecondary, 1);
-    setMaxAddress(100, false, false);  // the slave has no HPA: only the block matters
+    // The slave has no HPA: only the block matters.
+    setMaxAddress(currentDrive(), 100, false, false);
     EXPECT_EQ(blockOf(ata_cmd::kReadNativeMax)[5], 0xF0);
+}
+
+// The current channel stays the primary one; the commands go through handles of their own on the
+// secondary channel, to its master and its slave, and get those drives' answers.
+class OwnHandle : public DriveCfgTest {};
+
+TEST_F(OwnHandle, CommandsReachThatDriveAloneAndGetItsAnswers) {
+    Channel secondary;
+    secondary.base = kSecondary;
+    secondary.control = kSecondaryControl;
+    secondary.derivePorts();
+    DriveHandle master(secondary, *pc_);
+    secondary.deviceBit = ata_device::kSlave;
+    DriveHandle slave(secondary, *pc_);
+    sim::Drive& other = *pc_->drive(kSecondary, 0);
+
+    EXPECT_EQ(readDriveIdentityLine(slave), "TEST DISK SLAVE, S/N SN-SLAVE");
+    IdentifyData id;
+    EXPECT_EQ(readDriveIdentityLine(master, &id), "TEST DISK FORTY-EIGHT, S/N SN48-0002");
+    EXPECT_TRUE(identifyHas48Bit(id));
+    EXPECT_EQ(readNativeMaxFor(master, true), 600000999u);
+    ASSERT_EQ(setMaxAddress(master, 0x23C34567ull, false, true), SetMaxResult::kDone);
+    EXPECT_EQ(other.address().sectors, 0x23C34567ull + 1);
+    EXPECT_EQ(sendAcousticLevel(master, 0xA0), 0);  // it has no AAM: refused with ERR
+    EXPECT_EQ(readNativeMaxFor(slave, false), 0u);  // no HPA on the slave
+
+    // Nothing reached the current channel or its drive.
+    EXPECT_TRUE(ports_->writes.empty());
+    EXPECT_EQ(drive().address().sectors, 20000000u);
+    EXPECT_EQ(channel.base, kPrimary);
 }
 
 TEST_F(MaxLba, LimitsBeyond28BitsAreRefusedNotCut) {
     EXPECT_EQ(maxLbaLimit(false), 0x0FFFFFFFu);
-    EXPECT_EQ(setMaxAddress(0x10000000, false, false), SetMaxResult::kTooLarge);
-    EXPECT_EQ(setMaxAddress(1ull << 48, false, true), SetMaxResult::kTooLarge);
+    EXPECT_EQ(setMaxAddress(currentDrive(), 0x10000000, false, false), SetMaxResult::kTooLarge);
+    EXPECT_EQ(setMaxAddress(currentDrive(), 1ull << 48, false, true), SetMaxResult::kTooLarge);
     EXPECT_TRUE(ports_->writes.empty());
 }
 
 TEST_F(MaxLba, AboveTheNativeMaximumTheDriveRejects) {
-    EXPECT_EQ(readNativeMaxFor(false), 20000099u);
-    EXPECT_EQ(setMaxAddress(20000100, false, false), SetMaxResult::kRejected);
+    EXPECT_EQ(readNativeMaxFor(currentDrive(), false), 20000099u);
+    EXPECT_EQ(setMaxAddress(currentDrive(), 20000100, false, false), SetMaxResult::kRejected);
     EXPECT_EQ(drive().address().sectors, 20000000u);
 }
 
@@ -65,16 +100,16 @@ TEST_F(MaxLba, NativeMaximumReadGivenUpSetsNothing) {
     slow.remaining = 1;
     slow.slowMs = 600'000;
     drive().faults().addCommand(slow);
-    EXPECT_EQ(setMaxAddress(0x1234567, false, false), SetMaxResult::kRejected);
+    EXPECT_EQ(setMaxAddress(currentDrive(), 0x1234567, false, false), SetMaxResult::kRejected);
     EXPECT_EQ(drive().address().sectors, 20000000u);
 }
 
 TEST_F(MaxLba, FortyEightBitDrivesUseTheExtCommands) {
     use(kSecondary);
-    EXPECT_EQ(readNativeMaxFor(true), 600000999u);
+    EXPECT_EQ(readNativeMaxFor(currentDrive(), true), 600000999u);
     ports_->clear();
     const uint64_t limit = 0x23C34567ull;  // beyond 28 bits, below the native maximum
-    ASSERT_EQ(setMaxAddress(limit, true, true), SetMaxResult::kDone);
+    ASSERT_EQ(setMaxAddress(currentDrive(), limit, true, true), SetMaxResult::kDone);
     EXPECT_EQ(commandsSent(), (Bytes{ata_cmd::kReadNativeMaxExt, ata_cmd::kSetMaxAddressExt}));
     // High bytes first, then low: LBA 24-31 into LBA low's previous byte.
     EXPECT_EQ(writesTo(ata_port::kLbaLow), (Bytes{0x23, 0x67}));
@@ -119,11 +154,11 @@ TEST(AcousticLevel, UsableLevelsAndTheLevelOfEachChoice) {
 class AcousticCommand : public DriveCfgTest {};
 
 TEST_F(AcousticCommand, SetFeatures42CarriesTheLevel) {
-    ASSERT_EQ(sendAcousticLevel(0xA0), 1);
+    ASSERT_EQ(sendAcousticLevel(currentDrive(), 0xA0), 1);
     EXPECT_EQ(blockOf(ata_cmd::kSetFeatures), (Bytes{0x42, 0xA0, 0, 0, 0, 0xA0, 0xEF}));
     EXPECT_EQ(drive().features().aamLevel, 0xA0);
     use(kSecondary);  // no AAM on this one
-    EXPECT_EQ(sendAcousticLevel(0xA0), 0);
+    EXPECT_EQ(sendAcousticLevel(currentDrive(), 0xA0), 0);
 }
 
 class DriveModes : public DriveCfgTest {
@@ -145,12 +180,13 @@ TEST_F(DriveModes, WithoutPowerManagementOnlyCacheAndLookAheadGoOut) {
     EXPECT_EQ(shown.writeCache, kModeOn);
     EXPECT_EQ(shown.lookAhead, kModeOff);
     EXPECT_EQ(shown.powerManagement, kModeOff);
-    EXPECT_EQ(sendDriveModes(shown, id), DriveModesResult::kSent);  // unchanged, still sent
+    EXPECT_EQ(sendDriveModes(currentDrive(), shown, id),
+              DriveModesResult::kSent);  // unchanged, still sent
     EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0x55, 0x02}));
     EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 1), (Bytes{0x02, 0, 0, 0, 0, 0xA0, 0xEF}));
 
     ports_->clear();
-    EXPECT_EQ(sendDriveModes({kModeOff, kModeOn, kModeOn}, id),
+    EXPECT_EQ(sendDriveModes(currentDrive(), {kModeOff, kModeOn, kModeOn}, id),
               DriveModesResult::kPowerUnsupported);
     EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0xAA, 0x82}));
     EXPECT_FALSE(drive().features().writeCache);
@@ -161,7 +197,8 @@ TEST_F(DriveModes, ARefusedPowerManagementSwitchIsToldAndTheRestStillGoes) {
     // IDENTIFY words that claim the set, on a drive that aborts 05h.
     IdentifyData id = identify();
     id.word[idw::kSupported83] |= 1u << idbit::kApm;
-    EXPECT_EQ(sendDriveModes({kModeOn, kModeOn, kModeOn}, id), DriveModesResult::kPowerRefused);
+    EXPECT_EQ(sendDriveModes(currentDrive(), {kModeOn, kModeOn, kModeOn}, id),
+              DriveModesResult::kPowerRefused);
     EXPECT_EQ(writesTo(ata_port::kFeatures), (Bytes{0x05, 0xAA, 0x02}));
     EXPECT_TRUE(drive().features().lookAhead);
 }
@@ -191,13 +228,15 @@ class PowerManagedDrive : public DriveModes {
 TEST_F(PowerManagedDrive, OffSticksAndOnSendsTheDrivesLevel) {
     IdentifyData id = identify();
     EXPECT_EQ(driveModesFrom(id).powerManagement, kModeOn);  // word 86 bit 3
-    ASSERT_EQ(sendDriveModes({kModeOn, kModeOff, kModeOff}, id), DriveModesResult::kSent);
+    ASSERT_EQ(sendDriveModes(currentDrive(), {kModeOn, kModeOff, kModeOff}, id),
+              DriveModesResult::kSent);
     EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 0), (Bytes{0x85, 0, 0, 0, 0, 0xA0, 0xEF}));
     EXPECT_FALSE(drive().features().apmEnabled);
 
     id = identify();
     EXPECT_EQ(driveModesFrom(id).powerManagement, kModeOff);
-    ASSERT_EQ(sendDriveModes({kModeOn, kModeOff, kModeOn}, id), DriveModesResult::kSent);
+    ASSERT_EQ(sendDriveModes(currentDrive(), {kModeOn, kModeOff, kModeOn}, id),
+              DriveModesResult::kSent);
     EXPECT_EQ(blockOf(ata_cmd::kSetFeatures, 0), (Bytes{0x05, 0x80, 0, 0, 0, 0xA0, 0xEF}));
     EXPECT_TRUE(drive().features().apmEnabled);
     EXPECT_EQ(drive().features().apmLevel, 0x80);

@@ -2,6 +2,7 @@
 // the erase does not end by itself.
 #include <gtest/gtest.h>
 
+#include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/fast_erase.h"
@@ -28,7 +29,7 @@ class FastErase : public DriveCfgTest {
 };
 
 TEST_F(FastErase, ACompletedEraseLeavesNoPassword) {
-    EXPECT_EQ(runFastErase(eraseSector(), watch), FastEraseResult::kErased);
+    EXPECT_EQ(runFastErase(currentDrive(), eraseSector(), watch), FastEraseResult::kErased);
     EXPECT_EQ(commandsSent(),
               (std::vector<uint8_t>{ata_cmd::kSecuritySetPassword, ata_cmd::kSecurityErasePrepare,
                                     ata_cmd::kSecurityEraseUnit}));
@@ -39,7 +40,7 @@ TEST_F(FastErase, ACompletedEraseLeavesNoPassword) {
 TEST_F(FastErase, EscRemovesTheTemporaryPassword) {
     ScriptedKeys keys;
     keys.press(27);
-    EXPECT_EQ(runFastErase(eraseSector(), watch), FastEraseResult::kRemoved);
+    EXPECT_EQ(runFastErase(currentDrive(), eraseSector(), watch), FastEraseResult::kRemoved);
     EXPECT_EQ(commandsSent().back(), ata_cmd::kSecurityDisablePassword);
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
     EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Стирание прервано"}));
@@ -52,7 +53,8 @@ TEST_F(FastErase, ARefusedPasswordEndsBeforeTheErase) {
     drive().security().setUserPassword(sim::SecurityState::passwordFromText("owner"), false);
     drive().powerOn();  // locked: SET PASSWORD is refused
     ports_->clear();
-    EXPECT_EQ(runFastErase(eraseSector(), watch), FastEraseResult::kPasswordRefused);
+    EXPECT_EQ(runFastErase(currentDrive(), eraseSector(), watch),
+              FastEraseResult::kPasswordRefused);
     EXPECT_EQ(commandsSent(), (std::vector<uint8_t>{ata_cmd::kSecuritySetPassword}));
     EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Винт отверг установку пароля"}));
 }
@@ -66,7 +68,7 @@ TEST_F(FastErase, LeftWhenTheRemovalFails) {
         void eraseEnded() override { drive->powerOn(); }
     } cycling;
     cycling.drive = &drive();
-    EXPECT_EQ(runFastErase(eraseSector(), cycling), FastEraseResult::kPasswordLeft);
+    EXPECT_EQ(runFastErase(currentDrive(), eraseSector(), cycling), FastEraseResult::kPasswordLeft);
     EXPECT_EQ(
         reportTexts(),
         (std::vector<std::string>{"Винт отверг команду снятия пароля - снимайте его вручную"}));
@@ -84,7 +86,7 @@ class FastEraseWithoutDrq : public FastErase {
 };
 
 TEST_F(FastEraseWithoutDrq, ARejectedEraseRemovesThePassword) {
-    EXPECT_EQ(runFastErase(eraseSector(), watch), FastEraseResult::kRemoved);
+    EXPECT_EQ(runFastErase(currentDrive(), eraseSector(), watch), FastEraseResult::kRemoved);
     EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Винт отверг команду подготовки к стиранию",
                                                        "Стирание прервано"}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
+#include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/security_commands.h"
 #include "platform/keyboard.h"
+#include "platform/pc.h"
 #include "services/ata_codes.h"
 #include "sim/security_state.h"
 #include "tv/cp866.h"
@@ -57,7 +60,7 @@ class SecuritySequences : public DriveCfgTest {
     }
     // A password the drive takes and a power cycle that locks it.
     void lockWith(const char* password) {
-        ASSERT_EQ(securitySetPassword(sectorFor(password)), SecurityResult::kDone);
+        ASSERT_EQ(securitySetPassword(currentDrive(), sectorFor(password)), SecurityResult::kDone);
         drive().powerOn();
         ASSERT_EQ(drive().security().mode(), SecurityMode::Sec4);
         ports_->clear();
@@ -66,9 +69,9 @@ class SecuritySequences : public DriveCfgTest {
 };
 
 TEST_F(SecuritySequences, SetPasswordSendsTheBlockAndTheSector) {
-    ASSERT_EQ(
-        securitySetPassword(sectorFor("secret", PasswordKind::kUser, SecurityLevel::kMaximum)),
-        SecurityResult::kDone);
+    ASSERT_EQ(securitySetPassword(currentDrive(), sectorFor("secret", PasswordKind::kUser,
+                                                            SecurityLevel::kMaximum)),
+              SecurityResult::kDone);
     EXPECT_EQ(blockOf(ata_cmd::kSecuritySetPassword),
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0xA0, 0xF1}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec5);
@@ -81,15 +84,15 @@ TEST_F(SecuritySequences, SetPasswordSendsTheBlockAndTheSector) {
 
 TEST_F(SecuritySequences, UnlockWithAWrongPasswordIsRejectedAndTheRightOneOpens) {
     lockWith("right");
-    EXPECT_EQ(securityUnlock(sectorFor("wrong"), false), SecurityResult::kRejected);
+    EXPECT_EQ(securityUnlock(currentDrive(), sectorFor("wrong"), false), SecurityResult::kRejected);
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec4);
-    EXPECT_EQ(securityUnlock(sectorFor("right"), false), SecurityResult::kDone);
+    EXPECT_EQ(securityUnlock(currentDrive(), sectorFor("right"), false), SecurityResult::kDone);
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec5);
 }
 
 TEST_F(SecuritySequences, UnlockWithRemovalDisablesThePassword) {
     lockWith("right");
-    EXPECT_EQ(securityUnlock(sectorFor("right"), true), SecurityResult::kDone);
+    EXPECT_EQ(securityUnlock(currentDrive(), sectorFor("right"), true), SecurityResult::kDone);
     EXPECT_EQ(commandsSent(),
               (std::vector<uint8_t>{ata_cmd::kSecurityUnlock, ata_cmd::kSecurityDisablePassword}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
@@ -97,15 +100,15 @@ TEST_F(SecuritySequences, UnlockWithRemovalDisablesThePassword) {
 
 TEST_F(SecuritySequences, ARejectedUnlockSendsNoDisablePassword) {
     lockWith("right");
-    EXPECT_EQ(securityUnlock(sectorFor("wrong"), true), SecurityResult::kRejected);
+    EXPECT_EQ(securityUnlock(currentDrive(), sectorFor("wrong"), true), SecurityResult::kRejected);
     EXPECT_EQ(commandsSent(), (std::vector<uint8_t>{ata_cmd::kSecurityUnlock}));
 }
 
 TEST_F(SecuritySequences, EraseWithTheRightPasswordClearsTheDriveAndThePassword) {
     lockWith("right");
-    ASSERT_EQ(securityUnlock(sectorFor("right"), false), SecurityResult::kDone);
+    ASSERT_EQ(securityUnlock(currentDrive(), sectorFor("right"), false), SecurityResult::kDone);
     ports_->clear();
-    EXPECT_EQ(securityErase(sectorFor("right"), quietWatch), SecurityResult::kDone);
+    EXPECT_EQ(securityErase(currentDrive(), sectorFor("right"), quietWatch), SecurityResult::kDone);
     EXPECT_EQ(commandsSent(),
               (std::vector<uint8_t>{ata_cmd::kSecurityErasePrepare, ata_cmd::kSecurityEraseUnit}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
@@ -113,7 +116,8 @@ TEST_F(SecuritySequences, EraseWithTheRightPasswordClearsTheDriveAndThePassword)
 
 TEST_F(SecuritySequences, EraseWithAWrongPasswordIsRejected) {
     lockWith("right");
-    EXPECT_EQ(securityErase(sectorFor("wrong"), quietWatch), SecurityResult::kRejected);
+    EXPECT_EQ(securityErase(currentDrive(), sectorFor("wrong"), quietWatch),
+              SecurityResult::kRejected);
     EXPECT_TRUE(drive().security().enabled());
 }
 
@@ -127,7 +131,8 @@ TEST_F(SecuritySequences, EscDuringTheEraseIsNotASuccess) {
         void eraseStarted() override { ++started; }
         void eraseEnded() override { ++ended; }
     } watch;
-    EXPECT_EQ(securityErase(sectorFor("right"), watch), SecurityResult::kUnfinished);
+    EXPECT_EQ(securityErase(currentDrive(), sectorFor("right"), watch),
+              SecurityResult::kUnfinished);
     EXPECT_EQ(watch.started, 1);
     EXPECT_EQ(watch.ended, 1);
     EXPECT_TRUE(drive().busy());
@@ -135,21 +140,34 @@ TEST_F(SecuritySequences, EscDuringTheEraseIsNotASuccess) {
 
 TEST_F(SecuritySequences, TheEraseWaitTellsItsWindowEveryTickUntilEsc) {
     lockWith("right");
-    ASSERT_EQ(securityUnlock(sectorFor("right"), false), SecurityResult::kDone);
-    // The keyboard is asked once a tick, after the drive; Esc at the third time.
-    struct EscAtThirdPoll final : platform::KeySource {
-        EscAtThirdPoll() { platform::setKeySource(this); }
-        ~EscAtThirdPoll() override { platform::setKeySource(nullptr); }
-        bool keyWaiting() override { return ++polls >= 3; }
-        int readKey() override { return 27; }
-        int polls = 0;
-    } keys;
+    ASSERT_EQ(securityUnlock(currentDrive(), sectorFor("right"), false), SecurityResult::kDone);
     struct Ticks : SecurityEraseWatch {
         int ticks = 0;
-        void eraseTick() override { ++ticks; }
+        std::vector<uint32_t> seenAt;
+        void eraseTick() override {
+            ++ticks;
+            seenAt.push_back(biosTicks());
+        }
     } watch;
-    EXPECT_EQ(securityErase(sectorFor("right"), watch), SecurityResult::kUnfinished);
-    EXPECT_EQ(watch.ticks, 2);
+    // The keyboard is asked on every poll, after the drive; Esc comes once the window has been
+    // told of two ticks (the erase takes two minutes: far longer).
+    struct EscAfterTwoTicks final : platform::KeySource {
+        explicit EscAfterTwoTicks(const Ticks& w) : watch(w) { platform::setKeySource(this); }
+        ~EscAfterTwoTicks() override { platform::setKeySource(nullptr); }
+        bool keyWaiting() override {
+            ++polls;
+            return watch.ticks >= 2;
+        }
+        int readKey() override { return 27; }
+        const Ticks& watch;
+        int polls = 0;
+    } keys(watch);
+    EXPECT_EQ(securityErase(currentDrive(), sectorFor("right"), watch),
+              SecurityResult::kUnfinished);
+    EXPECT_EQ(watch.ticks, 2);  // none after the Esc
+    ASSERT_EQ(watch.seenAt.size(), 2u);
+    EXPECT_NE(watch.seenAt[0], watch.seenAt[1]);  // each call a tick of its own
+    EXPECT_GT(keys.polls, watch.ticks);
     EXPECT_TRUE(drive().busy());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/pci_config.h"
 #include "ata/pci_intel_ide.h"
 #include "drivecfg/drivecfg_fixture.h"
@@ -37,7 +38,7 @@ TEST_F(PioMode, MasterOnThePrimaryChannelTakesTheLowNibble) {
     EXPECT_EQ(device, 31);
     EXPECT_EQ(function, 1);
     pciWriteByte(0, device, function, 0x40, 0x57);
-    programIdeTiming(device, function, intelIdeTimingOffset(channel.base), 0);
+    programIdeTiming(currentDrive(), device, function, intelIdeTimingOffset(channel.base), 0);
     EXPECT_EQ(config(0x41), 0x80);
     EXPECT_EQ(config(0x40), 0x54);
 }
@@ -46,7 +47,7 @@ TEST_F(PioMode, SlaveOnTheSecondaryChannelTakesTheHighNibble) {
     use(kSecondary, 1);
     ASSERT_EQ(findIntelIdeFunction(device, function), 1);
     pciWriteByte(0, device, function, 0x42, 0x05);
-    programIdeTiming(device, function, intelIdeTimingOffset(channel.base), 4);
+    programIdeTiming(currentDrive(), device, function, intelIdeTimingOffset(channel.base), 4);
     EXPECT_EQ(config(0x43), 0xA3);
     EXPECT_EQ(config(0x42), 0x75);
     // The primary channel's register is not touched.
@@ -56,7 +57,7 @@ TEST_F(PioMode, SlaveOnTheSecondaryChannelTakesTheHighNibble) {
 
 TEST_F(PioMode, TheDriveIsToldTheModeWithSetTransferMode) {
     use(kSecondary, 1);
-    EXPECT_EQ(setDrivePioMode(3), 0);
+    EXPECT_EQ(setDrivePioMode(currentDrive(), 3), 0);
     EXPECT_EQ(blockOf(ata_cmd::kSetFeatures), (Bytes{0x03, 0x0B, 0, 0, 0, 0xF0, 0xEF}));
     EXPECT_EQ(drive().features().pioMode, 3);
 }
@@ -77,10 +78,10 @@ TEST(Diagnostics, EveryCodeHasAText) {
 class DiagnosticsCommand : public DriveCfgTest {};
 
 TEST_F(DiagnosticsCommand, TheDrivesVerdictIsShown) {
-    internalDiagnostics();
+    internalDiagnostics(currentDrive());
     EXPECT_EQ(blockOf(ata_cmd::kExecuteDeviceDiagnostic), (Bytes{0, 0, 0, 0, 0, 0xA0, 0x90}));
     drive().setDiagnosticCode(0x03);
-    internalDiagnostics();
+    internalDiagnostics(currentDrive());
     ASSERT_EQ(reports().size(), 2u);
     EXPECT_EQ(reports()[0].kind, ReportKind::kInformation);
     EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Диагностика успешно завершена",
@@ -125,7 +126,7 @@ class Microcode : public DriveCfgTest {
     MicrocodeResult send(size_t bytes, bool onlyToMemory) {
         std::FILE* file = firmwareFile(bytes);
         const MicrocodeResult result =
-            sendMicrocode(file, microcodeBlockCount(file), onlyToMemory, watch);
+            sendMicrocode(currentDrive(), file, microcodeBlockCount(file), onlyToMemory, watch);
         std::fclose(file);
         return result;
     }
@@ -158,8 +159,8 @@ TEST_F(Microcode, TheBlockCountGoesIntoCountAndLbaLow) {
 
 TEST_F(Microcode, SizesTheCommandCannotCarryAreRefusedBeforeAnythingIsSent) {
     std::FILE* file = firmwareFile(0);
-    EXPECT_EQ(sendMicrocode(file, 0, true, watch), MicrocodeResult::kBadSize);
-    EXPECT_EQ(sendMicrocode(file, 65536, true, watch), MicrocodeResult::kBadSize);
+    EXPECT_EQ(sendMicrocode(currentDrive(), file, 0, true, watch), MicrocodeResult::kBadSize);
+    EXPECT_EQ(sendMicrocode(currentDrive(), file, 65536, true, watch), MicrocodeResult::kBadSize);
     std::fclose(file);
     EXPECT_TRUE(ports_->writes.empty());
 }

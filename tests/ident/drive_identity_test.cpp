@@ -3,6 +3,8 @@
 
 #include "ata/ata_wait.h"
 #include "ata/channel.h"
+#include "ata/drive_handle.h"
+#include "ata/identify_queries.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
 #include "ata/pci_config.h"
@@ -11,8 +13,10 @@
 #include "ata/tsc_stopwatch.h"
 #include "platform/pc.h"
 #include "services/config.h"
-#include "tv/cp866.h"
+#include "services/report.h"
+#include "support/program/port_recorder.h"
 #include "support/program/virtual_pc_boot.h"
+#include "tv/cp866.h"
 
 namespace {
 
@@ -70,6 +74,61 @@ TEST_F(DriveIdentityTest, NoDriveGivesNoIdentify) {
     EXPECT_EQ(readIdentify(id, DriveWait::kQuiet), 0);
     useChannel(0x1E8, 0x3EE);  // nothing decodes these ports
     EXPECT_EQ(readIdentify(id, DriveWait::kQuiet), 0);
+}
+
+std::vector<std::string>& toldErrors() {
+    static std::vector<std::string> told;
+    return told;
+}
+
+// The queries that send IDENTIFY: one command each and the value their buffer getter reads from
+// it; where the unit aborts IDENTIFY, their failure value and " Ошибка чтения паспорта" each.
+TEST_F(DriveIdentityTest, TheQueriesSendIdentifyAndTellWhenItFails) {
+    boot();
+    toldErrors().clear();
+    const ReportSink previous = setReportSink(
+        [](ReportKind, const char* text) { toldErrors().push_back(cp866ToUtf8(text)); });
+    struct Query {
+        const char* name;
+        uint64_t (*read)();
+        uint64_t (*fromBuffer)(const IdentifyData&);
+        uint64_t failure;
+    };
+    const Query queries[] = {
+        {"sectors", [] { return uint64_t{readIdentifySectors()}; },
+         [](const IdentifyData& id) { return uint64_t{identifySectors(id)}; }, 0},
+        {"sectors48", [] { return readIdentifySectors48(); },
+         [](const IdentifyData& id) { return identifySectors48(id); }, 0},
+        {"AAM", [] { return uint64_t{readIdentifyAamValue()}; },
+         [](const IdentifyData& id) { return uint64_t{identifyAamValue(id)}; }, 0xFFFF},
+        {"security", [] { return uint64_t{readIdentifySecurityStatus()}; },
+         [](const IdentifyData& id) { return uint64_t{identifySecurityStatus(id)}; }, 0xFFFF},
+    };
+    useChannel(0x170, 0x376);
+    IdentifyData id;
+    ASSERT_EQ(readIdentify(id), 1);
+    {
+        PortRecorder ports(pc->bus(), 0x170, 0x376);
+        for (const Query& q : queries) {
+            ports.clear();
+            EXPECT_EQ(q.read(), q.fromBuffer(id)) << q.name;
+            EXPECT_EQ(ports.writes.back(), (PortWrite{0x177, ata_cmd::kIdentifyDevice, 8}))
+                << q.name;
+            EXPECT_EQ(ports.dataReads, 256u) << q.name;
+        }
+    }
+    EXPECT_TRUE(toldErrors().empty());
+    useChannel(0x1F0, 0x3F6, ata_device::kSlave);  // the ATAPI unit aborts IDENTIFY DEVICE
+    for (const Query& q : queries) EXPECT_EQ(q.read(), q.failure) << q.name;
+    EXPECT_EQ(toldErrors(), std::vector<std::string>(4, " Ошибка чтения паспорта"));
+    // The read for a dialog goes to the handle it is given, whatever the current one is.
+    DriveHandle secondary(Channel{}, *pc);  // 170h/376h, master
+    IdentifyData again;
+    EXPECT_TRUE(readIdentifyOrReport(secondary, again));
+    EXPECT_EQ(std::vector<uint16_t>(again.word, again.word + 256),
+              std::vector<uint16_t>(id.word, id.word + 256));
+    EXPECT_EQ(toldErrors().size(), 4u);
+    setReportSink(previous);
 }
 
 TEST_F(DriveIdentityTest, NativeMaximumIn28And48Bits) {

@@ -14,7 +14,7 @@ class MaxAddressTest : public SimFixture {
         issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xEC);
         return readBlock();
     }
-    uint64_t identifySectors48() {
+    uint64_t readIdentifySectors48() {
         auto id = identify();
         return word(id, 100) | (uint64_t{word(id, 101)} << 16) | (uint64_t{word(id, 102)} << 32);
     }
@@ -43,18 +43,18 @@ TEST_F(MaxAddressTest, NativeMaxInBothWidths) {
     EXPECT_EQ(lba28(), 0x0FFFFFFFu);  // the 28-bit form saturates
     auto id = identify();
     EXPECT_EQ(word(id, 60) | (word(id, 61) << 16), 0x0FFFFFFF);
-    EXPECT_EQ(identifySectors48(), 500000000u);
+    EXPECT_EQ(readIdentifySectors48(), 500000000u);
 }
 
 TEST_F(MaxAddressTest, VolatileLimitFollowsIdentifyAndIsLostAtPowerOn) {
     readNativeMaxExt();
     EXPECT_EQ(setMaxExt(399999999, false), 0x50);
-    EXPECT_EQ(identifySectors48(), 400000000u);
+    EXPECT_EQ(readIdentifySectors48(), 400000000u);
     issue48(0x1F0, 0x42, 400000000, 1);  // the hidden area reads as not there
     EXPECT_EQ(waitReady(), 0x51);
     EXPECT_EQ(error(), 0x10);
     drive().powerOn();
-    EXPECT_EQ(identifySectors48(), 500000000u);
+    EXPECT_EQ(readIdentifySectors48(), 500000000u);
 }
 
 TEST_F(MaxAddressTest, OneNonVolatileSetPerPowerCycle) {
@@ -66,12 +66,12 @@ TEST_F(MaxAddressTest, OneNonVolatileSetPerPowerCycle) {
     // Volatile changes are still allowed.
     readNativeMaxExt();
     EXPECT_EQ(setMaxExt(469999999, false), 0x50);
-    EXPECT_EQ(identifySectors48(), 470000000u);
+    EXPECT_EQ(readIdentifySectors48(), 470000000u);
     drive().powerOn();
-    EXPECT_EQ(identifySectors48(), 450000000u);  // back to the non-volatile limit
+    EXPECT_EQ(readIdentifySectors48(), 450000000u);  // back to the non-volatile limit
     readNativeMaxExt();
     EXPECT_EQ(setMaxExt(599999999, true), 0x50);  // a new power cycle allows one again
-    EXPECT_EQ(identifySectors48(), 600000000u);
+    EXPECT_EQ(readIdentifySectors48(), 600000000u);
 }
 
 TEST_F(MaxAddressTest, SetMaxNeedsTheMatchingReadNativeMaxJustBefore) {
@@ -89,7 +89,7 @@ TEST_F(MaxAddressTest, AboveTheNativeMaxAborts) {
     readNativeMaxExt();
     EXPECT_EQ(setMaxExt(600000000, false), 0x51);
     EXPECT_EQ(error(), 0x04);
-    EXPECT_EQ(identifySectors48(), 500000000u);
+    EXPECT_EQ(readIdentifySectors48(), 500000000u);
 }
 
 TEST_F(MaxAddressTest, TwentyEightBitSetMaxAndItsCapacityWords) {
@@ -99,7 +99,7 @@ TEST_F(MaxAddressTest, TwentyEightBitSetMaxAndItsCapacityWords) {
     EXPECT_EQ(lba28(), 1999999u);
     auto id = identify();
     EXPECT_EQ(word(id, 60) | (word(id, 61) << 16), 2000000);
-    EXPECT_EQ(identifySectors48(), 2000000u);
+    EXPECT_EQ(readIdentifySectors48(), 2000000u);
     EXPECT_EQ(word(id, 54) * word(id, 55) * word(id, 56), word(id, 57) | (word(id, 58) << 16));
     // After SET MAX ADDRESS EXT the 28-bit one is refused.
     readNativeMaxExt();

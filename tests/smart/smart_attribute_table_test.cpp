@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/temp_folder.h"
+#include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "smart/smart_attr_names.h"
 #include "smart_fixture.h"
@@ -165,7 +166,7 @@ class SmartAttributeReadTest : public SmartCommandTest {};
 TEST_F(SmartAttributeReadTest, BothSectorsOfTheDrive) {
     boot("attribute 5 0033 100 100 36 12\nattribute 194 0022 38 45 0 38");
     SmartAttributeSectors s;
-    ASSERT_EQ(readSmartAttributeSectors(s), 1);
+    ASSERT_EQ(readSmartAttributeSectors(currentDrive(), s), 1);
     EXPECT_TRUE(reports_.taken().empty());
     EXPECT_FALSE(s.dataChecksumBad);
     EXPECT_FALSE(s.thresholdsChecksumBad);
@@ -183,7 +184,7 @@ TEST_F(SmartAttributeReadTest, BothSectorsOfTheDrive) {
 TEST_F(SmartAttributeReadTest, SmartOffIsSwitchedOnFirst) {
     boot("smart-enabled no");
     SmartAttributeSectors s;
-    EXPECT_EQ(readSmartAttributeSectors(s), 1);
+    EXPECT_EQ(readSmartAttributeSectors(currentDrive(), s), 1);
     EXPECT_EQ(reports_.taken(),
               (std::vector<ReportRecord>{{ReportKind::kWarning, "SMART включен"}}));
 }
@@ -233,7 +234,7 @@ TEST_F(SmartAttributeReadTest, Failures) {
         }
         SmartAttributeSectors s;
         std::fill(s.bytes, s.bytes + sizeof s.bytes, uint8_t{0xEE});
-        EXPECT_EQ(readSmartAttributeSectors(s), c.result);
+        EXPECT_EQ(readSmartAttributeSectors(currentDrive(), s), c.result);
         EXPECT_EQ(reports_.taken(), c.reports);
         if (c.result == 1 && !c.reports.empty()) {
             // The window goes on with thresholds of 0, whatever part of a sector came.
@@ -253,7 +254,7 @@ TEST_F(SmartAttributeReadTest, DataSectorThatIsNeverOfferedIsAFailure) {
                    : Sabotage::kNone;
     };
     SmartAttributeSectors s;
-    EXPECT_EQ(readSmartAttributeSectors(s), 0);
+    EXPECT_EQ(readSmartAttributeSectors(currentDrive(), s), 0);
     EXPECT_EQ(reports_.taken(),
               (std::vector<ReportRecord>{{ReportKind::kError, "Ошибка чтения блока атрибутов"}}));
 }
@@ -272,7 +273,7 @@ TEST_F(SmartAttributeReadTest, UnansweredProbeFailsWithoutAnotherCommand) {
                        : Sabotage::kNone;
         };
         SmartAttributeSectors s;
-        EXPECT_EQ(readSmartAttributeSectors(s), 0);
+        EXPECT_EQ(readSmartAttributeSectors(currentDrive(), s), 0);
         EXPECT_EQ(commands().subcommands(), std::vector<uint8_t>{ata_smart::kReadData});
         EXPECT_EQ(
             reports_.taken(),
@@ -302,7 +303,7 @@ TEST_F(SmartAttributeReadTest, ReplayedSectorsWithWrongChecksumsAreFlagged) {
         boot("smart-data-file " + folder.path() + "/data.hex\nsmart-thresholds-file " +
              folder.path() + "/thresholds.hex");
         SmartAttributeSectors s;
-        ASSERT_EQ(readSmartAttributeSectors(s), 1);
+        ASSERT_EQ(readSmartAttributeSectors(currentDrive(), s), 1);
         EXPECT_EQ(s.dataChecksumBad, c.dataBad);
         EXPECT_EQ(s.thresholdsChecksumBad, c.thresholdsBad);
         EXPECT_TRUE(reports_.taken().empty());
@@ -348,7 +349,7 @@ TEST_F(SmartAttributeReadTest, RealDrivesGiveTheirTables) {
              "\nsmart-data-file " + (smart / (name + "-data.hex")).string() +
              "\nsmart-thresholds-file " + (smart / (name + "-thresholds.hex")).string());
         SmartAttributeSectors s;
-        ASSERT_EQ(readSmartAttributeSectors(s), 1);
+        ASSERT_EQ(readSmartAttributeSectors(currentDrive(), s), 1);
         for (const ReportRecord& r : reports_.taken()) {
             EXPECT_NE(r.kind, ReportKind::kError) << r.text;
         }

@@ -11,6 +11,7 @@
 
 #include "app/temp_folder.h"
 #include "ata/ata_operations.h"
+#include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "smart_fixture.h"
 #include "tv/cp866.h"
@@ -151,7 +152,7 @@ class SmartLogReadTest : public SmartCommandTest {
 TEST_F(SmartLogReadTest, SelfTestLogOfTheDriveWith32BitTransfers) {
     boot("self-test 1 00 100\nself-test 82 73 250 4321");
     SmartLog log;
-    ASSERT_EQ(readSmartLog(ata_smart::kSelfTestLog, log), 1);
+    ASSERT_EQ(readSmartLog(currentDrive(), ata_smart::kSelfTestLog, log), 1);
     EXPECT_EQ(log.latest, 2u);
     EXPECT_FALSE(log.checksumBad);
     const std::vector<Line> lines = utf8(selfTestRecordLines(log, 2));
@@ -170,7 +171,7 @@ TEST_F(SmartLogReadTest, ErrorLogHoldsTheReadThatFailed) {
     uint8_t sector[512];
     ASSERT_EQ(ataReadSectors(777, sector, 1), 0);
     SmartLog log;
-    ASSERT_EQ(readSmartLog(ata_smart::kSummaryErrorLog, log), 1);
+    ASSERT_EQ(readSmartLog(currentDrive(), ata_smart::kSummaryErrorLog, log), 1);
     EXPECT_EQ(log.latest, 1u);
     EXPECT_EQ(commands().sent.back().lbaLow, ata_smart::kSummaryErrorLog);
     const std::vector<Line> lines = utf8(errorRecordLines(log, 1));
@@ -185,7 +186,7 @@ TEST_F(SmartLogReadTest, EmptyLogsAreSaidToBeEmpty) {
     for (uint8_t address : {ata_smart::kSelfTestLog, ata_smart::kSummaryErrorLog}) {
         boot();
         SmartLog log;
-        EXPECT_EQ(readSmartLog(address, log), 0);
+        EXPECT_EQ(readSmartLog(currentDrive(), address, log), 0);
         EXPECT_EQ(reports_.taken(),
                   (std::vector<ReportRecord>{{ReportKind::kInformation, "\x03Журнал пуст"}}));
     }
@@ -213,7 +214,7 @@ TEST_F(SmartLogReadTest, IndexesAreCheckedAgainstTheLogsRecords) {
         sealSector(sector);
         bootWithLogFile(c.key, sector);
         SmartLog log;
-        EXPECT_EQ(readSmartLog(c.address, log), c.result);
+        EXPECT_EQ(readSmartLog(currentDrive(), c.address, log), c.result);
         const std::vector<ReportRecord> reports = reports_.taken();
         if (c.result == 1) {
             EXPECT_EQ(log.latest, c.index);
@@ -232,7 +233,7 @@ TEST_F(SmartLogReadTest, RejectedOrUnreadableLogIsAnError) {
         boot("self-test 1 00 100");
         commands().sabotage = sabotageSubcommand(ata_smart::kReadLog, how);
         SmartLog log;
-        EXPECT_EQ(readSmartLog(ata_smart::kSelfTestLog, log), 0);
+        EXPECT_EQ(readSmartLog(currentDrive(), ata_smart::kSelfTestLog, log), 0);
         EXPECT_EQ(reports_.taken(),
                   (std::vector<ReportRecord>{{ReportKind::kError, "\x03Ошибка чтения журнала"}}));
     }
@@ -245,7 +246,7 @@ TEST_F(SmartLogReadTest, AnEnableLeftBusyReadsNoLog) {
     boot("self-test 1 00 100\nsmart-enabled no");
     commands().sabotage = sabotageSubcommand(ata_smart::kEnableOperations, Sabotage::kStayBusy);
     SmartLog log;
-    EXPECT_EQ(readSmartLog(ata_smart::kSelfTestLog, log), 0);
+    EXPECT_EQ(readSmartLog(currentDrive(), ata_smart::kSelfTestLog, log), 0);
     EXPECT_EQ(reports_.taken(),
               (std::vector<ReportRecord>{{ReportKind::kError, "Ошибка включения SMART"},
                                          {ReportKind::kError, "\x03Ошибка чтения журнала"}}));
@@ -261,7 +262,7 @@ TEST_F(SmartLogReadTest, AWrongChecksumIsFlagged) {
     sector[300] ^= 0x01;
     bootWithLogFile("self-test-log-file", sector);
     SmartLog log;
-    ASSERT_EQ(readSmartLog(ata_smart::kSelfTestLog, log), 1);
+    ASSERT_EQ(readSmartLog(currentDrive(), ata_smart::kSelfTestLog, log), 1);
     EXPECT_TRUE(log.checksumBad);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
 #include "services/ata_codes.h"
 #include "services/task_monitor.h"
@@ -82,13 +83,13 @@ TEST_F(CaptiveSelfTest, ShortAndExtendedTestsOfAHealthyDrivePass) {
                           Case{SelfTestKind::kExtended, ata_smart::kExtendedSelfTestCaptive}}) {
         SCOPED_TRACE(int(c.lbaLow));
         bootFast("short-test-minutes 1\nextended-test-minutes 2");
-        EXPECT_EQ(smartRunCaptiveTest(c.kind), E::kDone);
+        EXPECT_EQ(smartRunCaptiveTest(currentDrive(), c.kind), E::kDone);
         ASSERT_EQ(commands().sent.size(), 1u);
         EXPECT_EQ(commands().sent[0].features, ata_smart::kExecuteOfflineImmediate);
         EXPECT_EQ(commands().sent[0].lbaLow, c.lbaLow);
         EXPECT_EQ(commands().sent[0].count, 0);
         SelfTestResult result;
-        ASSERT_EQ(smartReadSelfTestResult(E::kDone, result), 1);
+        ASSERT_EQ(smartReadSelfTestResult(currentDrive(), E::kDone, result), 1);
         EXPECT_EQ(result.verdict, V::kPassed);
         EXPECT_EQ(result.executionStatus, 0x00);
         EXPECT_FALSE(result.checksumBad);
@@ -102,11 +103,11 @@ TEST_F(CaptiveSelfTest, ATestThatReachesABadSectorFails) {
     // The short test reads the first hundredth of the surface: 10000 sectors.
     for (SelfTestKind kind : {SelfTestKind::kShort, SelfTestKind::kExtended}) {
         bootFast("short-test-minutes 1\nextended-test-minutes 2\ndefect unc 5000");
-        const CaptiveEnd captive = smartRunCaptiveTest(kind);
+        const CaptiveEnd captive = smartRunCaptiveTest(currentDrive(), kind);
         // A captive test that fails ends with ERR and the signature F4h/2Ch.
         EXPECT_EQ(captive, E::kFailed);
         SelfTestResult result;
-        ASSERT_EQ(smartReadSelfTestResult(captive, result), 1);
+        ASSERT_EQ(smartReadSelfTestResult(currentDrive(), captive, result), 1);
         EXPECT_EQ(result.verdict, V::kFailed);
         EXPECT_EQ(selfTestStatusCode(result.executionStatus), 7);  // read element failed
     }
@@ -116,12 +117,12 @@ TEST_F(CaptiveSelfTest, EscEndsTheWaitAndTheResetMakesTheDriveAnswerAgain) {
     boot("extended-test-minutes 600", 1.0);  // ten hours, in real time
     ScriptedKeys keys;
     keys.press(27);
-    EXPECT_EQ(smartRunCaptiveTest(SelfTestKind::kExtended), E::kStopped);
+    EXPECT_EQ(smartRunCaptiveTest(currentDrive(), SelfTestKind::kExtended), E::kStopped);
     EXPECT_EQ(keys.left(), 0u);
     EXPECT_FALSE(drive().selfTest().has_value());
     EXPECT_FALSE(drive().busy());
     SelfTestResult result;
-    ASSERT_EQ(smartReadSelfTestResult(E::kStopped, result), 1);
+    ASSERT_EQ(smartReadSelfTestResult(currentDrive(), E::kStopped, result), 1);
     EXPECT_EQ(result.verdict, V::kAborted);
     EXPECT_EQ(selfTestStatusCode(result.executionStatus), 2);  // interrupted by a reset
     EXPECT_TRUE(reports_.taken().empty());
@@ -132,7 +133,7 @@ TEST_F(CaptiveSelfTest, OtherKeysDoNotEndTheWait) {
     ScriptedKeys keys;
     keys.press('x');
     keys.press(13);
-    EXPECT_EQ(smartRunCaptiveTest(SelfTestKind::kShort), E::kDone);
+    EXPECT_EQ(smartRunCaptiveTest(currentDrive(), SelfTestKind::kShort), E::kDone);
     EXPECT_EQ(keys.left(), 0u);
 }
 
@@ -140,10 +141,10 @@ TEST_F(CaptiveSelfTest, AStatusSectorThatCannotBeReadIsNoVerdict) {
     for (Sabotage how : {Sabotage::kReject, Sabotage::kNoData, Sabotage::kStayBusy}) {
         SCOPED_TRACE(int(how));
         bootFast("short-test-minutes 1");
-        ASSERT_EQ(smartRunCaptiveTest(SelfTestKind::kShort), E::kDone);
+        ASSERT_EQ(smartRunCaptiveTest(currentDrive(), SelfTestKind::kShort), E::kDone);
         commands().sabotage = sabotageSubcommand(ata_smart::kReadData, how);
         SelfTestResult result;
-        EXPECT_EQ(smartReadSelfTestResult(E::kDone, result), 0);
+        EXPECT_EQ(smartReadSelfTestResult(currentDrive(), E::kDone, result), 0);
         EXPECT_EQ(reports_.taken(),
                   (std::vector<ReportRecord>{{ReportKind::kError, "Ошибка чтения состояния"}}));
     }
@@ -163,10 +164,10 @@ TEST_F(CaptiveSelfTest, ACaptiveCommandTheDriveRejectsRanNoTest) {
             commands().sabotage =
                 sabotageSubcommand(ata_smart::kExecuteOfflineImmediate, Sabotage::kReject);
         }
-        EXPECT_EQ(smartRunCaptiveTest(SelfTestKind::kShort), E::kRefused);
+        EXPECT_EQ(smartRunCaptiveTest(currentDrive(), SelfTestKind::kShort), E::kRefused);
         EXPECT_FALSE(drive().busy());
         SelfTestResult result;
-        EXPECT_EQ(smartReadSelfTestResult(E::kRefused, result), 0);
+        EXPECT_EQ(smartReadSelfTestResult(currentDrive(), E::kRefused, result), 0);
         // Nothing is read: the status byte tells of an older test.
         EXPECT_EQ(commands().sent.size(), 1u);
         EXPECT_EQ(reports_.taken(),
@@ -199,7 +200,7 @@ TEST_F(CaptiveSelfTest, TheExpectedTimeComesFromTheDataSector) {
         SCOPED_TRACE(c.driveLines);
         boot(c.driveLines);
         uint64_t expectedMs = 1;
-        ASSERT_EQ(smartPrepareSelfTest(c.kind, expectedMs), 1);
+        ASSERT_EQ(smartPrepareSelfTest(currentDrive(), c.kind, expectedMs), 1);
         EXPECT_EQ(expectedMs, c.minutes * 60000ull);
         EXPECT_EQ(commands().subcommands(), std::vector<uint8_t>{ata_smart::kReadData});
         EXPECT_EQ(selfTestExpectedMinutes(drive().smart().data().data(), c.kind), c.minutes);
@@ -211,7 +212,7 @@ TEST_F(CaptiveSelfTest, SMARTSwitchedOnFirstLeavesTheExpectedTimeUnknown) {
     // The probe's sector was refused, so nothing says how long the test takes.
     boot("smart-enabled no\nshort-test-minutes 2");
     uint64_t expectedMs = 1;
-    ASSERT_EQ(smartPrepareSelfTest(SelfTestKind::kShort, expectedMs), 1);
+    ASSERT_EQ(smartPrepareSelfTest(currentDrive(), SelfTestKind::kShort, expectedMs), 1);
     EXPECT_EQ(expectedMs, 0u);
     EXPECT_EQ(commands().subcommands(),
               (std::vector<uint8_t>{ata_smart::kReadData, ata_smart::kEnableOperations}));
@@ -235,7 +236,7 @@ TEST_F(CaptiveSelfTest, SMARTThatDoesNotAnswerIsToldOnce) {
         boot(c.driveLines);
         commands().sabotage = sabotageSubcommand(c.sabotaged, c.how);
         uint64_t expectedMs = 1;
-        EXPECT_EQ(smartPrepareSelfTest(SelfTestKind::kShort, expectedMs), 0);
+        EXPECT_EQ(smartPrepareSelfTest(currentDrive(), SelfTestKind::kShort, expectedMs), 0);
         EXPECT_EQ(reports_.taken(),
                   (std::vector<ReportRecord>{{ReportKind::kError, "Ошибка включения SMART"}}));
     }
@@ -245,7 +246,8 @@ TEST_F(CaptiveSelfTest, TheTimeGoesToTheWindowWhileTheDriveIsBusy) {
     // Ten minutes of the drive's time pass in ten milliseconds: many BIOS ticks.
     boot("short-test-minutes 10", 60000.0);
     ProgressRecorder monitor;
-    EXPECT_EQ(smartRunCaptiveTest(SelfTestKind::kShort, &monitor, 600000), E::kDone);
+    EXPECT_EQ(smartRunCaptiveTest(currentDrive(), SelfTestKind::kShort, &monitor, 600000),
+              E::kDone);
     ASSERT_FALSE(monitor.calls.empty());
     // The first before the drive is waited for; the total is what was expected, throughout.
     EXPECT_EQ(monitor.calls.front(), (std::pair<uint64_t, uint64_t>{0, 600000}));

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "sim/smart_state.h"
+#include "smart/smart_attribute_table.h"
+#include "smart/smart_self_test.h"
 #include "smart_fixture.h"
 
 namespace {
@@ -18,7 +21,7 @@ constexpr ReportKind kE = ReportKind::kError, kW = ReportKind::kWarning;
 struct SwitchCase {
     const char* name;
     const char* driveLines;
-    void (*action)();
+    void (*action)(DriveHandle& drive);
     uint8_t sabotaged;  // the subcommand the drive rejects or never finishes (0: none)
     Sabotage how;
     std::vector<uint8_t> subcommands;
@@ -26,14 +29,14 @@ struct SwitchCase {
     int enabledAfter;  // -1: not looked at
 };
 
-void ensureEnabled() {
-    smartEnsureEnabled();
+void ensureEnabled(DriveHandle& drive) {
+    smartEnsureEnabled(drive);
 }
-void enableAutosave() {
-    smartSetAutosave(true);
+void enableAutosave(DriveHandle& drive) {
+    smartSetAutosave(drive, true);
 }
-void disableAutosave() {
-    smartSetAutosave(false);
+void disableAutosave(DriveHandle& drive) {
+    smartSetAutosave(drive, false);
 }
 
 const char* const kOff = "smart-enabled no";
@@ -173,7 +176,7 @@ TEST_P(SmartSwitchTest, SendsItsSubcommandsAndTellsTheOutcome) {
     const SwitchCase& c = GetParam();
     boot(c.driveLines);
     if (c.sabotaged != 0) commands().sabotage = sabotageSubcommand(c.sabotaged, c.how);
-    c.action();
+    c.action(currentDrive());
     EXPECT_EQ(commands().subcommands(), c.subcommands);
     EXPECT_EQ(reports_.taken(), c.reports);
     if (c.enabledAfter >= 0) {
@@ -192,9 +195,9 @@ TEST_F(SmartSwitchDetailTest, EveryBlockCarriesTheKeyAndTheSelectedDevice) {
         SCOPED_TRACE(deviceBit);
         useChannel(kBase, kControl, deviceBit);
         commands().sent.clear();
-        smartDisable();
-        smartEnable();
-        smartSetAutosave(true);
+        smartDisable(currentDrive());
+        smartEnable(currentDrive());
+        smartSetAutosave(currentDrive(), true);
         ASSERT_EQ(commands().sent.size(), 5u);
         for (const SentCommand& sent : commands().sent) {
             EXPECT_EQ(sent.command, ata_cmd::kSmart);
@@ -210,11 +213,11 @@ TEST_F(SmartSwitchDetailTest, EveryBlockCarriesTheKeyAndTheSelectedDevice) {
 
 TEST_F(SmartSwitchDetailTest, AutosaveCountAndTheDrivesState) {
     boot();
-    smartSetAutosave(false);
+    smartSetAutosave(currentDrive(), false);
     ASSERT_EQ(commands().sent.size(), 1u);
     EXPECT_EQ(commands().sent[0].count, kAutosaveOff);
     EXPECT_FALSE(drive().smart().autosave());
-    smartSetAutosave(true);
+    smartSetAutosave(currentDrive(), true);
     ASSERT_EQ(commands().sent.size(), 2u);
     EXPECT_EQ(commands().sent[1].count, kAutosaveOn);
     EXPECT_TRUE(drive().smart().autosave());
@@ -222,10 +225,10 @@ TEST_F(SmartSwitchDetailTest, AutosaveCountAndTheDrivesState) {
 
 TEST_F(SmartSwitchDetailTest, EnableTakesTheProbesSectorOnlyWhenSmartIsOn) {
     boot();
-    smartEnable();  // on: the READ DATA sector is read and dropped
+    smartEnable(currentDrive());  // on: the READ DATA sector is read and dropped
     EXPECT_EQ(commands().dataBytesRead, 512u);
     commands().dataBytesRead = 0;
-    smartDisable();  // the probe's sector is left to the drive
+    smartDisable(currentDrive());  // the probe's sector is left to the drive
     EXPECT_EQ(commands().dataBytesRead, 0u);
     EXPECT_EQ(reports_.taken(),
               (std::vector<ReportRecord>{{kW, "SMART уже включен"}, {kW, "SMART отключен"}}));
@@ -233,8 +236,8 @@ TEST_F(SmartSwitchDetailTest, EnableTakesTheProbesSectorOnlyWhenSmartIsOn) {
 
 TEST_F(SmartSwitchDetailTest, SecondEnableOfADriveThatWasOffSaysItIsOnAlready) {
     boot(kOff);
-    smartEnable();
-    smartEnable();
+    smartEnable(currentDrive());
+    smartEnable(currentDrive());
     EXPECT_EQ(commands().subcommands(),
               (std::vector<uint8_t>{kReadData, kEnableOperations, kReadData}));
     EXPECT_EQ(reports_.taken(),
@@ -243,9 +246,38 @@ TEST_F(SmartSwitchDetailTest, SecondEnableOfADriveThatWasOffSaysItIsOnAlready) {
 
 TEST_F(SmartSwitchDetailTest, DriveWithoutSmartCannotBeSwitchedOn) {
     boot("smart no");
-    smartEnable();
-    smartDisable();
+    smartEnable(currentDrive());
+    smartDisable(currentDrive());
     EXPECT_EQ(reports_.taken(), (std::vector<ReportRecord>{{kE, "Ошибка включения SMART"}}));
+}
+
+// The current channel stays the primary one; the SMART commands go through a handle of its own
+// on the secondary channel, where SMART is off, and read that drive's sectors.
+TEST_F(SmartSwitchDetailTest, CommandsOnAHandleOfTheirOwnReachThatDriveAlone) {
+    bootProfile(smartDiskProfile() +
+                "[channel secondary]\nbase 170\ncontrol 376\n"
+                "[drive secondary master]\nsectors 20000\nlatency none\nsmart-enabled no\n"
+                "attribute 9 0032 97 97 0 1234\nshort-test-minutes 1\n");
+    Channel secondary;
+    secondary.base = 0x170;
+    secondary.control = 0x376;
+    secondary.derivePorts();
+    DriveHandle other(secondary, *pc_);
+    sim::Drive& otherDrive = *pc_->drive(0x170, 0);
+
+    smartEnable(other);
+    EXPECT_TRUE(otherDrive.smart().enabled());
+    EXPECT_EQ(reports_.taken(), (std::vector<ReportRecord>{{kW, "SMART включен"}}));
+    SmartAttributeSectors sectors;
+    ASSERT_EQ(readSmartAttributeSectors(other, sectors), 1);
+    const uint8_t* first = sectors.bytes + smartEntryOffset(0);
+    EXPECT_EQ(first[0], 9);
+    EXPECT_EQ(first[5] | first[6] << 8, 1234);
+    EXPECT_EQ(smartRunCaptiveTest(other, SelfTestKind::kShort), CaptiveEnd::kDone);
+
+    // Nothing reached the current channel's drive.
+    EXPECT_TRUE(commands().sent.empty());
+    EXPECT_EQ(channel.base, kBase);
 }
 
 }  // namespace
