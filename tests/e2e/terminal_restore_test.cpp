@@ -182,4 +182,22 @@ TEST_F(TerminalRestore, EveryWayOutLeavesTheTerminalAsItWas) {
     }
 }
 
+// A hang-up ignored by whoever started the program (nohup, a shell's trap) stays ignored: the
+// program goes on and ends normally.
+TEST_F(TerminalRestore, ASignalIgnoredAtStartStaysIgnored) {
+    TmuxSession::Options options;
+    options.folder = folder_.string();
+    // The session execs the command: a shell of its own sets the trap and becomes the program.
+    TmuxSession pane(
+        "sh -c \"trap '' HUP; exec " + std::string(MORV_BINARY) + " --sim=busy.profile\"", options);
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.waitFor(morvIsUp)) << pane.capture();
+    sendSignal(pane, SIGHUP);
+    // Sent before the key, the signal reaches the program before the key does: an exit code of 0
+    // means it was ignored.
+    pane.sendKey("M-x");
+    ASSERT_TRUE(pane.waitForExit()) << pane.capture();
+    EXPECT_EQ(pane.exitCode(), 0) << pane.capture();
+}
+
 }  // namespace

@@ -151,7 +151,13 @@ void armTerminalRestore(int ttyFd, const char* resetSequence) {
     setTerminalResetSequence(resetSequence);
     s.armed = true;
     if (!handlersInstalled) {
-        forEachFatalSignal([](int sig) { setAction(sig, onFatalSignal, SA_RESETHAND); });
+        // A signal ignored when the program started stays ignored: under nohup a hang-up must
+        // not end a scan.
+        forEachFatalSignal([](int sig) {
+            struct sigaction inherited {};
+            if (sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
+            setAction(sig, onFatalSignal, SA_RESETHAND);
+        });
         setAction(kIgnoredSignal, SIG_IGN, 0);
         handlersInstalled = true;
         hookSanitizerDeath();
