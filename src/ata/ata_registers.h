@@ -6,6 +6,8 @@
 #include "ata/task_file.h"  // kLba28Limit
 #include "services/command_block.h"
 
+class DriveHandle;
+
 // ORs the channel's device bit into byte 5 of `block` (the caller's copy changes), then writes
 // bytes 0..6 to base+1..base+7; the command register last starts the command.
 void ataOutBlock(CommandBlock& block);
@@ -15,11 +17,15 @@ void ataOutBlock(CommandBlock& block);
 void ataIssueLba48(uint16_t features, uint16_t count, uint64_t lba, uint8_t command);
 
 // READ VERIFY SECTORS (40h) for a 28-bit LBA; count 0 means 256.
+void ataVerify28(DriveHandle& drive, uint32_t lba, uint8_t count);
 void ataVerify28(uint32_t lba, uint8_t count);
 // READ VERIFY SECTORS EXT (42h); count 0 means 65536.
+void ataVerify48(DriveHandle& drive, uint64_t lba, uint16_t count);
 void ataVerify48(uint64_t lba, uint16_t count);
 
-// SET FEATURES (EFh) with a subcommand; the result of ataWaitNotBusy.
+// SET FEATURES (EFh) with a subcommand; 1 when the drive's wait (waitOrAsk) ended ready, 0 when
+// it was given up.
+int ataSetFeatures(DriveHandle& drive, uint8_t subcommand);
 int ataSetFeatures(uint8_t subcommand);
 
 // Software reset: SRST (with nIEN clear) for `milliseconds`, then released. The drive is not

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
 
 namespace {
@@ -10,12 +9,17 @@ namespace {
 constexpr size_t kDwordsPerBlock = kSectorBytes / 4;
 using BlockWords = std::array<uint32_t, kDwordsPerBlock>;
 
-bool drqSet() {
-    return (currentDrive().status() & ata_status::kDrq) != 0;
+bool drqSet(DriveHandle& drive) {
+    return (drive.status() & ata_status::kDrq) != 0;
 }
 
-void readBlock(BlockWords& words) {
-    currentDrive().readData32(words.data(), words.size());
+void readBlock(DriveHandle& drive, BlockWords& words) {
+    drive.readData32(words.data(), words.size());
+}
+
+// The wait after each block of a 32-bit transfer.
+bool notBusy(DriveHandle& drive) {
+    return drive.waitOrAsk(DriveCondition::kNotBusy) == WaitResult::kReady;
 }
 
 // Data-port words are little-endian in memory whatever the host's byte order is.
@@ -34,62 +38,86 @@ void loadBlock(const uint8_t* in, BlockWords& words) {
 
 }  // namespace
 
-size_t ataReadData(uint8_t* destination, size_t capacity) {
+size_t ataReadData(DriveHandle& drive, uint8_t* destination, size_t capacity) {
     size_t done = 0;
-    while (done + 2 <= capacity && drqSet()) {
-        const uint16_t word = currentDrive().readData16();
+    while (done + 2 <= capacity && drqSet(drive)) {
+        const uint16_t word = drive.readData16();
         destination[done++] = static_cast<uint8_t>(word);
         destination[done++] = static_cast<uint8_t>(word >> 8);
     }
     return done;
 }
 
-size_t ataWriteData(const uint8_t* source, size_t capacity) {
+size_t ataReadData(uint8_t* destination, size_t capacity) {
+    return ataReadData(currentDrive(), destination, capacity);
+}
+
+size_t ataWriteData(DriveHandle& drive, const uint8_t* source, size_t capacity) {
     size_t done = 0;
-    while (done + 2 <= capacity && drqSet()) {
+    while (done + 2 <= capacity && drqSet(drive)) {
         const uint16_t word = static_cast<uint16_t>(source[done] | (source[done + 1] << 8));
-        currentDrive().writeData16(word);
+        drive.writeData16(word);
         done += 2;
     }
     return done;
 }
 
-int ataReadBlocks32(uint8_t* destination, size_t byteCount) {
+size_t ataWriteData(const uint8_t* source, size_t capacity) {
+    return ataWriteData(currentDrive(), source, capacity);
+}
+
+int ataReadBlocks32(DriveHandle& drive, uint8_t* destination, size_t byteCount) {
     BlockWords words;
     for (size_t block = 0; block < byteCount / kSectorBytes; ++block) {
-        readBlock(words);
+        readBlock(drive, words);
         storeBlock(words, destination + block * kSectorBytes);
-        if (!ataWaitNotBusy()) return 0;
+        if (!notBusy(drive)) return 0;
     }
     return 1;
+}
+
+int ataReadBlocks32(uint8_t* destination, size_t byteCount) {
+    return ataReadBlocks32(currentDrive(), destination, byteCount);
 }
 
 int ataSkipBlocks32(size_t blockCount) {
+    DriveHandle& drive = currentDrive();
     BlockWords words;
     for (size_t block = 0; block < blockCount; ++block) {
-        readBlock(words);
-        if (!ataWaitNotBusy()) return 0;
+        readBlock(drive, words);
+        if (!notBusy(drive)) return 0;
     }
     return 1;
+}
+
+int ataSkipBlocks32Within(DriveHandle& drive, size_t blockCount, uint32_t tickLimit) {
+    BlockWords words;
+    for (size_t block = 0; block < blockCount; ++block) {
+        const uint8_t status = drive.status();
+        if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
+        readBlock(drive, words);
+        if (drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(tickLimit), EscStops::kNo) !=
+            WaitResult::kReady) {
+            return 0;
+        }
+    }
+    return drive.endedWithErr() ? 0 : 1;
 }
 
 int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit) {
-    BlockWords words;
-    for (size_t block = 0; block < blockCount; ++block) {
-        const uint8_t status = currentDrive().status();
-        if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
-        readBlock(words);
-        if (ataWaitNotBusyTicks(tickLimit) != 0) return 0;
-    }
-    return currentDrive().endedWithErr() ? 0 : 1;
+    return ataSkipBlocks32Within(currentDrive(), blockCount, tickLimit);
 }
 
-int ataWriteBlocks32(const uint8_t* source, size_t byteCount) {
+int ataWriteBlocks32(DriveHandle& drive, const uint8_t* source, size_t byteCount) {
     BlockWords words;
     for (size_t block = 0; block < byteCount / kSectorBytes; ++block) {
         loadBlock(source + block * kSectorBytes, words);
-        currentDrive().writeData32(words.data(), words.size());
-        if (!ataWaitNotBusy()) return 0;
+        drive.writeData32(words.data(), words.size());
+        if (!notBusy(drive)) return 0;
     }
     return 1;
+}
+
+int ataWriteBlocks32(const uint8_t* source, size_t byteCount) {
+    return ataWriteBlocks32(currentDrive(), source, byteCount);
 }

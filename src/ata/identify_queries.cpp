@@ -1,5 +1,6 @@
 #include "ata/identify_queries.h"
 
+#include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "services/report.h"
 #include "tv/cp866.h"
@@ -7,22 +8,34 @@
 namespace {
 
 // Reads IDENTIFY into `id`; tells the user when it cannot.
-bool readForQuery(IdentifyData& id) {
-    if (readIdentify(id) == 1) return true;
+bool readForQuery(DriveHandle& drive, IdentifyData& id) {
+    if (readIdentify(drive, id) == 1) return true;
     reportError(cp866(" Ошибка чтения паспорта"));
     return false;
 }
 
+bool readForQuery(IdentifyData& id) {
+    return readForQuery(currentDrive(), id);
+}
+
 }  // namespace
 
-uint32_t identifySectors() {
+uint32_t readIdentifySectors(DriveHandle& drive) {
     IdentifyData id;
-    return readForQuery(id) ? identifySectors(id) : 0;
+    return readForQuery(drive, id) ? identifySectors(id) : 0;
+}
+
+uint64_t readIdentifySectors48(DriveHandle& drive) {
+    IdentifyData id;
+    return readForQuery(drive, id) ? identifySectors48(id) : 0;
+}
+
+uint32_t identifySectors() {
+    return readIdentifySectors(currentDrive());
 }
 
 uint64_t identifySectors48() {
-    IdentifyData id;
-    return readForQuery(id) ? identifySectors48(id) : 0;
+    return readIdentifySectors48(currentDrive());
 }
 
 uint16_t identifyAamValue() {

@@ -20,8 +20,8 @@ constexpr uint8_t kLbaMode = ata_device_head::kLba;
 // (high-order) bytes of the LBA registers for reading.
 constexpr uint8_t kControl = 0x08, kHighOrderByte = ata_control::kHob;
 
-bool failed() {
-    return currentDrive().endedWithErr();
+bool failed(DriveHandle& drive) {
+    return drive.endedWithErr();
 }
 
 // The BSY limit, at least one tick so that a limit of 0 still looks at a ready drive; a brief
@@ -31,14 +31,14 @@ uint32_t quietLimit(DriveWait wait) {
     return wait == DriveWait::kBrief ? std::min(limit, kBriefWaitTicks) : limit;
 }
 
-bool waitNotBusy(DriveWait wait) {
-    if (wait == DriveWait::kAsk) return ataWaitNotBusy() == 1;
-    return ataWaitNotBusyTicks(quietLimit(wait)) == 0;
+bool waitFor(DriveHandle& drive, DriveCondition condition, DriveWait wait) {
+    if (wait == DriveWait::kAsk) return drive.waitOrAsk(condition) == WaitResult::kReady;
+    return drive.wait(condition, WaitDeadline::ticks(quietLimit(wait)), EscStops::kNo) ==
+           WaitResult::kReady;
 }
 
-bool waitDrq(DriveWait wait) {
-    if (wait == DriveWait::kAsk) return ataWaitDrq() == 1;
-    return ataWaitDrqTicks(quietLimit(wait)) == 0;
+bool waitNotBusy(DriveHandle& drive, DriveWait wait) {
+    return waitFor(drive, DriveCondition::kNotBusy, wait);
 }
 
 uint8_t reg(uint16_t offset) {
@@ -47,28 +47,36 @@ uint8_t reg(uint16_t offset) {
 
 }  // namespace
 
-int readIdentify(IdentifyData& destination, DriveWait wait) {
-    return readIdentifyAnswer(destination, wait) == DriveAnswer::kDone ? 1 : 0;
+int readIdentify(DriveHandle& drive, IdentifyData& destination, DriveWait wait) {
+    return readIdentifyAnswer(drive, destination, wait) == DriveAnswer::kDone ? 1 : 0;
 }
 
-DriveAnswer readIdentifyAnswer(IdentifyData& destination, DriveWait wait) {
+int readIdentify(IdentifyData& destination, DriveWait wait) {
+    return readIdentify(currentDrive(), destination, wait);
+}
+
+DriveAnswer readIdentifyAnswer(DriveHandle& drive, IdentifyData& destination, DriveWait wait) {
     CommandBlock block = kIdentifyTemplate;
-    ataOutBlock(block);
-    if (!waitNotBusy(wait)) return DriveAnswer::kNoAnswer;
-    if (failed()) return DriveAnswer::kRefused;
-    if (!waitDrq(wait)) return DriveAnswer::kNoAnswer;
+    drive.issue(TaskFile::of(block));
+    if (!waitNotBusy(drive, wait)) return DriveAnswer::kNoAnswer;
+    if (failed(drive)) return DriveAnswer::kRefused;
+    if (!waitFor(drive, DriveCondition::kDataRequest, wait)) return DriveAnswer::kNoAnswer;
     uint8_t bytes[sizeof(IdentifyData)];
-    if (ataReadData(bytes, sizeof bytes) != sizeof bytes) return DriveAnswer::kRefused;
+    if (ataReadData(drive, bytes, sizeof bytes) != sizeof bytes) return DriveAnswer::kRefused;
     for (int i = 0; i < 256; ++i) {
         destination.word[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
     return DriveAnswer::kDone;
 }
 
+DriveAnswer readIdentifyAnswer(IdentifyData& destination, DriveWait wait) {
+    return readIdentifyAnswer(currentDrive(), destination, wait);
+}
+
 uint32_t readNativeMax(DriveWait wait) {
     CommandBlock block = kReadNativeMaxTemplate;
     ataOutBlock(block);
-    if (!waitNotBusy(wait) || failed()) return 0;
+    if (!waitNotBusy(currentDrive(), wait) || failed(currentDrive())) return 0;
     return reg(ata_port::kLbaLow) | uint32_t{reg(ata_port::kLbaMid)} << 8 |
            uint32_t{reg(ata_port::kLbaHigh)} << 16 |
            uint32_t(reg(ata_port::kDeviceHead) & 0x0F) << 24;
@@ -82,7 +90,7 @@ uint64_t readNativeMax48(DriveWait wait) {
     drive.writeRegister(ata_port::kDeviceHead,
                         static_cast<uint8_t>(kLbaMode | drive.ports().deviceSelect()));
     drive.writeRegister(ata_port::kCommand, kReadNativeMaxExt);
-    if (!waitNotBusy(wait) || failed()) return 0;
+    if (!waitNotBusy(drive, wait) || failed(drive)) return 0;
     auto lbaBytes = [] {
         return reg(ata_port::kLbaLow) | uint64_t{reg(ata_port::kLbaMid)} << 8 |
                uint64_t{reg(ata_port::kLbaHigh)} << 16;

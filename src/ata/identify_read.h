@@ -5,6 +5,8 @@
 
 #include "ata/identify_data.h"
 
+class DriveHandle;
+
 // How a drive operation waits for the drive.
 enum class DriveWait {
     // The BSY limit, then the "Ожидание BSY" dialog lets the user decide.
@@ -26,8 +28,10 @@ enum class DriveAnswer { kDone, kRefused, kNoAnswer };
 
 // IDENTIFY DEVICE (ECh) into `destination`: 1 when all 256 words came, 0 when a wait failed,
 // the drive ended with ERR or offered fewer words.
+int readIdentify(DriveHandle& drive, IdentifyData& destination, DriveWait wait = DriveWait::kAsk);
 int readIdentify(IdentifyData& destination, DriveWait wait = DriveWait::kAsk);
 // The same read, telling a drive that does not answer from one that refuses.
+DriveAnswer readIdentifyAnswer(DriveHandle& drive, IdentifyData& destination, DriveWait wait);
 DriveAnswer readIdentifyAnswer(IdentifyData& destination, DriveWait wait);
 
 // READ NATIVE MAX ADDRESS (F8h): the 28-bit native maximum address, 0 when the wait failed or
