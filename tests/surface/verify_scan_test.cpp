@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ata/ata_error_name.h"
+#include "ata/scripted_keys.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -83,6 +84,57 @@ TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
 
 // Whatever the range, a pass that runs to its end reports all of its work done: pass 1 the
 // sectors of the range, pass 2 the blocks of the pass-1 list.
+// The one command step of both passes: the wait with a limit and without, what ends it, and what
+// the status holds afterwards. A drive that stays busy is given up by the BSY wait when no dialog
+// is installed, which the passes count as a time-out.
+TEST_F(VerifyScanTest, TheVerifyStepOfBothPasses) {
+    constexpr uint64_t k2To32 = 1ull << 32;
+    struct Case {
+        const char* name;
+        std::string profile;
+        bool lba48;
+        uint64_t lba;
+        std::optional<double> limitMs;
+        bool escWaiting;
+        VerifyStep step;
+        int error;  // the error register after ERR, -1: no ERR
+    } cases[] = {
+        {"healthy", "", false, 0, 200.0, false, VerifyStep::kDone, -1},
+        {"UNC", "defect unc 100", false, 0, 200.0, false, VerifyStep::kDone, 0x40},
+        {"busy, limit", "fault busy command 40", false, 0, 200.0, false, VerifyStep::kTimedOut, -1},
+        {"slow, no limit", "defect slow 10 ms 300", false, 0, std::nullopt, false,
+         VerifyStep::kDone, -1},
+        {"busy, no limit", "fault busy command 40", false, 0, std::nullopt, false,
+         VerifyStep::kTimedOut, -1},
+        {"busy, Esc", "fault busy command 40", false, 0, std::nullopt, true, VerifyStep::kEsc, -1},
+        {"Esc left for the pass", "", false, 0, 200.0, true, VerifyStep::kDone, -1},
+        {"48-bit", "defect unc " + std::to_string(k2To32 + 7), true, k2To32, 200.0, false,
+         VerifyStep::kDone, 0x40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boot(c.profile, c.lba48 ? k2To32 + 100000 : 1000000, c.lba48);
+        ScriptedKeys keys;
+        if (c.escWaiting) keys.press(27);
+        VerifyRun run;
+        run.capacity = drive().address().sectors;
+        run.lba48 = c.lba48;
+        EXPECT_EQ(verifyStep(handle(), run, c.lba, 256, c.limitMs), c.step);
+        // A limited wait never reads the keyboard: the Esc is the pass's to see.
+        EXPECT_EQ(keys.left(), c.escWaiting && c.limitMs ? 1u : 0u);
+        const uint8_t status = handle().status();
+        if (c.step == VerifyStep::kDone) {
+            EXPECT_EQ(status & ata_status::kBsy, 0);
+            EXPECT_EQ(handle().endedWithErr(), c.error >= 0);
+            if (c.error >= 0) {
+                EXPECT_EQ(handle().error(), c.error);
+            }
+        } else {
+            EXPECT_NE(status & ata_status::kBsy, 0);  // nothing was reset
+        }
+    }
+}
+
 TEST_F(VerifyScanTest, EachPassEndsWithAllOfItsWorkDone) {
     struct Case {
         uint64_t start, end;
