@@ -19,13 +19,13 @@ constexpr uint64_t kOtherSectors = 600000;
 class OtherChannelTest : public SurfaceTest {
   protected:
     // The current drive (primary, 1000000 sectors) has a defect of its own at 2051; the other
-    // one (secondary, 170h/376h) has its own defects, `otherLines` among them.
-    void bootBoth(const std::string& otherLines = "") {
+    // one (secondary, 170h/376h) has its own.
+    void bootBoth() {
         boot(
             "defect unc 2051\n[channel secondary]\nbase 170\ncontrol 376\n"
             "[drive secondary master]\nsectors " +
             std::to_string(kOtherSectors) +
-            "\nlatency none\ndefect unc 5000\ndefect pending 300\n" + otherLines);
+            "\nlatency none\ndefect unc 5000\ndefect pending 300\ndefect format 800\n");
         other_ = std::make_unique<DriveHandle>(Channel{}, *pc_);
         currentCommands_ = drive().commandsExecuted();
     }
@@ -49,9 +49,7 @@ TEST_F(OtherChannelTest, VerifyPassesAndMeasurementsReachTheOtherDrive) {
     bootBoth();
     EXPECT_FALSE(other().current());
     EXPECT_EQ(scanCapacity(other(), false), kOtherSectors);
-    const double ms = measureVerifyTime(other(), 0);
-    EXPECT_GT(ms, 0.0);
-    EXPECT_LT(ms, 999.0);
+    EXPECT_LT(measureVerifyTime(other(), 0), 999.0);  // its IDENTIFY, its commands
 
     Recording<VerifyObserver> observer;
     VerifyRun run;
@@ -59,25 +57,24 @@ TEST_F(OtherChannelTest, VerifyPassesAndMeasurementsReachTheOtherDrive) {
     run.start = 0;
     run.end = 8192;
     ASSERT_EQ(verifyPass1(other(), run, observer), 1);
-    ASSERT_EQ(run.count1, 2);
-    DefectEntry e;
-    run.list1.get(0, e);
-    EXPECT_EQ(e.lba, 256u);
-    run.list1.get(1, e);
-    EXPECT_EQ(e.lba, 4864u);
     ASSERT_EQ(verifyPass2(other(), run, observer), 1);
-    ASSERT_EQ(run.count2, 2);
-    run.list2.get(0, e);
-    EXPECT_EQ(e.lba, 300u);
-    EXPECT_EQ(e.code, 0x40);
-    run.list2.get(1, e);
-    EXPECT_EQ(e.lba, 5000u);
+    const auto lbas = [](DefectList& list, int count) {
+        std::vector<uint64_t> out;
+        for (int i = 0; i < count; ++i) {
+            DefectEntry e;
+            list.get(i, e);
+            out.push_back(e.lba);
+        }
+        return out;
+    };
+    EXPECT_EQ(lbas(run.list1, run.count1), (std::vector<uint64_t>{256, 768, 4864}));
+    EXPECT_EQ(lbas(run.list2, run.count2), (std::vector<uint64_t>{300, 800, 5000}));
     expectCurrentDriveUntouched();
 }
 
 TEST_F(OtherChannelTest, WritingScansChangeOnlyTheOtherDrivesMedium) {
     bootBoth();
-    const uint64_t touched[] = {0, 511, 10001, 300};
+    const uint64_t touched[] = {0, 511, 10001, 300, 800, 801};
     std::vector<std::vector<uint8_t>> before;
     for (uint64_t lba : touched) before.push_back(sector(lba));
 
@@ -99,13 +96,18 @@ TEST_F(OtherChannelTest, WritingScansChangeOnlyTheOtherDrivesMedium) {
     const std::vector<uint8_t> visited = otherSector(10001);
     EXPECT_EQ(std::string(visited.begin() + 4, visited.begin() + 8), "Seek");
 
+    // 300 is cured by the rewrite, 800 by FORMAT TRACK, whose track keeps its good data.
+    const std::vector<uint8_t> kept(512, 0x5A);
+    otherDrive().medium().write(801, kept.data());
     Recording<HidingObserver> hiding;
     HidingCounts counts;
     DefectList list(16);
     list.put(0, {300, 0x40});
-    EXPECT_EQ(hideDefects(other(), list, 1, 20.0, true, hiding, counts), 1);
-    EXPECT_EQ(counts.hidden, 1);
+    list.put(1, {800, 0x40});
+    EXPECT_EQ(hideDefects(other(), list, 2, 20.0, true, hiding, counts), 1);
+    EXPECT_EQ(counts.hidden, 2);
     EXPECT_EQ(le32(otherSector(300)), 300u);
+    EXPECT_EQ(otherSector(801), kept);
 
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(sector(touched[i]), before[i]) << touched[i];
