@@ -5,6 +5,7 @@
 // own time, the sum of the commands' modelled durations (goal: at most 2% more).
 #include <benchmark/benchmark.h>
 
+#include "ata/drive_handle.h"
 #include "platform/clock.h"
 #include "surface/verify_pass_window.h"
 #include "surface/verify_scan.h"
@@ -30,7 +31,7 @@ void verifyPassOnTheDefaultDrive(benchmark::State& state) {
         const uint64_t driveBefore = drive.commandTimeNs();
         const uint64_t cpuBefore = processCpuNs();
         const uint64_t wallBefore = platform::hostSteadyNs();
-        verifyPass1(run, window);
+        verifyPass1(currentDrive(), run, window);
         const double wall = static_cast<double>(platform::hostSteadyNs() - wallBefore);
         const double cpu = static_cast<double>(processCpuNs() - cpuBefore);
         const double driveNs = static_cast<double>(drive.commandTimeNs() - driveBefore);

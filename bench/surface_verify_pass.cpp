@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "ata/drive_handle.h"
 #include "platform/clock.h"
 #include "surface/surface_wait.h"
 #include "surface/verify_pass_window.h"
@@ -34,7 +35,7 @@ double timedPass(VerifyObserver& observer, VerifyRun& run) {
     run.start = 0;
     run.end = run.capacity;
     const uint64_t start = platform::hostSteadyNs();
-    verifyPass1(run, observer);
+    verifyPass1(currentDrive(), run, observer);
     return static_cast<double>(platform::hostSteadyNs() - start);
 }
 

@@ -4,7 +4,6 @@
 
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
-#include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
 #include "services/report.h"
 #include "tv/cp866.h"
@@ -19,29 +18,30 @@ bool registerKeeps(DriveHandle& drive, uint16_t offset, uint8_t pattern) {
     return drive.readRegister(offset) == pattern;
 }
 
-bool errorSet() {
-    return currentDrive().endedWithErr();
+bool notBusy(DriveHandle& drive) {
+    return drive.waitOrAsk(DriveCondition::kNotBusy) == WaitResult::kReady;
 }
 
 // Command written: wait for the drive, then for its data request.
-bool readyForData() {
-    return ataWaitNotBusy() && !errorSet() && ataWaitDrq();
+bool readyForData(DriveHandle& drive) {
+    return notBusy(drive) && !drive.endedWithErr() &&
+           drive.waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady;
 }
 
-bool finishedWithoutError() {
-    return ataWaitNotBusy() && !errorSet();
+bool finishedWithoutError(DriveHandle& drive) {
+    return notBusy(drive) && !drive.endedWithErr();
 }
 
-void issueSectorCommand(uint64_t lba, unsigned count, const CommandBlock& pattern,
-                        uint8_t extCommand) {
+void issueSectorCommand(DriveHandle& drive, uint64_t lba, unsigned count,
+                        const CommandBlock& pattern, uint8_t extCommand) {
     if (lba48FromStart(lba)) {
-        ataIssueLba48(0, static_cast<uint16_t>(count), lba, extCommand);
+        drive.issue(TaskFile::lba48(extCommand, lba, static_cast<uint16_t>(count)));
         return;
     }
     CommandBlock block = pattern;
     block[CommandBlock::kSectorCount] = static_cast<uint8_t>(count);
     block.setLba28(static_cast<uint32_t>(lba));
-    ataOutBlock(block);
+    drive.issue(TaskFile::of(block));
 }
 
 }  // namespace
@@ -76,21 +76,29 @@ int ataDrivePresent() {
     return presence == DrivePresence::kAnswers ? 1 : 0;
 }
 
-int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {
+int ataReadSectors(DriveHandle& drive, uint64_t lba, uint8_t* destination, unsigned count) {
     std::memset(destination, 0, kSectorBytes);
     if (count < 1 || count > kMaxReadSectors || !lbaAddressable(lba)) return 0;
-    issueSectorCommand(lba, count, kReadSectorTemplate, ata_cmd::kReadSectorsExt);
-    if (!readyForData()) return 0;
-    if (!ataReadBlocks32(destination, count * kSectorBytes)) return 0;
-    return finishedWithoutError() ? 1 : 0;
+    issueSectorCommand(drive, lba, count, kReadSectorTemplate, ata_cmd::kReadSectorsExt);
+    if (!readyForData(drive)) return 0;
+    if (!ataReadBlocks32(drive, destination, count * kSectorBytes)) return 0;
+    return finishedWithoutError(drive) ? 1 : 0;
+}
+
+int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {
+    return ataReadSectors(currentDrive(), lba, destination, count);
+}
+
+int ataWriteSector(DriveHandle& drive, uint64_t lba, const uint8_t* source) {
+    if (!lbaAddressable(lba)) return 0;
+    issueSectorCommand(drive, lba, 1, kWriteSectorTemplate, ata_cmd::kWriteSectorsExt);
+    if (!readyForData(drive)) return 0;
+    if (!ataWriteBlocks32(drive, source, kSectorBytes)) return 0;
+    return finishedWithoutError(drive) ? 1 : 0;
 }
 
 int ataWriteSector(uint64_t lba, const uint8_t* source) {
-    if (!lbaAddressable(lba)) return 0;
-    issueSectorCommand(lba, 1, kWriteSectorTemplate, ata_cmd::kWriteSectorsExt);
-    if (!readyForData()) return 0;
-    if (!ataWriteBlocks32(source, kSectorBytes)) return 0;
-    return finishedWithoutError() ? 1 : 0;
+    return ataWriteSector(currentDrive(), lba, source);
 }
 
 int ataStandbyImmediate() {
@@ -98,5 +106,5 @@ int ataStandbyImmediate() {
     block[CommandBlock::kDeviceHead] |= ata_device_head::kLbaMode;
     ataOutBlock(block);
     // A drive still busy (the wait abandoned) has not stopped.
-    return finishedWithoutError() ? 1 : 0;
+    return finishedWithoutError(currentDrive()) ? 1 : 0;
 }

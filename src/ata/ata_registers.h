@@ -17,14 +17,15 @@ void ataOutBlock(CommandBlock& block);
 void ataIssueLba48(uint16_t features, uint16_t count, uint64_t lba, uint8_t command);
 
 // READ VERIFY SECTORS (40h) for a 28-bit LBA; count 0 means 256.
+void ataVerify28(DriveHandle& drive, uint32_t lba, uint8_t count);
 void ataVerify28(uint32_t lba, uint8_t count);
 // READ VERIFY SECTORS EXT (42h); count 0 means 65536.
+void ataVerify48(DriveHandle& drive, uint64_t lba, uint16_t count);
 void ataVerify48(uint64_t lba, uint16_t count);
 
-// SET FEATURES (EFh) with a subcommand; the result of ataWaitNotBusy (1 once BSY cleared, 0
-// when the wait was given up).
+// SET FEATURES (EFh) with a subcommand; 1 when the drive's wait (waitOrAsk) ended ready, 0 when
+// it was given up.
 int ataSetFeatures(DriveHandle& drive, uint8_t subcommand);
-// The same on the program's current drive.
 int ataSetFeatures(uint8_t subcommand);
 
 // Software reset: SRST (with nIEN clear) for `milliseconds`, then released. The drive is not

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
 
 namespace {
@@ -16,6 +15,11 @@ bool drqSet(DriveHandle& drive) {
 
 void readBlock(DriveHandle& drive, BlockWords& words) {
     drive.readData32(words.data(), words.size());
+}
+
+// The wait after each block of a 32-bit transfer.
+bool notBusy(DriveHandle& drive) {
+    return drive.waitOrAsk(DriveCondition::kNotBusy) == WaitResult::kReady;
 }
 
 // Data-port words are little-endian in memory whatever the host's byte order is.
@@ -67,7 +71,7 @@ int ataReadBlocks32(DriveHandle& drive, uint8_t* destination, size_t byteCount) 
     for (size_t block = 0; block < byteCount / kSectorBytes; ++block) {
         readBlock(drive, words);
         storeBlock(words, destination + block * kSectorBytes);
-        if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady) return 0;
+        if (!notBusy(drive)) return 0;
     }
     return 1;
 }
@@ -77,23 +81,31 @@ int ataReadBlocks32(uint8_t* destination, size_t byteCount) {
 }
 
 int ataSkipBlocks32(size_t blockCount) {
+    DriveHandle& drive = currentDrive();
     BlockWords words;
     for (size_t block = 0; block < blockCount; ++block) {
-        readBlock(currentDrive(), words);
-        if (!ataWaitNotBusy()) return 0;
+        readBlock(drive, words);
+        if (!notBusy(drive)) return 0;
     }
     return 1;
 }
 
-int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit) {
+int ataSkipBlocks32Within(DriveHandle& drive, size_t blockCount, uint32_t tickLimit) {
     BlockWords words;
     for (size_t block = 0; block < blockCount; ++block) {
-        const uint8_t status = currentDrive().status();
+        const uint8_t status = drive.status();
         if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
-        readBlock(currentDrive(), words);
-        if (ataWaitNotBusyTicks(tickLimit) != 0) return 0;
+        readBlock(drive, words);
+        if (drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(tickLimit), EscStops::kNo) !=
+            WaitResult::kReady) {
+            return 0;
+        }
     }
-    return currentDrive().endedWithErr() ? 0 : 1;
+    return drive.endedWithErr() ? 0 : 1;
+}
+
+int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit) {
+    return ataSkipBlocks32Within(currentDrive(), blockCount, tickLimit);
 }
 
 int ataWriteBlocks32(DriveHandle& drive, const uint8_t* source, size_t byteCount) {
@@ -101,7 +113,7 @@ int ataWriteBlocks32(DriveHandle& drive, const uint8_t* source, size_t byteCount
     for (size_t block = 0; block < byteCount / kSectorBytes; ++block) {
         loadBlock(source + block * kSectorBytes, words);
         drive.writeData32(words.data(), words.size());
-        if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady) return 0;
+        if (!notBusy(drive)) return 0;
     }
     return 1;
 }

@@ -12,18 +12,17 @@ constexpr size_t kSectorBytes = 512;
 // 16-bit transfers, the status register read before every word: while DRQ is set, one word
 // (low byte first in memory), at most `capacity` bytes. Return the bytes moved.
 size_t ataReadData(DriveHandle& drive, uint8_t* destination, size_t capacity);
-size_t ataWriteData(DriveHandle& drive, const uint8_t* source, size_t capacity);
-// The same on the program's current drive.
 size_t ataReadData(uint8_t* destination, size_t capacity);
+size_t ataWriteData(DriveHandle& drive, const uint8_t* source, size_t capacity);
 size_t ataWriteData(const uint8_t* source, size_t capacity);
 
 // 32-bit transfers of whole 512-byte blocks (128 doublewords each, no status read between
-// them), each block followed by ataWaitNotBusy. `byteCount` / 512 blocks; the buffer must hold
-// `byteCount` bytes. 1 when every block went through, 0 when a wait was abandoned.
+// them), each block followed by the handle's waitOrAsk for BSY (ataWaitNotBusy). `byteCount` /
+// 512 blocks; the buffer must hold `byteCount` bytes. 1 when every block went through, 0 when a
+// wait was abandoned.
 int ataReadBlocks32(DriveHandle& drive, uint8_t* destination, size_t byteCount);
-int ataWriteBlocks32(DriveHandle& drive, const uint8_t* source, size_t byteCount);
-// The same on the program's current drive.
 int ataReadBlocks32(uint8_t* destination, size_t byteCount);
+int ataWriteBlocks32(DriveHandle& drive, const uint8_t* source, size_t byteCount);
 int ataWriteBlocks32(const uint8_t* source, size_t byteCount);
 // The same as the read, with the data thrown away.
 int ataSkipBlocks32(size_t blockCount);
@@ -32,4 +31,5 @@ int ataSkipBlocks32(size_t blockCount);
 // where the "Ожидание BSY" dialog could not be seen: every wait is `tickLimit` BIOS ticks, and
 // the status is looked at before each block, so a read that ends with ERR or offers no more
 // data part way gives 0 instead of a run of floating-bus words taken for data.
+int ataSkipBlocks32Within(DriveHandle& drive, size_t blockCount, uint32_t tickLimit);
 int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit);

@@ -65,10 +65,13 @@ int ataWaitDrq() {
     return currentDrive().waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady ? 1 : 0;
 }
 
-int ataWaitNotBusyMs(double limitMs) {
+WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs) {
     tscStart();
-    const WaitResult result = currentDrive().wait(
-        DriveCondition::kNotBusy,
-        WaitDeadline::stopwatchMs(limitMs, static_cast<uint32_t>(tscStartValue)), EscStops::kNo);
-    return result == WaitResult::kReady ? 0 : 1;
+    return drive.wait(DriveCondition::kNotBusy,
+                      WaitDeadline::stopwatchMs(limitMs, static_cast<uint32_t>(tscStartValue)),
+                      EscStops::kNo);
+}
+
+int ataWaitNotBusyMs(double limitMs) {
+    return ataWaitNotBusyMs(currentDrive(), limitMs) == WaitResult::kReady ? 0 : 1;
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+class DriveHandle;
+enum class WaitResult;
+
 // The BSY limit in BIOS ticks: bsyTimeout seconds × 17 ticks, in 32 bits (the settings allow up
 // to 9999 s, which a 16-bit product would wrap to a fraction of a second).
 uint32_t ataBsyLimitTicks();
@@ -48,6 +51,9 @@ bool ataEscBetweenCommands();
 // the time is tested first. No refresh of the register status line, no keyboard. Limits longer
 // than the counter's 32-bit window run out too. The stopwatch is started anew.
 int ataWaitNotBusyMs(double limitMs);
+// The same wait on `drive`: kReady or kTimedOut. It starts the program's one stopwatch
+// (tscStart), so it belongs to the program's thread.
+WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs);
 
 // The BIOS ticks elapsed since `start`, across the midnight roll-over.
 uint32_t ticksSince(uint32_t start);

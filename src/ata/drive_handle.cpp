@@ -81,6 +81,14 @@ void DriveHandle::writeData16(uint16_t word) {
     bus().out16(ports_->port(ata_port::kData), word);
 }
 
+void DriveHandle::readData16(uint16_t* words, size_t count) {
+    bus().ins16(ports_->port(ata_port::kData), words, count);
+}
+
+void DriveHandle::writeData16(const uint16_t* words, size_t count) {
+    bus().outs16(ports_->port(ata_port::kData), words, count);
+}
+
 void DriveHandle::readData32(uint32_t* words, size_t count) {
     bus().ins32(ports_->port(ata_port::kData), words, count);
 }

@@ -106,9 +106,11 @@ class DriveHandle {
     uint8_t error();
     bool endedWithErr();
 
-    // The data register, 16 bits at a time or as 32-bit string transfers.
+    // The data register, 16 bits at a time, or as 16-bit and 32-bit string transfers.
     uint16_t readData16();
     void writeData16(uint16_t word);
+    void readData16(uint16_t* words, size_t count);
+    void writeData16(const uint16_t* words, size_t count);
     void readData32(uint32_t* words, size_t count);
     void writeData32(const uint32_t* words, size_t count);
 

@@ -11,14 +11,22 @@ bool readIdentifyOrReport(DriveHandle& drive, IdentifyData& id) {
     return false;
 }
 
-uint32_t readIdentifySectors() {
+uint32_t readIdentifySectors(DriveHandle& drive) {
     IdentifyData id;
-    return readIdentifyOrReport(currentDrive(), id) ? identifySectors(id) : 0;
+    return readIdentifyOrReport(drive, id) ? identifySectors(id) : 0;
+}
+
+uint64_t readIdentifySectors48(DriveHandle& drive) {
+    IdentifyData id;
+    return readIdentifyOrReport(drive, id) ? identifySectors48(id) : 0;
+}
+
+uint32_t readIdentifySectors() {
+    return readIdentifySectors(currentDrive());
 }
 
 uint64_t readIdentifySectors48() {
-    IdentifyData id;
-    return readIdentifyOrReport(currentDrive(), id) ? identifySectors48(id) : 0;
+    return readIdentifySectors48(currentDrive());
 }
 
 uint16_t readIdentifyAamValue() {

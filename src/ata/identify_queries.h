@@ -18,6 +18,9 @@ bool readIdentifyOrReport(DriveHandle& drive, IdentifyData& id);
 uint32_t readIdentifySectors();
 // Words 100-103, the whole 48-bit count; 0 on failure.
 uint64_t readIdentifySectors48();
+// The same two, IDENTIFY sent to `drive`.
+uint32_t readIdentifySectors(DriveHandle& drive);
+uint64_t readIdentifySectors48(DriveHandle& drive);
 // The low byte of word 94; FFFFh on failure.
 uint16_t readIdentifyAamValue();
 // Word 128; FFFFh on failure.

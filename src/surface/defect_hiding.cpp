@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "ata/ata_operations.h"
-#include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
-#include "ata/ata_wait.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/identify_read.h"
-#include "platform/pc.h"
 #include "surface/surface_wait.h"
 #include "tv/cp866.h"
 
@@ -26,25 +23,12 @@ constexpr double kMsPerTick = 55.0;
 constexpr uint16_t kDefaultSectorsPerTrack = 63;
 
 // The logical track of the drive's current geometry (word 56, else word 6).
-uint16_t sectorsPerTrack() {
+uint16_t sectorsPerTrack(DriveHandle& drive) {
     IdentifyData id;
-    if (!readIdentify(id)) return kDefaultSectorsPerTrack;
+    if (!readIdentify(drive, id)) return kDefaultSectorsPerTrack;
     if (id.word[idw::kCurSectors] != 0) return id.word[idw::kCurSectors];
     if (id.word[idw::kSectorsPerTrack] != 0) return id.word[idw::kSectorsPerTrack];
     return kDefaultSectorsPerTrack;
-}
-
-void send(uint32_t lba, uint8_t command) {
-    CommandBlock block = kVerify28Template;
-    block[CommandBlock::kFeatures] = 0;
-    block[CommandBlock::kSectorCount] = 1;
-    block.setLba28(lba);
-    block[CommandBlock::kCommand] = command;
-    ataOutBlock(block);
-}
-
-uint8_t status() {
-    return inportb(channel.statusPort);
 }
 
 // The readable sectors of a track, kept while FORMAT TRACK lays it down anew.
@@ -53,29 +37,30 @@ struct SavedSector {
     std::vector<uint8_t> data;
 };
 
-std::vector<SavedSector> saveTrack(uint32_t lba, uint16_t spt) {
+std::vector<SavedSector> saveTrack(DriveHandle& drive, uint32_t lba, uint16_t spt) {
     std::vector<SavedSector> saved;
     const uint32_t first = lba - lba % spt;
     for (uint32_t s = first; s < first + spt; ++s) {
         if (s == lba) continue;
         std::vector<uint8_t> data(kSectorBytes);
         // A sector that cannot be read is left to the format; so is one beyond the drive's end.
-        if (ataReadSectors(s, data.data(), 1)) saved.push_back({s, std::move(data)});
+        if (ataReadSectors(drive, s, data.data(), 1)) saved.push_back({s, std::move(data)});
     }
     return saved;
 }
 
-void restoreTrack(const std::vector<SavedSector>& saved) {
-    for (const SavedSector& s : saved) ataWriteSector(s.lba, s.data.data());
+void restoreTrack(DriveHandle& drive, const std::vector<SavedSector>& saved) {
+    for (const SavedSector& s : saved) ataWriteSector(drive, s.lba, s.data.data());
 }
 
 class Stage {
   public:
-    Stage(double pass2Limit, bool useTimeLimit, HidingObserver& observer)
-        : useTimeLimit_(useTimeLimit),
+    Stage(DriveHandle& drive, double pass2Limit, bool useTimeLimit, HidingObserver& observer)
+        : drive_(drive),
+          useTimeLimit_(useTimeLimit),
           verifyTicks_(static_cast<uint32_t>(pass2Limit * 1000.0 / kMsPerTick)),
           observer_(observer),
-          spt_(sectorsPerTrack()) {}
+          spt_(sectorsPerTrack(drive)) {}
 
     // false when Esc ended a wait or a wait was given up in the BSY dialog (abandoned());
     // `failed` tells how the sector came out. A sector whose wait was given up is not hidden:
@@ -93,9 +78,16 @@ class Stage {
 
   private:
     bool wait() {
-        const WaitOutcome outcome = surfaceWaitNotBusyEsc();
-        if (outcome == WaitOutcome::kAbandoned) abandoned_ = true;
-        return outcome != WaitOutcome::kEsc;
+        const WaitResult result = drive_.waitNotBusyAskingEachWindow();
+        if (result == WaitResult::kGivenUp) abandoned_ = true;
+        return result != WaitResult::kEsc;
+    }
+    // Every command of the stage: one sector at `lba`.
+    void send(uint32_t lba, uint8_t command) { drive_.issue(TaskFile::lba28(command, lba, 1)); }
+    uint8_t status() { return drive_.status(); }
+    // The step's own limit ran out: false when the drive finished within it.
+    bool stalled(uint32_t ticks) {
+        return waitNotBusyWholeTicks(drive_, ticks) != WaitResult::kReady;
     }
 
     bool writeMarker(uint32_t lba) {
@@ -105,7 +97,7 @@ class Stage {
         if (!wait()) return false;
         // A drive that refuses the command never asks for the data: nothing is sent then.
         if (!(status() & ata_status::kErr) && (status() & ata_status::kDrq)) {
-            ataWriteBlocks32(buffer_, kSectorBytes);
+            ataWriteBlocks32(drive_, buffer_, kSectorBytes);
         }
         const bool ok = wait();
         observer_.showStep(HidingStep::kNone);
@@ -117,11 +109,11 @@ class Stage {
         failed = false;
         send(lba, ata_cmd::kReadSectorsNoRetry);
         if (useTimeLimit_) {
-            if (waitNotBusyWholeTicks(kReadLimitTicks) == 1) {
-                ataSoftReset(kResetMs);
+            if (stalled(kReadLimitTicks)) {
+                drive_.softReset(kResetMs);
                 if (!wait()) return false;
                 failed = true;
-                delay(kReadStallPauseMs);
+                drive_.pause(kReadStallPauseMs);
             }
         } else if (!wait()) {
             return false;
@@ -130,7 +122,7 @@ class Stage {
         if (s & ata_status::kErr) failed = true;
         if (s & ata_status::kDrq) {
             std::memset(buffer_, 0, sizeof buffer_);
-            ataReadData(buffer_, sizeof buffer_);
+            ataReadData(drive_, buffer_, sizeof buffer_);
             if (buffer_[kSectorBytes - 1] != kMarkerFill) failed = true;
         } else {
             failed = true;
@@ -140,15 +132,16 @@ class Stage {
     }
 
     bool format(uint32_t lba, bool& failed) {
-        const std::vector<SavedSector> saved = saveTrack(lba, spt_);
+        const std::vector<SavedSector> saved = saveTrack(drive_, lba, spt_);
         observer_.showStep(HidingStep::kFormat);
         std::memset(buffer_, 0, sizeof buffer_);
         buffer_[0] = 0x40;
         buffer_[1] = 0x01;
         send(lba, ata_cmd::kFormatTrack);
         if (!wait()) return false;
-        if (!(status() & ata_status::kErr) && ataWaitDrq()) {
-            ataWriteData(buffer_, sizeof buffer_);
+        if (!(status() & ata_status::kErr) &&
+            drive_.waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady) {
+            ataWriteData(drive_, buffer_, sizeof buffer_);
             // The drive lays the track down after it has the table and stays busy meanwhile. A
             // command written then is ignored, and the status read after it would be the
             // format's: only a verify sent to a drive that has finished can judge the sector.
@@ -158,8 +151,10 @@ class Stage {
             }
             // The format has emptied the track: its good sectors get their data back, unless
             // the drive no longer answers.
-            if (!abandoned_ && ataWaitNotBusy() != 1) abandoned_ = true;
-            if (!abandoned_) restoreTrack(saved);
+            if (!abandoned_ && drive_.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady) {
+                abandoned_ = true;
+            }
+            if (!abandoned_) restoreTrack(drive_, saved);
         }
         observer_.showStep(HidingStep::kNone);
         return true;
@@ -170,9 +165,9 @@ class Stage {
     bool verifyAfterFormat(uint32_t lba, bool& failed) {
         send(lba, ata_cmd::kReadVerify);
         if (useTimeLimit_) {
-            if (waitNotBusyWholeTicks(verifyTicks_) == 1) {
-                ataSoftReset(kResetMs);
-                delay(kVerifyStallPauseMs);
+            if (stalled(verifyTicks_)) {
+                drive_.softReset(kResetMs);
+                drive_.pause(kVerifyStallPauseMs);
                 return true;
             }
         } else if (!wait()) {
@@ -182,6 +177,7 @@ class Stage {
         return true;
     }
 
+    DriveHandle& drive_;
     bool useTimeLimit_;
     uint32_t verifyTicks_;
     HidingObserver& observer_;
@@ -198,9 +194,9 @@ void fillHidingMarker(uint8_t* sector, uint32_t lba) {
     sector[4] = 0;
 }
 
-int hideDefects(DefectList& list, int count, double pass2Limit, bool useTimeLimit,
-                HidingObserver& observer, HidingCounts& counts) {
-    Stage stage(pass2Limit, useTimeLimit, observer);
+int hideDefects(DriveHandle& drive, DefectList& list, int count, double pass2Limit,
+                bool useTimeLimit, HidingObserver& observer, HidingCounts& counts) {
+    Stage stage(drive, pass2Limit, useTimeLimit, observer);
     int beyond28 = 0;
     uint64_t firstBeyond = 0;
     int result = 1;
@@ -211,8 +207,8 @@ int hideDefects(DefectList& list, int count, double pass2Limit, bool useTimeLimi
         list.get(k, entry);
         const bool reachable = entry.lba < kLba28Limit;
         if (reachable) {
-            ataSoftReset(kResetMs);
-            if (surfaceWaitNotBusyEsc() == WaitOutcome::kEsc) {
+            drive.softReset(kResetMs);
+            if (drive.waitNotBusyAskingEachWindow() == WaitResult::kEsc) {
                 result = -1;
                 break;
             }

@@ -11,6 +11,8 @@
 #include "services/task_monitor.h"
 #include "surface/defect_list.h"
 
+class DriveHandle;
+
 enum class HidingStep { kNone, kWrite, kRead, kFormat };
 
 class HidingObserver : public TaskMonitor {
@@ -37,8 +39,8 @@ struct HidingCounts {
 // Runs the stage on entries 0 .. count - 1 of the pass-2 list. The read step allows one whole
 // clock tick, the verify after a format `pass2Limit` read as seconds, both without limit when
 // `useTimeLimit` is off. -1 when Esc ended it, else 1.
-int hideDefects(DefectList& list, int count, double pass2Limit, bool useTimeLimit,
-                HidingObserver& observer, HidingCounts& counts);
+int hideDefects(DriveHandle& drive, DefectList& list, int count, double pass2Limit,
+                bool useTimeLimit, HidingObserver& observer, HidingCounts& counts);
 
 // The sector written over each defect: its LBA, 00h, then A5h.
 void fillHidingMarker(uint8_t* sector, uint32_t lba);

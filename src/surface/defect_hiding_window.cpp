@@ -89,9 +89,10 @@ class HidingWindow : public HidingObserver {
 
 }  // namespace
 
-void runDefectHiding(DefectList& list, int count, double pass2Limit, bool useTimeLimit) {
+void runDefectHiding(DriveHandle& drive, DefectList& list, int count, double pass2Limit,
+                     bool useTimeLimit) {
     HidingWindow window;
     HidingCounts counts;
-    hideDefects(list, count, pass2Limit, useTimeLimit, window, counts);
+    hideDefects(drive, list, count, pass2Limit, useTimeLimit, window, counts);
     reportInformation(cp866("Скрытие дефектов закончено"));
 }

@@ -3,6 +3,9 @@
 
 #include "surface/defect_list.h"
 
-// Shows the window, runs hideDefects on entries 0 .. count - 1, ends with "Скрытие дефектов
-// закончено".
-void runDefectHiding(DefectList& list, int count, double pass2Limit, bool useTimeLimit);
+class DriveHandle;
+
+// Shows the window, runs hideDefects on `drive` for entries 0 .. count - 1, ends with "Скрытие
+// дефектов закончено".
+void runDefectHiding(DriveHandle& drive, DefectList& list, int count, double pass2Limit,
+                     bool useTimeLimit);

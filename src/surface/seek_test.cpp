@@ -5,11 +5,9 @@
 #include <cstring>
 
 #include "ata/ata_operations.h"
-#include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
-#include "ata/channel.h"
-#include "ata/tsc_stopwatch.h"
-#include "platform/pc.h"
+#include "ata/ata_wait.h"
+#include "ata/drive_handle.h"
 #include "services/done_beep.h"
 #include "services/parse_number.h"
 #include "surface/surface_wait.h"
@@ -56,17 +54,17 @@ enum class Read { kOk, kFailed, kTimeout };
 
 class SeekRun {
   public:
-    SeekRun(const SeekPlan& plan, SeekObserver& observer) : plan_(plan), observer_(observer) {
+    SeekRun(DriveHandle& drive, const SeekPlan& plan, SeekObserver& observer)
+        : drive_(drive), plan_(plan), observer_(observer) {
         for (size_t i = 0; i < kSectorBytes; i += 4) std::memcpy(pattern_ + i, seekPatternWord, 4);
-        block_ = CommandBlock{{0x00, 0x01, 0x00, 0x00, 0x00, 0xE0, 0x00}};
     }
 
     SeekExit run() {
         SeekPath path(plan_);
         const TickTimer timer;
         const uint32_t limit = static_cast<uint32_t>(plan_.minutes) * kTicksPerMinute;
-        ataVerify28(plan_.start, 1);
-        surfaceWaitNotBusyEsc();  // warm-up
+        drive_.issue(TaskFile::lba28(ata_cmd::kReadVerify, plan_.start, 1));
+        drive_.waitNotBusyAskingEachWindow();  // warm-up
         for (;;) {
             if (observer_.stopRequested()) return SeekExit::kEsc;
             if (plan_.minutes != 0 && timer.passedWhole(limit)) {
@@ -106,20 +104,16 @@ class SeekRun {
         observer_.tell(kind, text);
     }
 
-    void send(uint8_t command) {
-        CommandBlock block = block_;
-        block.setLba28(cur_);
-        block[CommandBlock::kCommand] = command;
-        ataOutBlock(block);
-    }
+    // Every command of a visit: one sector at `cur_`.
+    void send(uint8_t command) { drive_.issue(TaskFile::lba28(command, cur_, 1)); }
     void sendStandby() {
         CommandBlock block = kStandbyImmediateTemplate;
         block[CommandBlock::kDeviceHead] = ata_device_head::kLbaMode;
-        ataOutBlock(block);
+        drive_.issue(TaskFile::of(block));
     }
     // True when the drive finished within the time-out.
-    bool timed() { return ataWaitNotBusyMs(plan_.timeoutMs) == 0; }
-    uint8_t status() { return inportb(channel.statusPort); }
+    bool timed() { return ataWaitNotBusyMs(drive_, plan_.timeoutMs) == WaitResult::kReady; }
+    uint8_t status() { return drive_.status(); }
     // The data phase of a finished command, if the drive offers one: it raises DRQ together
     // with clearing BSY, or never (a rejected command), so nothing waits here.
     bool dataOffered() { return (status() & ata_status::kDrq) != 0; }
@@ -133,14 +127,14 @@ class SeekRun {
     // Reset and stop the drive after a failed visit; before it stops, the sector's old contents
     // go back when the pattern may be on it, each write read back.
     void settle() {
-        ataSoftReset(kResetMs);
-        surfaceWaitNotBusyEsc();
+        drive_.softReset(kResetMs);
+        drive_.waitNotBusyAskingEachWindow();
         if (dirty_) {
             dirty_ = false;
             notRestored_ = !restoreAfterReset();
         }
         sendStandby();
-        surfaceWaitNotBusyEsc();
+        drive_.waitNotBusyAskingEachWindow();
     }
 
     // The drive's own waits, not the test's time-out: a slow drive is no reason to leave the
@@ -148,7 +142,7 @@ class SeekRun {
     bool restoreAfterReset() {
         for (int i = 0; i < kRestoreTries; ++i) {
             uint8_t back[kSectorBytes];
-            if (ataWriteSector(cur_, saved_) && ataReadSectors(cur_, back, 1) &&
+            if (ataWriteSector(drive_, cur_, saved_) && ataReadSectors(drive_, cur_, back, 1) &&
                 std::memcmp(back, saved_, kSectorBytes) == 0) {
                 return true;
             }
@@ -188,7 +182,7 @@ class SeekRun {
         const uint8_t offered = status();
         if (offered & ata_status::kDrq) {
             uint16_t words[kSectorWords];
-            insw(channel.port(ata_port::kData), words, kSectorWords);
+            drive_.readData16(words, kSectorWords);
             moved_ += kSectorBytes;
             for (size_t i = 0; i < kSectorWords; ++i) {
                 data[2 * i] = static_cast<uint8_t>(words[i]);
@@ -229,7 +223,7 @@ class SeekRun {
         for (size_t i = 0; i < kSectorWords; ++i) {
             words[i] = static_cast<uint16_t>(data[2 * i] | data[2 * i + 1] << 8);
         }
-        outsw(channel.port(ata_port::kData), words, kSectorWords);
+        drive_.writeData16(words, kSectorWords);
         moved_ += kSectorBytes;
     }
 
@@ -270,9 +264,9 @@ class SeekRun {
         return Visit::kMismatch;
     }
 
+    DriveHandle& drive_;
     const SeekPlan& plan_;
     SeekObserver& observer_;
-    CommandBlock block_;
     uint32_t cur_ = 0;
     bool dirty_ = false;        // the pattern may be on a sector whose old contents are in saved_
     bool notRestored_ = false;  // the failure path could not put the old contents back
@@ -361,7 +355,7 @@ void SeekPath::next() {
     }
 }
 
-SeekExit runSeekTest(const SeekPlan& plan, SeekObserver& observer) {
-    SeekRun run(plan, observer);
+SeekExit runSeekTest(DriveHandle& drive, const SeekPlan& plan, SeekObserver& observer) {
+    SeekRun run(drive, plan, observer);
     return run.run();
 }

@@ -9,6 +9,8 @@
 
 #include "services/task_monitor.h"
 
+class DriveHandle;
+
 // The parameter dialog's record (local to one run).
 #pragma pack(push, 1)
 struct SeekParams {
@@ -79,7 +81,7 @@ extern const char seekPatternWord[5];
 // Runs the test to one of its exits; the messages of the exits go to `observer.tell`. In mode 3
 // a sector whose old contents could not be put back is named in a box of its own after the
 // exit's box.
-SeekExit runSeekTest(const SeekPlan& plan, SeekObserver& observer);
+SeekExit runSeekTest(DriveHandle& drive, const SeekPlan& plan, SeekObserver& observer);
 
 // Texts of the exits.
 const char* seekTimeLimitText();

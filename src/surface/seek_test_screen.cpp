@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ata/ata_registers.h"
+#include "ata/drive_handle.h"
 #include "ata/identify_queries.h"
 #include "platform/bios_clock.h"
 #include "services/dialog_run.h"
@@ -133,5 +133,5 @@ void seekTest() {
                 cp866("Тест позиционирования работает с 28-битными LBA:\nне выше 268435455"));
             return;
     }
-    runSeekTest(plan, *openSeekWindow(plan));
+    runSeekTest(currentDrive(), plan, *openSeekWindow(plan));
 }

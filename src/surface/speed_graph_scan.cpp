@@ -5,9 +5,8 @@
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "platform/pc.h"
-#include "services/command_block.h"
 
 namespace {
 
@@ -18,54 +17,51 @@ constexpr uint32_t kMeasureTicks = 220;
 constexpr uint32_t kSlowBlockTicks = 14;
 constexpr unsigned kResetMs = 10;
 
-// READ SECTORS, count 0 meaning 256, LBA mode.
-constexpr CommandBlock kReadBlockTemplate{
-    {0, 0, 0, 0, 0, ata_device_head::kLbaMode, ata_cmd::kReadSectors}};
-
-void issueVerify(const GraphRun& run, uint64_t lba) {
-    if (run.lba48 || lba + kBlockSectors > kLba28Limit) {
-        ataVerify48(lba, kBlockSectors);
+void issueVerify(DriveHandle& drive, const GraphRun& run, uint64_t lba) {
+    if (lba48ForBlock(run.lba48, lba, kBlockSectors)) {
+        ataVerify48(drive, lba, kBlockSectors);
     } else {
-        ataVerify28(static_cast<uint32_t>(lba), 0);  // 0: 256 sectors
+        ataVerify28(drive, static_cast<uint32_t>(lba), 0);  // 0: 256 sectors
     }
 }
 
-bool errSet() {
-    return (inportb(channel.statusPort) & ata_status::kErr) != 0;
+// BSY clear within `ticks` of the fast clock; the keyboard is the plot loop's.
+bool readyWithin(DriveHandle& drive, uint32_t ticks) {
+    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(ticks), EscStops::kNo) ==
+           WaitResult::kReady;
 }
 
 }  // namespace
 
-int readBlock256(uint64_t lba) {
-    if (lba >= kLba28Limit) {
-        ataIssueLba48(0, kBlockSectors, lba, ata_cmd::kReadSectorsExt);
+int readBlock256(DriveHandle& drive, uint64_t lba) {
+    if (lba48FromStart(lba)) {
+        drive.issue(TaskFile::lba48(ata_cmd::kReadSectorsExt, lba, kBlockSectors));
     } else {
-        CommandBlock block = kReadBlockTemplate;
-        block.setLba28(static_cast<uint32_t>(lba));
-        ataOutBlock(block);
+        // Count 0: 256 sectors.
+        drive.issue(TaskFile::lba28(ata_cmd::kReadSectors, static_cast<uint32_t>(lba), 0));
     }
-    if (ataWaitNotBusyTicks(kReadWaitTicks) == 1) return 0;
-    const uint8_t status = inportb(channel.statusPort);
+    if (!readyWithin(drive, kReadWaitTicks)) return 0;
+    const uint8_t status = drive.status();
     if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
-    return ataSkipBlocks32Within(kBlockSectors, kReadWaitTicks);
+    return ataSkipBlocks32Within(drive, kBlockSectors, kReadWaitTicks);
 }
 
-int graphCommand(const GraphRun& run, uint64_t lba) {
-    if (run.readMode) return readBlock256(lba);
-    issueVerify(run, lba);
+int graphCommand(DriveHandle& drive, const GraphRun& run, uint64_t lba) {
+    if (run.readMode) return readBlock256(drive, lba);
+    issueVerify(drive, run, lba);
     return 1;
 }
 
-int measureReferenceSpeed(GraphRun& run) {
-    graphCommand(run, run.start);
-    ataWaitNotBusyTicks(kWarmUpTicks);
+int measureReferenceSpeed(DriveHandle& drive, GraphRun& run) {
+    graphCommand(drive, run, run.start);
+    readyWithin(drive, kWarmUpTicks);
     uint64_t cur = run.start;
     uint64_t measured = 0;
     const uint32_t t0 = biosTicks();
     uint32_t elapsed = 0;
     do {
-        graphCommand(run, cur);
-        if (ataWaitNotBusyTicks(kGraphSilentTicks) == 1) return 0;
+        graphCommand(drive, run, cur);
+        if (!readyWithin(drive, kGraphSilentTicks)) return 0;
         measured += kBlockSectors;
         cur += kBlockSectors;
         if (cur >= run.end && run.start < run.end) cur = run.start;
@@ -87,12 +83,13 @@ void graphWaitKey() {
     if (getch() == 0) getch();
 }
 
-PlotEnd plotSpeedGraph(const GraphRun& run, const GraphScale& scale, SpeedGraphObserver& observer) {
+PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale& scale,
+                       SpeedGraphObserver& observer) {
     observer.begin(graphColumn(run.start, scale),
                    kGraphMaxY - static_cast<int>(scale.refSpeed / scale.kbpp));
     // Warm-up: the heads go to the start (a verify in both modes).
-    issueVerify(run, run.start);
-    ataWaitNotBusyTicks(kGraphSilentTicks);
+    issueVerify(drive, run, run.start);
+    readyWithin(drive, kGraphSilentTicks);
     GraphPoint p;
     p.maxSpeed = 0.0;
     p.minSpeed = static_cast<double>(scale.top);
@@ -101,14 +98,14 @@ PlotEnd plotSpeedGraph(const GraphRun& run, const GraphScale& scale, SpeedGraphO
     bool slowSeen = false;
     uint32_t t0 = biosTicks();
     for (uint64_t cur = run.start; cur < run.end; cur += kBlockSectors) {
-        if (graphCommand(run, cur) == 0) errSeen = true;
+        if (graphCommand(drive, run, cur) == 0) errSeen = true;
         if (graphKeyPressed()) return PlotEnd::kKey;
-        if (ataWaitNotBusyTicks(kSlowBlockTicks) == 1) {
-            ataSoftReset(kResetMs);
+        if (!readyWithin(drive, kSlowBlockTicks)) {
+            drive.softReset(kResetMs);
             slowSeen = true;
-            if (ataWaitNotBusyTicks(kGraphSilentTicks) == 1) return PlotEnd::kSilent;
+            if (!readyWithin(drive, kGraphSilentTicks)) return PlotEnd::kSilent;
         }
-        if (errSet()) errSeen = true;
+        if (drive.endedWithErr()) errSeen = true;
         if (cur % scale.spp != 0 || cur == run.start) continue;
 
         const uint32_t dt = std::max<uint32_t>(ticksSince(t0), 1);

@@ -12,6 +12,8 @@
 #include "surface/speed_graph_scale.h"
 #include "surface/speed_graph_timer.h"
 
+class DriveHandle;
+
 // The colours of the curve (BGI colour numbers).
 namespace graph_colour {
 constexpr int kNormal = 10;  // light green
@@ -28,19 +30,19 @@ constexpr uint32_t kGraphSilentTicks = 10 * kFastTicksPerSecond;
 // READ SECTORS of 256 sectors (READ SECTORS EXT from LBA 2^28 on: the LBA decides, not the
 // 48-bit check box), the data read in 32-bit words and thrown away. 1 when all 256 sectors came;
 // 0 when the drive stayed busy for 100 ticks, ended with ERR or stopped offering data.
-int readBlock256(uint64_t lba);
+int readBlock256(DriveHandle& drive, uint64_t lba);
 
 // The command of one step at `lba`: in verify mode READ VERIFY SECTORS for 256 sectors, not
 // waited for (the 48-bit form when the check box asks for it, and for a block a 28-bit address
 // cannot reach: no block is verified at a truncated address); in read mode readBlock256. 0 when a
 // read failed, else 1.
-int graphCommand(const GraphRun& run, uint64_t lba);
+int graphCommand(DriveHandle& drive, const GraphRun& run, uint64_t lba);
 
 // Measures the reference speed (KB/s) into run.refSpeed: a warm-up command, then 256-sector
 // commands from `start` until 220 ticks (about 1.5 s) have passed, counted across midnight;
 // a range smaller than that is measured again from its start. 0 when the drive stayed busy
 // for 10 seconds.
-int measureReferenceSpeed(GraphRun& run);
+int measureReferenceSpeed(DriveHandle& drive, GraphRun& run);
 
 // One pixel column of the curve.
 struct GraphPoint {
@@ -72,7 +74,8 @@ enum class PlotEnd {
 // keeps the drive busy for 14 ticks (about 96 ms) gets a 10 ms reset and marks the next segment
 // yellow, ERR or a failed read red; every `spp` sectors a point whose speed is the sectors since
 // the last one over the ticks they took.
-PlotEnd plotSpeedGraph(const GraphRun& run, const GraphScale& scale, SpeedGraphObserver& observer);
+PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale& scale,
+                       SpeedGraphObserver& observer);
 
 // Whether a key is waiting; if so it is read (both halves of an extended key).
 bool graphKeyPressed();

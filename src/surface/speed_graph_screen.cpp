@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ata/drive_handle.h"
 #include "ata/identify_data.h"
 #include "ata/identify_read.h"
 #include "ata/status_refresh.h"
@@ -127,13 +128,13 @@ ScreenPixels screenPixels() {
 }
 
 // The reference speed as the run asks for it, with the measurement window while it is measured.
-bool takeReferenceSpeed(GraphRun& run) {
+bool takeReferenceSpeed(DriveHandle& drive, GraphRun& run) {
     if (!run.autoSpeed) return true;
     auto* window = new TDialog(TRect(5, 5, 50, 10), "");
     window->insert(
         new TStaticText(TRect(2, 2, 43, 3), cp866("Измерение среднего времени доступа")));
     showNotice(window);
-    const int measured = measureReferenceSpeed(run);
+    const int measured = measureReferenceSpeed(drive, run);
     TObject::destroy(window);
     return measured != 0;
 }
@@ -228,11 +229,12 @@ void speedGraph(TProgram& app) {
     fillGraphParams(graphParams, capacity);
     if (runGraphParamsDialog(graphParams) != cmOK) return;
 
+    DriveHandle& drive = currentDrive();
     GraphRun run;
     takeGraphParams(graphParams, run);
     statusFreeze = 1;
     speedUpSystemTimer();
-    if (!takeReferenceSpeed(run)) {
+    if (!takeReferenceSpeed(drive, run)) {
         restoreClocks();
         reportError(cp866(" Винт не отозвался за 10 секунд"));
         return;
@@ -259,7 +261,7 @@ void speedGraph(TProgram& app) {
     // Failed and slow blocks are one pixel wide: a smaller view of the screen must keep them.
     gfx::setMarkColours({graph_colour::kFailed, graph_colour::kSlow});
     GraphPainter painter(run);
-    const PlotEnd end = plotSpeedGraph(run, scale, painter);
+    const PlotEnd end = plotSpeedGraph(drive, run, scale, painter);
     painter.finish(end);
     setcolor(WHITE);
     restoreClocks();

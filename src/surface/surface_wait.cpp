@@ -1,12 +1,8 @@
 #include "surface/surface_wait.h"
 
 #include "ata/ata_wait.h"
-#include "ata/bsy_wait_prompt.h"
-#include "ata/channel.h"
-#include "ata/status_refresh.h"
+#include "ata/drive_handle.h"
 #include "platform/pc.h"
-#include "services/config.h"
-#include "services/program_exit.h"
 
 namespace {
 constexpr int kEsc = 27;
@@ -20,32 +16,8 @@ bool escPressed() {
     return esc;
 }
 
-WaitOutcome surfaceWaitNotBusyEsc() {
-    for (;;) {
-        const uint32_t start = biosTicks();
-        const uint32_t limit = ataBsyLimitTicks();
-        for (;;) {
-            // The clock before the status: a poll delayed past the limit (the host busy
-            // elsewhere) still sees a drive that finished in time.
-            const bool late = ticksSince(start) >= limit;
-            if ((inportb(channel.statusPort) & ata_status::kBsy) == 0) return WaitOutcome::kReady;
-            if (kbhit() && getch() == kEsc) return WaitOutcome::kEsc;
-            if (late) break;
-            refreshRegisterStatus();
-        }
-        switch (promptBsyWait(configRecord.bsyTimeout)) {
-            case BsyWaitChoice::kWaitOn:
-                continue;
-            case BsyWaitChoice::kAbandon:
-                return WaitOutcome::kAbandoned;
-            case BsyWaitChoice::kEmergencyExit:
-                emergencyExit();
-        }
-    }
-}
-
-int waitNotBusyWholeTicks(uint32_t ticks) {
-    return ataWaitNotBusyTicks(ticks + 1);
+WaitResult waitNotBusyWholeTicks(DriveHandle& drive, uint32_t ticks) {
+    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(ticks + 1), EscStops::kNo);
 }
 
 TickTimer::TickTimer() : start_(biosTicks()) {}

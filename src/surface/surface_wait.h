@@ -1,27 +1,18 @@
-// The waits the surface tests share: a wait for the drive that Esc can end and that the BSY
-// time-out bounds, and tick limits that mean whole ticks. Every clock here is the BIOS tick
-// count of the platform, counted across the midnight roll-over.
+// What the surface tests share about time and keys: tick limits that mean whole ticks, a tick
+// timer, and the user's Esc between commands. Every clock here is the BIOS tick count of the
+// platform, counted across the midnight roll-over. The Esc-able wait the tests give a drive
+// command is the handle's waitNotBusyAskingEachWindow.
 #pragma once
 
 #include <cstdint>
 
-// How an Esc-able wait ended.
-enum class WaitOutcome {
-    kReady = 0,  // BSY clear
-    kEsc = -1,   // the user pressed Esc
-    kAbandoned = 1,  // the BSY time-out passed and the "Ожидание BSY" dialog gave the command up
-};
+class DriveHandle;
+enum class WaitResult;
 
-// Polls while BSY is set, refreshing the register status line; Esc ends it, other keys are
-// dropped. After the configured BSY time the "Ожидание BSY" dialog decides: wait on (for
-// another BSY time), abandon, or leave the program. With no dialog installed the command is
-// abandoned, so a drive that stays busy never hangs a scan.
-WaitOutcome surfaceWaitNotBusyEsc();
-
-// 0 once BSY is clear, 1 when the drive stayed busy for at least `ticks` whole BIOS ticks. A
-// tick limit started at a random point of a tick would otherwise end up to a tick early (a
-// limit of 1 could expire at once).
-int waitNotBusyWholeTicks(uint32_t ticks);
+// kReady once BSY is clear, kTimedOut when the drive stayed busy for at least `ticks` whole
+// BIOS ticks. A tick limit started at a random point of a tick would otherwise end up to a tick
+// early (a limit of 1 could expire at once). No keyboard.
+WaitResult waitNotBusyWholeTicks(DriveHandle& drive, uint32_t ticks);
 
 // A tick count taken now, and how many ticks have passed since, across midnight (ticksSince).
 class TickTimer {

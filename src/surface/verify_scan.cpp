@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include "ata/ata_error_name.h"
-#include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
-#include "ata/channel.h"
+#include "ata/ata_wait.h"
+#include "ata/drive_handle.h"
 #include "ata/identify_queries.h"
 #include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
-#include "platform/pc.h"
 #include "services/done_beep.h"
 #include "services/parse_number.h"
 #include "surface/surface_wait.h"
@@ -28,27 +27,27 @@ constexpr uint64_t kRefreshMask = 16384 - 1;  // pass 1 redraws every 64 command
 constexpr unsigned kResetMs = 20;
 constexpr unsigned kPass2PauseMs = 10;
 
-void verify(const VerifyRun& run, uint64_t lba, uint32_t count) {
-    if (run.lba48) {
-        ataVerify48(lba, static_cast<uint16_t>(count));
-    } else {
-        ataVerify28(static_cast<uint32_t>(lba), static_cast<uint8_t>(count));  // 256 goes as 0
-    }
-}
-
 // The block of 256 sectors at `lba`, shortened where the drive ends.
 uint32_t blockCount(const VerifyRun& run, uint64_t lba) {
     return lba + kBlockSectors > run.capacity ? static_cast<uint32_t>(run.capacity - lba)
                                               : kBlockSectors;
 }
 
-// After a time-out: reset, wait for the drive, switch look-ahead off again (the reset may have
-// turned it on). False when Esc ended the wait.
-bool recover() {
-    ataSoftReset(kResetMs);
-    const bool esc = surfaceWaitNotBusyEsc() == WaitOutcome::kEsc;
-    ataSetFeatures(ata_feature::kDisableReadLookAhead);
-    return !esc;
+// The pass's limit for one command: none when the time limits are off.
+std::optional<double> limitOf(const VerifyRun& run, double limitMs) {
+    if (!run.useTimeLimit) return std::nullopt;
+    return limitMs;
+}
+
+// After a time-out: reset and wait for the drive. False when Esc ended the wait.
+bool resetAfterTimeout(DriveHandle& drive) {
+    drive.softReset(kResetMs);
+    return drive.waitNotBusyAskingEachWindow() != WaitResult::kEsc;
+}
+
+// Look-ahead off again after a reset, which may have turned it on.
+void lookAheadOff(DriveHandle& drive) {
+    ataSetFeatures(drive, ata_feature::kDisableReadLookAhead);
 }
 
 // Puts an entry at `count`; on a full list the warning, and false.
@@ -64,10 +63,10 @@ bool record(DefectList& list, int& count, DefectEntry entry, const char* overflo
 
 // The error register when the finished command ended with ERR; -1 when it did not, or when
 // the drive is still busy (its ERR bit means nothing then).
-int errorAfterCommand() {
-    const uint8_t status = inportb(channel.statusPort);
+int errorAfterCommand(DriveHandle& drive) {
+    const uint8_t status = drive.status();
     if ((status & ata_status::kBsy) || !(status & ata_status::kErr)) return -1;
-    return inportb(channel.firstRegPort);
+    return drive.error();
 }
 
 void copyText(char* field, size_t size, const char* text) {
@@ -112,12 +111,33 @@ void fillVerifyParams(VerifyParams& params, uint64_t capacity, double pass1Limit
     params.useTimeLimit = 1;
 }
 
-uint64_t scanCapacity(bool lba48) {
+uint64_t scanCapacity(DriveHandle& drive, bool lba48) {
     if (lba48) {
-        const uint64_t sectors = readIdentifySectors48();
+        const uint64_t sectors = readIdentifySectors48(drive);
         if (sectors != 0) return std::min(sectors, kLba48Limit);
     }
-    return std::min<uint64_t>(readIdentifySectors(), kLba28Limit);
+    return std::min<uint64_t>(readIdentifySectors(drive), kLba28Limit);
+}
+
+VerifyStep verifyStep(DriveHandle& drive, const VerifyRun& run, uint64_t lba, uint32_t count,
+                      std::optional<double> limitMs) {
+    if (lba48Chosen(run.lba48)) {
+        ataVerify48(drive, lba, static_cast<uint16_t>(count));
+    } else {
+        ataVerify28(drive, static_cast<uint32_t>(lba), static_cast<uint8_t>(count));
+    }
+    const WaitResult waited =
+        limitMs ? ataWaitNotBusyMs(drive, *limitMs) : drive.waitNotBusyAskingEachWindow();
+    switch (waited) {
+        case WaitResult::kReady:
+            return VerifyStep::kDone;
+        case WaitResult::kEsc:
+            return VerifyStep::kEsc;
+        case WaitResult::kTimedOut:
+        case WaitResult::kGivenUp:
+            break;
+    }
+    return VerifyStep::kTimedOut;
 }
 
 int takeVerifyRange(const VerifyParams& params, VerifyRun& run) {
@@ -144,9 +164,9 @@ int takeVerifyRange(const VerifyParams& params, VerifyRun& run) {
     return run.start < run.end && typedStart < run.end ? 1 : 0;
 }
 
-int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
-    verify(run, run.start, blockCount(run, run.start));
-    surfaceWaitNotBusyEsc();  // warm-up: the heads go to the start; Esc here is ignored
+int verifyPass1(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
+    // Warm-up: the heads go to the start; Esc here is ignored.
+    verifyStep(drive, run, run.start, blockCount(run, run.start), std::nullopt);
     ++statusFreeze;
     int result = 1;
     run.stoppedAt.reset();
@@ -162,22 +182,17 @@ int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
             result = -1;
             break;
         }
-        verify(run, cur, blockCount(run, cur));
-        bool timedOut = false;
-        bool stop = false;
-        if (run.useTimeLimit) {
-            timedOut = ataWaitNotBusyMs(run.pass1Limit) == 1;
-        } else {
-            const WaitOutcome waited = surfaceWaitNotBusyEsc();
-            if (waited == WaitOutcome::kEsc) {
-                result = -1;
-                break;
-            }
-            timedOut = waited == WaitOutcome::kAbandoned;
+        const VerifyStep step =
+            verifyStep(drive, run, cur, blockCount(run, cur), limitOf(run, run.pass1Limit));
+        if (step == VerifyStep::kEsc) {
+            result = -1;
+            break;
         }
+        bool stop = false;
         bool found = false;
-        if (timedOut) {
-            stop = !recover();
+        if (step == VerifyStep::kTimedOut) {
+            stop = !resetAfterTimeout(drive);
+            lookAheadOff(drive);
             if (!record(run.list1, run.count1, {cur, kAtaTimeoutCode}, pass1OverflowText(),
                         observer)) {
                 result = -1;
@@ -187,7 +202,7 @@ int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
         }
         // Both are looked at: a block that timed out and then shows ERR (the repeated SET
         // FEATURES rejected, say) is listed twice.
-        const int error = errorAfterCommand();
+        const int error = errorAfterCommand(drive);
         if (error >= 0) {
             if (!record(run.list1, run.count1, {cur, static_cast<uint16_t>(error)},
                         pass1OverflowText(), observer)) {
@@ -211,7 +226,7 @@ int verifyPass1(VerifyRun& run, VerifyObserver& observer) {
     return result;
 }
 
-int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
+int verifyPass2(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
     int result = 1;
     run.stoppedAt.reset();
     const uint64_t total = pass2Sectors(run);
@@ -234,20 +249,12 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
                 run.stoppedAt = cur;
                 break;
             }
-            verify(run, cur, 1);
-            bool timedOut = false;
-            if (run.useTimeLimit) {
-                timedOut = ataWaitNotBusyMs(run.pass2Limit) == 1;
-            } else {
-                const WaitOutcome waited = surfaceWaitNotBusyEsc();
-                if (waited == WaitOutcome::kEsc) break;  // gives up this block only
-                timedOut = waited == WaitOutcome::kAbandoned;
-            }
+            const VerifyStep step = verifyStep(drive, run, cur, 1, limitOf(run, run.pass2Limit));
+            if (step == VerifyStep::kEsc) break;  // gives up this block only
             bool found = false;
-            if (timedOut) {
-                ataSoftReset(kResetMs);
-                if (surfaceWaitNotBusyEsc() == WaitOutcome::kEsc) break;
-                ataSetFeatures(ata_feature::kDisableReadLookAhead);
+            if (step == VerifyStep::kTimedOut) {
+                if (!resetAfterTimeout(drive)) break;
+                lookAheadOff(drive);
                 if (!record(run.list2, run.count2, {cur, kAtaTimeoutCode}, pass2OverflowText(),
                             observer)) {
                     result = -1;
@@ -255,9 +262,9 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
                     break;
                 }
                 found = true;
-                delay(kPass2PauseMs);
+                drive.pause(kPass2PauseMs);
             }
-            const int error = errorAfterCommand();
+            const int error = errorAfterCommand(drive);
             if (error >= 0) {
                 if (!record(run.list2, run.count2, {cur, static_cast<uint16_t>(error)},
                             pass2OverflowText(), observer)) {
@@ -281,10 +288,10 @@ int verifyPass2(VerifyRun& run, VerifyObserver& observer) {
     return result;
 }
 
-double measureVerifyTime(int pass) {
+double measureVerifyTime(DriveHandle& drive, int pass) {
     constexpr int kRounds = 10;
     constexpr uint32_t kLimitTicks = 2;
-    const uint64_t capacity = std::min<uint64_t>(readIdentifySectors(), kLba28Limit);
+    const uint64_t capacity = std::min<uint64_t>(readIdentifySectors(drive), kLba28Limit);
     // 100000 sectors below the end, 1000 apart; a smaller drive spreads the ten rounds over
     // what it has, so no LBA wraps below 0.
     uint64_t lba = 0;
@@ -298,8 +305,8 @@ double measureVerifyTime(int pass) {
     double t[kRounds] = {};
     for (double& time : t) {
         tscStart();
-        ataVerify28(static_cast<uint32_t>(lba), static_cast<uint8_t>(pass));
-        if (waitNotBusyWholeTicks(kLimitTicks) == 1) return 999.0;
+        ataVerify28(drive, static_cast<uint32_t>(lba), static_cast<uint8_t>(pass));
+        if (waitNotBusyWholeTicks(drive, kLimitTicks) != WaitResult::kReady) return 999.0;
         time = tscElapsedMs();
         lba -= stride;
     }

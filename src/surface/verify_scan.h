@@ -11,6 +11,8 @@
 #include "services/task_monitor.h"
 #include "surface/defect_list.h"
 
+class DriveHandle;
+
 // The parameter dialog's data record, kept for the whole program (only `lba48` survives from
 // one run to the next). The texts hold the longest value put into them: a 48-bit LBA of 15
 // digits, a limit of "2004.00".
@@ -71,18 +73,33 @@ void fillVerifyParams(VerifyParams& params, uint64_t capacity, double pass1Limit
 int takeVerifyRange(const VerifyParams& params, VerifyRun& run);
 
 // The sectors a scan reaches (verify, write test): with `lba48`, the 48-bit count when the drive
-// reports one; else the 28-bit count of words 60-61.
-uint64_t scanCapacity(bool lba48);
+// reports one; else the 28-bit count of words 60-61. IDENTIFY is read from `drive` (once more
+// for the 28-bit count when the 48-bit one is missing).
+uint64_t scanCapacity(DriveHandle& drive, bool lba48);
 
-// The passes: 1 when they ran to the end, -1 when the user stopped them or a list filled up
-// (after the warning), so the result dialog follows with what was found.
-int verifyPass1(VerifyRun& run, VerifyObserver& observer);
-int verifyPass2(VerifyRun& run, VerifyObserver& observer);
+// How one verify command of a pass came out.
+enum class VerifyStep {
+    kDone,      // the drive finished within the limit; ERR or not is for the status to say
+    kTimedOut,  // it stayed busy past the limit, or the wait was given up in "Ожидание BSY"
+    kEsc,       // the user pressed Esc during a wait without a limit
+};
+
+// The command both passes send for a block: READ VERIFY SECTORS of `count` sectors at `lba`
+// (the 48-bit form when the run's LBA48 box is ticked; 256 sectors go as 0 in the 28-bit
+// form), then the wait: `limitMs` on the stopwatch, or with no limit (nullopt) the wait that
+// asks after every BSY time-out and that Esc ends. Nothing is reset here.
+VerifyStep verifyStep(DriveHandle& drive, const VerifyRun& run, uint64_t lba, uint32_t count,
+                      std::optional<double> limitMs);
+
+// The passes on `drive`: 1 when they ran to the end, -1 when the user stopped them or a list
+// filled up (after the warning), so the result dialog follows with what was found.
+int verifyPass1(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer);
+int verifyPass2(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer);
 
 // The mean verify time in ms of nine of ten commands (the slowest dropped) near the end of the
 // 28-bit capacity: 256 sectors for pass 0, one sector for pass 1; 999.0 when a command kept
 // the drive busy for two ticks.
-double measureVerifyTime(int pass);
+double measureVerifyTime(DriveHandle& drive, int pass);
 // Both limits from the two measurements: (⌈pass 0⌉ + 3) × 2 and 1.5 × pass 1 (a failed
 // measurement, 999.0, gives 2004.00 and 1498.50). Neither goes below measuredLimitFloorMs: a
 // drive that answers faster than the clock can tell would otherwise get a limit that the field

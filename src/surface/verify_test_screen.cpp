@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ata/ata_registers.h"
+#include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "services/dialog_run.h"
 #include "services/task_monitor.h"
@@ -19,14 +20,14 @@
 
 namespace {
 
-double measureWithWindow(int pass) {
+double measureWithWindow(DriveHandle& drive, int pass) {
     auto* window = new TDialog(TRect(5, 5, 62, 10), "");
     char text[80];
     std::snprintf(text, sizeof text, "%s %i",
                   cp866("Измерение среднего времени верификации прохода"), pass + 1);
     window->insert(new TStaticText(TRect(2, 2, 53, 3), text));
     showNotice(window);
-    const double ms = measureVerifyTime(pass);
+    const double ms = measureVerifyTime(drive, pass);
     TObject::destroy(window);
     return ms;
 }
@@ -52,8 +53,9 @@ void verifyTest() {
         reportError(cp866("Ошибка распределения XMS!"));
         return;
     }
+    DriveHandle& drive = currentDrive();
     // Look-ahead would let a block read from the drive's cache; it stays off after the test.
-    ataSetFeatures(ata_feature::kDisableReadLookAhead);
+    ataSetFeatures(drive, ata_feature::kDisableReadLookAhead);
     double pass1Limit = 200.0;
     double pass2Limit = 20.0;
     for (;;) {
@@ -61,8 +63,8 @@ void verifyTest() {
         fillVerifyParams(verifyParams, capacity, pass1Limit, pass2Limit);
         const ushort result = runVerifyParamsDialog(verifyParams);
         if (result == cmYes) {
-            const double pass0Ms = measureWithWindow(0);
-            const double pass1Ms = measureWithWindow(1);
+            const double pass0Ms = measureWithWindow(drive, 0);
+            const double pass1Ms = measureWithWindow(drive, 1);
             verifyLimitsFromMeasurement(pass0Ms, pass1Ms, pass1Limit, pass2Limit);
             continue;
         }
@@ -71,14 +73,14 @@ void verifyTest() {
     }
     run.pass1Limit = pass1Limit;
     run.pass2Limit = pass2Limit;
-    run.capacity = scanCapacity(verifyParams.lba48 & 1);
+    run.capacity = scanCapacity(drive, verifyParams.lba48 & 1);
     if (!takeVerifyRange(verifyParams, run)) {
         reportError(cp866("\x03Hеправильно указаны LBA"));
         return;
     }
     {
         VerifyPassWindow window(1, &run.list1);
-        verifyPass1(run, window);
+        verifyPass1(drive, run, window);
         if (run.count1 == 0) {
             reportNothingFound(run);
             return;
@@ -90,7 +92,7 @@ void verifyTest() {
     ushort choice = cmCancel;
     {
         VerifyPassWindow window(2, &run.list2);
-        verifyPass2(run, window);
+        verifyPass2(drive, run, window);
         if (run.count2 == 0) {
             reportNothingFound(run);
             return;
@@ -98,5 +100,7 @@ void verifyTest() {
         choice = window.runResult(run.stoppedAt);
     }
     if (choice == cmYes) save(run.list2, run.count2);
-    if (choice == cmOK) runDefectHiding(run.list2, run.count2, run.pass2Limit, run.useTimeLimit);
+    if (choice == cmOK) {
+        runDefectHiding(drive, run.list2, run.count2, run.pass2Limit, run.useTimeLimit);
+    }
 }

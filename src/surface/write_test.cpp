@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/status_refresh.h"
-#include "platform/pc.h"
 #include "services/done_beep.h"
 #include "services/parse_number.h"
 
@@ -30,41 +28,42 @@ bool readBound(const char* field, size_t size, uint64_t& value) {
     return parseWholeNumber(text, &value);
 }
 
-void sendWrite(const WritePlan& plan, uint64_t lba) {
+void sendWrite(DriveHandle& drive, const WritePlan& plan, uint64_t lba) {
     const uint32_t n = plan.sectorsPerCommand;
-    if (plan.lba48) {
-        ataIssueLba48(0, static_cast<uint16_t>(n), lba, ata_cmd::kWriteSectorsExt);
+    if (lba48Chosen(plan.lba48)) {
+        drive.issue(TaskFile::lba48(ata_cmd::kWriteSectorsExt, lba, static_cast<uint16_t>(n)));
         return;
     }
-    CommandBlock block = kWriteSectorTemplate;
-    block[CommandBlock::kSectorCount] = static_cast<uint8_t>(n);  // 256 goes as 0
-    block.setLba28(static_cast<uint32_t>(lba));
-    ataOutBlock(block);
+    // 256 goes as 0.
+    drive.issue(TaskFile::lba28(ata_cmd::kWriteSectors, static_cast<uint32_t>(lba),
+                                static_cast<uint8_t>(n)));
 }
 
-bool errSet() {
-    return (inportb(channel.statusPort) & ata_status::kErr) != 0;
+// The bounded wait of an ordinary command: false when it was given up.
+bool waited(DriveHandle& drive, DriveCondition condition) {
+    return drive.waitOrAsk(condition) == WaitResult::kReady;
 }
 
 // One command's data phase: each sector's image with its LBA, the drive asked before every
 // block after the first. False when the drive stopped asking, ended with ERR, or a wait was
 // given up (then `abandoned` is set).
-bool writeSectors(const WritePlan& plan, uint64_t lba, uint8_t* image, bool& abandoned) {
-    if (!ataWaitDrq()) {
+bool writeSectors(DriveHandle& drive, const WritePlan& plan, uint64_t lba, uint8_t* image,
+                  bool& abandoned) {
+    if (!waited(drive, DriveCondition::kDataRequest)) {
         abandoned = true;
         return false;
     }
     for (uint32_t i = 0; i < plan.sectorsPerCommand; ++i) {
         const uint64_t sector = lba + i;
         for (int b = 0; b < 4; ++b) image[b] = static_cast<uint8_t>(sector >> (8 * b));
-        if (i > 0 && !(inportb(channel.statusPort) & ata_status::kDrq)) return false;
-        if (!ataWriteBlocks32(image, kSectorBytes)) return false;
+        if (i > 0 && !(drive.status() & ata_status::kDrq)) return false;
+        if (!ataWriteBlocks32(drive, image, kSectorBytes)) return false;
     }
-    if (!ataWaitNotBusy()) {
+    if (!waited(drive, DriveCondition::kNotBusy)) {
         abandoned = true;
         return false;
     }
-    return !errSet();
+    return !drive.endedWithErr();
 }
 
 }  // namespace
@@ -97,7 +96,7 @@ void fillWriteImage(uint8_t* sector) {
     std::memcpy(sector + kMarkerOffset, kMarker, sizeof kMarker);
 }
 
-WriteOutcome runWriteTest(const WritePlan& plan, WriteObserver& observer) {
+WriteOutcome runWriteTest(DriveHandle& drive, const WritePlan& plan, WriteObserver& observer) {
     WriteOutcome outcome;
     uint8_t image[kSectorBytes];
     fillWriteImage(image);
@@ -123,13 +122,13 @@ WriteOutcome runWriteTest(const WritePlan& plan, WriteObserver& observer) {
             break;
         }
         ++statusFreeze;
-        sendWrite(plan, cur);
+        sendWrite(drive, plan, cur);
         bool written = false;
         bool abandoned = false;
-        if (!ataWaitNotBusy()) {
+        if (!waited(drive, DriveCondition::kNotBusy)) {
             abandoned = true;
-        } else if (!errSet()) {
-            written = writeSectors(plan, cur, image, abandoned);
+        } else if (!drive.endedWithErr()) {
+            written = writeSectors(drive, plan, cur, image, abandoned);
         }
         if (written) {
             --statusFreeze;

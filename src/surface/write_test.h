@@ -9,6 +9,8 @@
 
 #include "services/task_monitor.h"
 
+class DriveHandle;
+
 // The parameter dialog's record; the LBA texts hold a 48-bit LBA of 15 digits.
 #pragma pack(push, 1)
 struct WriteParams {
@@ -61,4 +63,4 @@ int takeWritePlan(const WriteParams& params, uint64_t capacity, WritePlan& plan)
 // The sector image before the LBA goes into bytes 0-3: EBh, "* MORV *" and its NUL at 16.
 void fillWriteImage(uint8_t* sector);
 
-WriteOutcome runWriteTest(const WritePlan& plan, WriteObserver& observer);
+WriteOutcome runWriteTest(DriveHandle& drive, const WritePlan& plan, WriteObserver& observer);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ata/ata_transfer.h"
+#include "ata/drive_handle.h"
 #include "ata/identify_queries.h"
 #include "services/dialog_run.h"
 #include "services/job_time.h"
@@ -107,11 +108,12 @@ void writeTest() {
     fillWriteParams(writeParams, readIdentifySectors());
     if (runWriteParamsDialog(writeParams) != cmOK) return;
     WritePlan plan;
-    if (!takeWritePlan(writeParams, scanCapacity(writeParams.lba48 & 1), plan)) {
+    DriveHandle& drive = currentDrive();
+    if (!takeWritePlan(writeParams, scanCapacity(drive, writeParams.lba48 & 1), plan)) {
         reportError(cp866("Hеправильно указаны LBA"));
         return;
     }
-    WriteOutcome outcome = runWriteTest(plan, *openWriteWindow());
+    WriteOutcome outcome = runWriteTest(drive, plan, *openWriteWindow());
     std::string text;
     if (outcome.stopped) {
         char stopped[80];

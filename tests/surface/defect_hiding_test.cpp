@@ -31,7 +31,7 @@ class DefectHidingTest : public SurfaceTest {
         DefectList list(30000);
         int count = 0;
         for (uint64_t lba : lbas) list.put(count++, {lba, 0x40});
-        return hideDefects(list, count, pass2Limit, useTimeLimit, observer, counts);
+        return hideDefects(handle(), list, count, pass2Limit, useTimeLimit, observer, counts);
     }
     Observer observer;
     HidingCounts counts;

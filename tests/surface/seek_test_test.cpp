@@ -101,7 +101,7 @@ class SeekTestTest : public SurfaceTest {
 TEST_F(SeekTestTest, WriteReadLeavesThePatternWithTheLbaOnEveryVisitedSector) {
     boot("");
     observer.stopAfter = 8;
-    EXPECT_EQ(runSeekTest(plan(SeekMode::kWriteRead, 10, 13), observer), SeekExit::kEsc);
+    EXPECT_EQ(runSeekTest(handle(), plan(SeekMode::kWriteRead, 10, 13), observer), SeekExit::kEsc);
     EXPECT_EQ(observer.visited, (std::vector<uint32_t>{10, 11, 12, 13, 12, 11, 10, 11}));
     for (uint32_t lba = 10; lba <= 13; ++lba) {
         auto s = sector(lba);
@@ -117,13 +117,14 @@ TEST_F(SeekTestTest, KeepingTheDataLeavesEverySectorAsItWas) {
     std::vector<std::vector<uint8_t>> before;
     for (uint32_t lba = 20; lba <= 30; ++lba) before.push_back(sector(lba));
     observer.stopAfter = 25;
-    EXPECT_EQ(runSeekTest(plan(SeekMode::kKeepData, 20, 30), observer), SeekExit::kEsc);
+    EXPECT_EQ(runSeekTest(handle(), plan(SeekMode::kKeepData, 20, 30), observer), SeekExit::kEsc);
     for (uint32_t lba = 20; lba <= 30; ++lba) EXPECT_EQ(sector(lba), before[lba - 20]) << lba;
 }
 
 TEST_F(SeekTestTest, ATimeOutOfZeroStopsAtTheStartWithItsLba) {
     boot("");
-    EXPECT_EQ(runSeekTest(plan(SeekMode::kSeekOnly, 77, 100, 0), observer), SeekExit::kTimeout);
+    EXPECT_EQ(runSeekTest(handle(), plan(SeekMode::kSeekOnly, 77, 100, 0), observer),
+              SeekExit::kTimeout);
     ASSERT_EQ(observer.told.size(), 1u);
     EXPECT_EQ(observer.told[0].kind, ReportKind::kError);
     EXPECT_EQ(observer.told[0].text, "Превышено время ожидания\nLBA = 77");
@@ -137,7 +138,7 @@ TEST_F(SeekTestTest, TheTimeLimitEndsTheTestWithStandby) {
     pc_->setTimeScale(600.0);
     SeekPlan p = plan(SeekMode::kVerify, 0, 1000, 60000);
     p.minutes = 1;
-    EXPECT_EQ(runSeekTest(p, observer), SeekExit::kTimeLimit);
+    EXPECT_EQ(runSeekTest(handle(), p, observer), SeekExit::kTimeLimit);
     ASSERT_EQ(observer.told.size(), 1u);
     EXPECT_EQ(observer.told[0].kind, ReportKind::kInformation);
     EXPECT_EQ(observer.told[0].text, "Время выполнения теста истекло");
@@ -153,7 +154,7 @@ TEST_F(SeekTestTest, AReadBackThatDiffersEndsTheTest) {
     for (SeekMode mode : {SeekMode::kWriteRead, SeekMode::kKeepData}) {
         boot("image " + image.string() + " read-only", 64);
         observer.told.clear();
-        EXPECT_EQ(runSeekTest(plan(mode, 5, 9), observer), SeekExit::kMismatch);
+        EXPECT_EQ(runSeekTest(handle(), plan(mode, 5, 9), observer), SeekExit::kMismatch);
         ASSERT_FALSE(observer.told.empty());
         EXPECT_EQ(observer.told[0].text, "не совпадают записанные данные, LBA = 5");
         EXPECT_EQ(drive().lastCommand(), 0xE0);
@@ -206,7 +207,7 @@ TEST_F(SeekTestTest, KeepingTheDataOnAHostileDriveLeavesNoSectorChangedUnnamed) 
         watching.stopAfter = 300;
         SeekPlan p = plan(SeekMode::kKeepData, 2, 40);
         p.order = SeekOrder::kRandom;
-        runSeekTest(p, watching);
+        runSeekTest(handle(), p, watching);
         const auto isNamed = [&](uint32_t lba) {
             return std::find(named.begin(), named.end(), lba) != named.end();
         };
@@ -230,7 +231,7 @@ TEST_F(SeekTestTest, KeepingTheDataOnAHostileDriveLeavesNoSectorChangedUnnamed) 
 // the old contents cannot be put back, and a box of its own says so for that sector.
 TEST_F(SeekTestTest, ASectorThatCannotBePutBackIsNamed) {
     boot("fault busy command 30 survives-reset");
-    EXPECT_EQ(runSeekTest(plan(SeekMode::kKeepData, 2, 9), observer), SeekExit::kTimeout);
+    EXPECT_EQ(runSeekTest(handle(), plan(SeekMode::kKeepData, 2, 9), observer), SeekExit::kTimeout);
     ASSERT_EQ(observer.told.size(), 2u);
     EXPECT_EQ(observer.told[0].text, "Превышено время ожидания\nLBA = 2");
     EXPECT_EQ(observer.told[1].kind, ReportKind::kError);
@@ -242,7 +243,7 @@ TEST_F(SeekTestTest, KeepingTheDataSkipsSectorsThatCannotBeRead) {
     boot("defect unc 41");
     const auto before = sector(41);
     observer.stopAfter = 5;
-    EXPECT_EQ(runSeekTest(plan(SeekMode::kKeepData, 40, 42), observer), SeekExit::kEsc);
+    EXPECT_EQ(runSeekTest(handle(), plan(SeekMode::kKeepData, 40, 42), observer), SeekExit::kEsc);
     EXPECT_EQ(sector(41), before);
 }
 

@@ -91,7 +91,7 @@ class SpeedGraphTest : public SurfaceTest {
     // A plot over `run` at the fast timer rate.
     PlotEnd plot(const GraphRun& run, const GraphScale& scale, Points& points) {
         speedUpSystemTimer();
-        const PlotEnd end = plotSpeedGraph(run, scale, points);
+        const PlotEnd end = plotSpeedGraph(handle(), run, scale, points);
         restoreSystemTimer();
         return end;
     }
@@ -197,12 +197,12 @@ TEST_F(SpeedGraphTest, ReadBlock256ReadsWholeBlocksAndFailsOnErrorsAndSilence) {
     // would land at a truncated address near 0, where nothing is wrong.
     const uint64_t high = kLba28Limit;
     boot("defect unc 700\ndefect unc " + std::to_string(high + 10), high + 4096, true);
-    EXPECT_EQ(readBlock256(0), 1);
-    EXPECT_EQ(readBlock256(512), 0);  // UNC at 700, part way through the block
-    EXPECT_EQ(readBlock256(768), 1);
-    EXPECT_EQ(readBlock256(high), 0);
-    EXPECT_EQ(readBlock256(high + 256), 1);
-    EXPECT_EQ(readBlock256(high + 8192), 0);  // beyond the drive: IDNF
+    EXPECT_EQ(readBlock256(handle(), 0), 1);
+    EXPECT_EQ(readBlock256(handle(), 512), 0);  // UNC at 700, part way through the block
+    EXPECT_EQ(readBlock256(handle(), 768), 1);
+    EXPECT_EQ(readBlock256(handle(), high), 0);
+    EXPECT_EQ(readBlock256(handle(), high + 256), 1);
+    EXPECT_EQ(readBlock256(handle(), high + 8192), 0);  // beyond the drive: IDNF
     expectNoBsyDialog();
 
     struct Case {
@@ -213,7 +213,7 @@ TEST_F(SpeedGraphTest, ReadBlock256ReadsWholeBlocksAndFailsOnErrorsAndSilence) {
         boot(c.fault, 100000);
         speedUpSystemTimer();
         const TickTimer t;
-        EXPECT_EQ(readBlock256(0), 0) << c.fault;
+        EXPECT_EQ(readBlock256(handle(), 0), 0) << c.fault;
         EXPECT_GE(t.elapsed(), c.ticks) << c.fault;
         restoreSystemTimer();
         expectNoBsyDialog();
@@ -224,10 +224,10 @@ TEST_F(SpeedGraphTest, VerifyBeyondTheReachOf28BitsGoesAs48BitCommand) {
     const uint64_t high = kLba28Limit;
     boot("defect unc " + std::to_string(high + 5), high + 4096, true);
     GraphRun run;  // the 48-bit check box off
-    graphCommand(run, high);
+    graphCommand(handle(), run, high);
     ASSERT_EQ(ataWaitNotBusyTicks(100), 0);
     EXPECT_TRUE(inportb(channel.statusPort) & ata_status::kErr);
-    graphCommand(run, 0);
+    graphCommand(handle(), run, 0);
     ASSERT_EQ(ataWaitNotBusyTicks(100), 0);
     EXPECT_FALSE(inportb(channel.statusPort) & ata_status::kErr);
 }
@@ -278,7 +278,7 @@ class ReferenceSpeedTest : public SpeedGraphTest {
         const uint64_t commandsBefore = drive().commandsExecuted();
         const uint64_t before = platform::machine().clock().nowNs();
         speedUpSystemTimer();
-        const int ok = measureReferenceSpeed(run);
+        const int ok = measureReferenceSpeed(handle(), run);
         restoreSystemTimer();
         EXPECT_EQ(ok, 1);
         const double seconds =
@@ -335,7 +335,7 @@ TEST_F(ReferenceSpeedTest, SilentDriveEndsTheMeasurementAfterTenSeconds) {
     run.end = 100000;
     speedUpSystemTimer();
     const TickTimer t;
-    EXPECT_EQ(measureReferenceSpeed(run), 0);
+    EXPECT_EQ(measureReferenceSpeed(handle(), run), 0);
     const uint32_t ticks = t.elapsed();
     restoreSystemTimer();
     EXPECT_GE(ticks, 1450u);  // the warm-up and ten seconds of fast ticks
@@ -493,7 +493,7 @@ TEST_F(PlotTest, DriveThatStaysBusyAfterTheResetEndsThePlot) {
     Points points;
     speedUpSystemTimer();
     const TickTimer t;
-    EXPECT_EQ(plotSpeedGraph(run(), graphScale(kEnd, 40960), points), PlotEnd::kSilent);
+    EXPECT_EQ(plotSpeedGraph(handle(), run(), graphScale(kEnd, 40960), points), PlotEnd::kSilent);
     const uint32_t ticks = t.elapsed();
     restoreSystemTimer();
     EXPECT_TRUE(points.points.empty());

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ata/drive_handle.h"
 #include "ata/tsc_stopwatch.h"
 #include "services/report.h"
 #include "sim/virtual_pc.h"
@@ -57,6 +58,8 @@ class SurfaceTest : public ::testing::Test {
     }
 
     sim::Drive& drive() { return *pc_->drive(kBase, 0); }
+    // The program's current handle, on the booted drive's channel.
+    static DriveHandle& handle() { return currentDrive(); }
 
     std::vector<uint8_t> sector(uint64_t lba) {
         std::vector<uint8_t> s(512);

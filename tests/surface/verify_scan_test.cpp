@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ata/ata_error_name.h"
+#include "ata/scripted_keys.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
     pc_->setTimeScale(2.0);
     VerifyRun run;
     range(run, 0, 8192);
-    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
     ASSERT_EQ(run.count1, 2);
     auto blocks = entries(run.list1, run.count1);
     EXPECT_EQ(blocks[0].lba, 2048u);
@@ -72,7 +73,7 @@ TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
     EXPECT_EQ(ataErrorName(blocks[0].code), toCp866("UNC - некорректируемая ошибка"));
     EXPECT_EQ(ataErrorName(blocks[1].code), toCp866("Время ожидания истекло"));
 
-    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(verifyPass2(handle(), run, observer), 1);
     ASSERT_EQ(run.count2, 2);
     auto sectors = entries(run.list2, run.count2);
     EXPECT_EQ(sectors[0].lba, 2051u);
@@ -83,6 +84,57 @@ TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
 
 // Whatever the range, a pass that runs to its end reports all of its work done: pass 1 the
 // sectors of the range, pass 2 the blocks of the pass-1 list.
+// The one command step of both passes: the wait with a limit and without, what ends it, and what
+// the status holds afterwards. A drive that stays busy is given up by the BSY wait when no dialog
+// is installed, which the passes count as a time-out.
+TEST_F(VerifyScanTest, TheVerifyStepOfBothPasses) {
+    constexpr uint64_t k2To32 = 1ull << 32;
+    struct Case {
+        const char* name;
+        std::string profile;
+        bool lba48;
+        uint64_t lba;
+        std::optional<double> limitMs;
+        bool escWaiting;
+        VerifyStep step;
+        int error;  // the error register after ERR, -1: no ERR
+    } cases[] = {
+        {"healthy", "", false, 0, 200.0, false, VerifyStep::kDone, -1},
+        {"UNC", "defect unc 100", false, 0, 200.0, false, VerifyStep::kDone, 0x40},
+        {"busy, limit", "fault busy command 40", false, 0, 200.0, false, VerifyStep::kTimedOut, -1},
+        {"slow, no limit", "defect slow 10 ms 300", false, 0, std::nullopt, false,
+         VerifyStep::kDone, -1},
+        {"busy, no limit", "fault busy command 40", false, 0, std::nullopt, false,
+         VerifyStep::kTimedOut, -1},
+        {"busy, Esc", "fault busy command 40", false, 0, std::nullopt, true, VerifyStep::kEsc, -1},
+        {"Esc left for the pass", "", false, 0, 200.0, true, VerifyStep::kDone, -1},
+        {"48-bit", "defect unc " + std::to_string(k2To32 + 7), true, k2To32, 200.0, false,
+         VerifyStep::kDone, 0x40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boot(c.profile, c.lba48 ? k2To32 + 100000 : 1000000, c.lba48);
+        ScriptedKeys keys;
+        if (c.escWaiting) keys.press(27);
+        VerifyRun run;
+        run.capacity = drive().address().sectors;
+        run.lba48 = c.lba48;
+        EXPECT_EQ(verifyStep(handle(), run, c.lba, 256, c.limitMs), c.step);
+        // A limited wait never reads the keyboard: the Esc is the pass's to see.
+        EXPECT_EQ(keys.left(), c.escWaiting && c.limitMs ? 1u : 0u);
+        const uint8_t status = handle().status();
+        if (c.step == VerifyStep::kDone) {
+            EXPECT_EQ(status & ata_status::kBsy, 0);
+            EXPECT_EQ(handle().endedWithErr(), c.error >= 0);
+            if (c.error >= 0) {
+                EXPECT_EQ(handle().error(), c.error);
+            }
+        } else {
+            EXPECT_NE(status & ata_status::kBsy, 0);  // nothing was reset
+        }
+    }
+}
+
 TEST_F(VerifyScanTest, EachPassEndsWithAllOfItsWorkDone) {
     struct Case {
         uint64_t start, end;
@@ -94,12 +146,12 @@ TEST_F(VerifyScanTest, EachPassEndsWithAllOfItsWorkDone) {
         observer = Observer{};
         VerifyRun run;
         range(run, c.start, c.end);
-        ASSERT_EQ(verifyPass1(run, observer), 1) << c.start;
+        ASSERT_EQ(verifyPass1(handle(), run, observer), 1) << c.start;
         EXPECT_EQ(observer.lastTotal, run.end - run.start) << c.start;
         EXPECT_EQ(observer.lastDone, observer.lastTotal) << c.start;
         ASSERT_EQ(run.count1, 2) << c.start;
         observer = Observer{};
-        ASSERT_EQ(verifyPass2(run, observer), 1) << c.start;
+        ASSERT_EQ(verifyPass2(handle(), run, observer), 1) << c.start;
         EXPECT_EQ(observer.lastTotal, 2u) << c.start;
         EXPECT_EQ(observer.lastDone, 2u) << c.start;
     }
@@ -110,7 +162,7 @@ TEST_F(VerifyScanTest, WithoutTimeLimitsSlowBlocksAreNotListed) {
     VerifyRun run;
     range(run, 0, 1024);
     run.useTimeLimit = false;
-    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
     ASSERT_EQ(run.count1, 1);
     EXPECT_EQ(entries(run.list1, 1)[0].lba, 512u);
 }
@@ -151,16 +203,16 @@ TEST_F(VerifyScanTest, TheLastBlockEndsAtTheCapacityAndShortRangesWork) {
     VerifyRun run;
     range(run, 768, 5000);
     EXPECT_EQ(run.end, 1000u);
-    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
     ASSERT_EQ(run.count1, 1);
     EXPECT_EQ(entries(run.list1, 1)[0].code, 0x40);
-    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(verifyPass2(handle(), run, observer), 1);
     ASSERT_EQ(run.count2, 1);
     EXPECT_EQ(entries(run.list2, 1)[0].lba, 999u);
 
     VerifyRun shortRun;
     range(shortRun, 0, 30);
-    EXPECT_EQ(verifyPass1(shortRun, observer), 1);
+    EXPECT_EQ(verifyPass1(handle(), shortRun, observer), 1);
     EXPECT_EQ(shortRun.count1, 0);
 }
 
@@ -169,9 +221,9 @@ TEST_F(VerifyScanTest, Pass2StaysBelowTheChosenEnd) {
     boot("defect unc 260\ndefect unc 400");
     VerifyRun run;
     range(run, 256, 300);
-    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
     ASSERT_EQ(run.count1, 1);
-    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(verifyPass2(handle(), run, observer), 1);
     ASSERT_EQ(run.count2, 1);
     EXPECT_EQ(entries(run.list2, 1)[0].lba, 260u);
 }
@@ -183,10 +235,10 @@ TEST_F(VerifyScanTest, A48BitRangeBeyond2To32IsVerifiedAtItsOwnLbas) {
     run.lba48 = true;
     range(run, (1ull << 32), (1ull << 32) + 8192);
     run.lba48 = true;
-    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
     ASSERT_EQ(run.count1, 1);
     EXPECT_EQ(entries(run.list1, 1)[0].lba, (1ull << 32) + 4864);
-    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(verifyPass2(handle(), run, observer), 1);
     ASSERT_EQ(run.count2, 1);
     EXPECT_EQ(entries(run.list2, 1)[0].lba, defect);
 }
@@ -199,7 +251,7 @@ TEST_F(VerifyScanTest, AFullPass1ListEndsThePassWithItsWarning) {
         5000000);
     VerifyRun run;
     range(run, 0, 256 * 15010);
-    EXPECT_EQ(verifyPass1(run, observer), -1);
+    EXPECT_EQ(verifyPass1(handle(), run, observer), -1);
     EXPECT_EQ(run.count1, 15000);
     ASSERT_EQ(observer.told.size(), 1u);
     EXPECT_EQ(observer.told[0].kind, ReportKind::kWarning);
@@ -211,7 +263,7 @@ TEST_F(VerifyScanTest, EscStopsPass1) {
     VerifyRun run;
     range(run, 0, 100000);
     observer.stopAfter = 3;
-    EXPECT_EQ(verifyPass1(run, observer), -1);
+    EXPECT_EQ(verifyPass1(handle(), run, observer), -1);
     EXPECT_EQ(run.count1, 1);
 }
 
@@ -222,12 +274,12 @@ TEST_F(VerifyScanTest, AStoppedPassKeepsWhereItStopped) {
     boot("defect unc 300\ndefect unc 5000");
     VerifyRun run;
     range(run, 0, 8192);
-    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
     EXPECT_FALSE(run.stoppedAt);
     EXPECT_EQ(observer.lastSectorsDone, 8192u);
     EXPECT_EQ(observer.lastSectorsTotal, 8192u);
     ASSERT_EQ(run.count1, 2);
-    ASSERT_EQ(verifyPass2(run, observer), 1);
+    ASSERT_EQ(verifyPass2(handle(), run, observer), 1);
     EXPECT_FALSE(run.stoppedAt);
     EXPECT_EQ(observer.lastSectorsDone, 512u);
     EXPECT_EQ(observer.lastSectorsTotal, 512u);
@@ -235,7 +287,7 @@ TEST_F(VerifyScanTest, AStoppedPassKeepsWhereItStopped) {
     observer.polls = 0;
     observer.progressCalls = 0;  // a new run: its bar starts again
     observer.stopAfter = 10;     // pass 2: ten sectors of the block at 256, then Esc
-    ASSERT_EQ(verifyPass2(run, observer), -1);
+    ASSERT_EQ(verifyPass2(handle(), run, observer), -1);
     EXPECT_EQ(run.stoppedAt, std::optional<uint64_t>{266});
     EXPECT_EQ(observer.lastSectorsDone, 10u);
 
@@ -244,7 +296,7 @@ TEST_F(VerifyScanTest, AStoppedPassKeepsWhereItStopped) {
     observer.polls = 0;
     observer.progressCalls = 0;  // a new run: its bar starts again
     observer.stopAfter = 3;      // pass 1: blocks 0, 256 and 512, then Esc
-    ASSERT_EQ(verifyPass1(stopped, observer), -1);
+    ASSERT_EQ(verifyPass1(handle(), stopped, observer), -1);
     EXPECT_EQ(stopped.stoppedAt, std::optional<uint64_t>{768});
     EXPECT_EQ(observer.lastSectorsDone, 768u);
     EXPECT_EQ(observer.lastSectorsTotal, 8192u);
@@ -257,7 +309,8 @@ TEST_F(VerifyScanTest, AMeasuredLimitIsNeverZeroATypedOneIs) {
     boot("defect unc 2051");
     pc_->setTimeScale(1e-6);  // the machine's clock all but stands: every command takes 0 ms
     double pass1Limit = 0, pass2Limit = 0;
-    verifyLimitsFromMeasurement(measureVerifyTime(0), measureVerifyTime(1), pass1Limit, pass2Limit);
+    verifyLimitsFromMeasurement(measureVerifyTime(handle(), 0), measureVerifyTime(handle(), 1),
+                                pass1Limit, pass2Limit);
     pc_->setTimeScale(200.0);  // the recovery after a time-out waits on the clock
     EXPECT_EQ(pass2Limit, measuredLimitFloorMs());
     EXPECT_GE(measuredLimitFloorMs(), 0.01);
@@ -278,9 +331,9 @@ TEST_F(VerifyScanTest, AMeasuredLimitIsNeverZeroATypedOneIs) {
         VerifyRun run;
         run.capacity = drive().address().sectors;
         ASSERT_EQ(takeVerifyRange(p, run), 1);
-        ASSERT_EQ(verifyPass1(run, observer), 1);
+        ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
         ASSERT_EQ(run.count1, 1);
-        ASSERT_EQ(verifyPass2(run, observer), 1);
+        ASSERT_EQ(verifyPass2(handle(), run, observer), 1);
         EXPECT_EQ(run.count2, c.count2);
     }
 }
@@ -290,7 +343,7 @@ TEST_F(VerifyScanTest, ADriveThatStaysBusyIsResetAndTheScanGoesOn) {
     boot("fault busy command 40 times 1\ndefect unc 600");
     VerifyRun run;
     range(run, 0, 1024);
-    ASSERT_EQ(verifyPass1(run, observer), 1);
+    ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
     auto listed = entries(run.list1, run.count1);
     ASSERT_EQ(listed.size(), 2u);
     // The warm-up meets the fault; the first block finds the drive still busy: a time-out.
@@ -317,11 +370,11 @@ TEST_F(VerifyScanTest, MeasuredLimits) {
 
 TEST_F(VerifyScanTest, MeasurementOnAHealthyDriveAndOnOneThatStaysBusy) {
     boot("", 50000, false, true);  // below 100000 sectors: the LBAs must not wrap
-    const double ms = measureVerifyTime(0);
+    const double ms = measureVerifyTime(handle(), 0);
     EXPECT_GT(ms, 0.0);
     EXPECT_LT(ms, 999.0);
     boot("fault busy command 40");
-    EXPECT_EQ(measureVerifyTime(1), 999.0);
+    EXPECT_EQ(measureVerifyTime(handle(), 1), 999.0);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(WriteTestTest, EachDirectionAndStepWritesExactlyTheRange) {
     for (const Case& c : cases) {
         boot("", 100000);
         WriteOutcome out =
-            runWriteTest(plan(c.start, c.end, c.direction, c.step, 100000), observer);
+            runWriteTest(handle(), plan(c.start, c.end, c.direction, c.step, 100000), observer);
         EXPECT_EQ(out.result, 1);
         EXPECT_EQ(out.failedSteps, 0u);
         for (uint64_t lba = c.first; lba <= c.last; ++lba) {
@@ -97,7 +97,7 @@ TEST_F(WriteTestTest, RangesThatAreNotWholeNumbersOrEmptyAreRefused) {
 // Every command refused (a locked drive): the run says so with the count and the first LBA.
 TEST_F(WriteTestTest, RejectedCommandsAreCountedWithTheFirstLba) {
     boot("security yes\npassword user secret locked", 100000);
-    WriteOutcome out = runWriteTest(plan("512", "2048", 1, 1, 100000), observer);
+    WriteOutcome out = runWriteTest(handle(), plan("512", "2048", 1, 1, 100000), observer);
     EXPECT_EQ(out.failedSteps, 6u);
     EXPECT_EQ(out.firstFailedLba, 1792u);
     EXPECT_FALSE(written(1792));
@@ -107,8 +107,8 @@ TEST_F(WriteTestTest, A48BitRangeIsWrittenAtItsOwnLbas) {
     const uint64_t base = (1ull << 32) + 256;
     boot("", (1ull << 32) + 100000, true);
     const std::string start = std::to_string(base), end = std::to_string(base + 512);
-    WriteOutcome out =
-        runWriteTest(plan(start.c_str(), end.c_str(), 0, 1, (1ull << 32) + 100000, true), observer);
+    WriteOutcome out = runWriteTest(
+        handle(), plan(start.c_str(), end.c_str(), 0, 1, (1ull << 32) + 100000, true), observer);
     EXPECT_EQ(out.failedSteps, 0u);
     auto s = sector(base + 300);
     EXPECT_EQ(le32(s), static_cast<uint32_t>(base + 300));  // bytes 0-3: the low 32 bits
@@ -121,7 +121,7 @@ TEST_F(WriteTestTest, A48BitRangeIsWrittenAtItsOwnLbas) {
 // test stops there instead of asking again at every step of the range.
 TEST_F(WriteTestTest, ADriveWithoutADataPhaseCountsAsAFailedStepAndEndsTheRun) {
     boot("fault no-drq command 30 times 1", 100000);
-    WriteOutcome out = runWriteTest(plan("0", "768", 0, 1, 100000), observer);
+    WriteOutcome out = runWriteTest(handle(), plan("0", "768", 0, 1, 100000), observer);
     EXPECT_EQ(out.result, -1);
     EXPECT_EQ(out.failedSteps, 1u);
     EXPECT_EQ(out.firstFailedLba, 0u);
@@ -137,7 +137,7 @@ TEST_F(WriteTestTest, ADeadDriveAsksOnceAndEndsTheRun) {
         ++prompts;
         return BsyWaitChoice::kAbandon;
     });
-    WriteOutcome out = runWriteTest(plan("0", "2560", 0, 1, 100000), observer);
+    WriteOutcome out = runWriteTest(handle(), plan("0", "2560", 0, 1, 100000), observer);
     setBsyWaitPrompt(previous);
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(out.result, -1);
@@ -165,7 +165,7 @@ TEST_F(WriteTestTest, ProgressIsTheWorkDoneAndEndsWithTheWholeRange) {
         boot("", 3000000);
         Progress progress;
         const WritePlan p = plan(c.start, c.end, c.direction, c.step, 3000000);
-        ASSERT_EQ(runWriteTest(p, progress).result, 1);
+        ASSERT_EQ(runWriteTest(handle(), p, progress).result, 1);
         const uint64_t span = p.end - p.start;
         ASSERT_GE(progress.calls.size(), 2u) << c.start;
         uint64_t before = 0;
@@ -207,7 +207,7 @@ TEST_F(WriteTestTest, EscDuringACommandStopsAfterIt) {
             return BsyWaitChoice::kAbandon;
         });
         const WriteOutcome out =
-            runWriteTest(plan("2000000", "2011000", c.direction, 1, 3000000), keyboard);
+            runWriteTest(handle(), plan("2000000", "2011000", c.direction, 1, 3000000), keyboard);
         setBsyWaitPrompt(previous);
         EXPECT_EQ(prompts, 0) << c.direction;
         EXPECT_EQ(out.result, -1);
@@ -224,7 +224,7 @@ TEST_F(WriteTestTest, EscDuringACommandStopsAfterIt) {
 TEST_F(WriteTestTest, EscEndsTheRun) {
     boot("", 100000);
     observer.stopAfter = 2;
-    WriteOutcome out = runWriteTest(plan("0", "2560", 0, 1, 100000), observer);
+    WriteOutcome out = runWriteTest(handle(), plan("0", "2560", 0, 1, 100000), observer);
     EXPECT_EQ(out.result, -1);
     EXPECT_TRUE(written(511));
     EXPECT_FALSE(written(512));
