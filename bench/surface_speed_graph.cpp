@@ -9,6 +9,7 @@
 // for "Чтение".
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -60,7 +61,8 @@ uint64_t bareReadLoop(uint64_t commands) {
 }
 
 // The graphics screen's keyboard poll, which reads the terminal on standard input: the
-// pseudo-terminal stands in on descriptor 0 while the object lives.
+// pseudo-terminal stands in on descriptor 0 while the object lives. Standard input must be open
+// before the pseudo-terminal is (see standardInputOpen).
 class GraphKeyboard {
   public:
     explicit GraphKeyboard(int terminal) : savedStdin_(dup(STDIN_FILENO)) {
@@ -81,8 +83,15 @@ class GraphKeyboard {
     std::unique_ptr<gfx::GraphKeys> keys_;
 };
 
+// A closed standard input gets /dev/null, so that no descriptor opened later (the
+// pseudo-terminal's) lands on 0 and is then replaced there.
+void standardInputOpen() {
+    if (fcntl(STDIN_FILENO, F_GETFD) < 0) open("/dev/null", O_RDONLY);
+}
+
 // Arguments: the sectors plotted, and 1 for "Чтение" (0 "Верификация").
 void plotLoop(benchmark::State& state) {
+    standardInputOpen();
     VerifyBenchPc pc(kProfile);
     if (!pc.ok()) {
         state.SkipWithError(pc.error().c_str());
