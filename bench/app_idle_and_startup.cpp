@@ -1,7 +1,9 @@
 // MORV as a user runs it: the real binary in a tmux pane of 80×25, in an empty folder, on the
 // virtual PC. Measures the time from the start to the first complete screen (menu bar and
-// register status line drawn), then, with the status line live, the CPU time the idle program
-// uses and the bytes it sends to the terminal while the drive's status does not change.
+// register status line drawn), then, with the status line live, the CPU time the idle program's
+// threads use and the bytes it sends to the terminal while the drive's status does not change,
+// beside the same figures of the framework's small demo program idling in the same way in the
+// same run (what the text UI alone costs).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -97,20 +99,35 @@ void BM_StartupInTmux(benchmark::State& state) {
     }
 }
 
-// Idle with the register status line live: the CPU time the program uses and the bytes it
-// sends to the terminal while the drive's status does not change.
+// Idle with the register status line live: the CPU time the program's threads use and the
+// bytes it sends to the terminal while the drive's status does not change; then the demo's.
 void BM_IdleInTmux(benchmark::State& state) {
     const auto period = std::chrono::seconds(state.range(0));
     for (auto _ : state) {
-        TmuxSession morv(morvBinary());
-        if (!morv.started() || !morv.waitFor(screenComplete, 10s)) {
-            state.SkipWithError("the first screen did not appear within 10 s");
-            break;
+        IdleUse idle{};
+        {
+            TmuxSession morv(morvBinary());
+            if (!morv.started() || !morv.waitFor(screenComplete, 10s)) {
+                state.SkipWithError("the first screen did not appear within 10 s");
+                break;
+            }
+            // Past the background calibration and the first frames, then listen.
+            idle = measureIdle(morv, 1200ms, period);
         }
-        // Past the background calibration and the first frames, then listen.
-        const IdleUse idle = measureIdle(morv, 1200ms, period);
         state.counters["idle_cpu_percent"] = idle.cpuPercent;
         state.counters["idle_output_bytes"] = static_cast<double>(idle.outputBytes);
+        state.counters["threads"] = idle.threads;
+        state.counters["threads_ended"] = idle.threadsEnded;
+#ifdef TV_DEMO_BINARY
+        TmuxSession demo(TV_DEMO_BINARY);
+        if (!demo.started() || !demo.waitForText("Выход", 10s)) {
+            state.SkipWithError("the demo's screen did not appear within 10 s");
+            break;
+        }
+        const IdleUse reference = measureIdle(demo, 500ms, period);
+        state.counters["demo_idle_cpu_percent"] = reference.cpuPercent;
+        state.counters["demo_idle_output_bytes"] = static_cast<double>(reference.outputBytes);
+#endif
     }
 }
 

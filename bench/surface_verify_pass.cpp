@@ -1,16 +1,16 @@
 // Pass 1 of the verify test over a zero-latency virtual drive of 10^8 sectors: the program's
-// own cost per 256-sector command with its list handling and progress calls included (goal: at
-// most 1 µs), first with the window's drawing left out, then with the pass window on a headless
-// screen, whose refresh (the LBA, the bar, the list) should take under 1% of the pass; the
-// window's keyboard poll between the commands is shown apart.
+// own cost per 256-sector command with its list handling and progress calls included, first with
+// the window's drawing and keyboard left out, then with the pass window on a real terminal (a
+// pseudo-terminal), whose refresh (the LBA, the bar, the list) should take under 1% of the pass
+// and whose keyboard poll is shown apart. Each beside its reference from the same run: the bare
+// polling loop of the same commands on the same drive (goal: at most twice its time).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <functional>
 #include <string>
 
 #include "ata/drive_handle.h"
 #include "platform/clock.h"
+#include "pty_program_screen.h"
 #include "surface/surface_wait.h"
 #include "surface/verify_pass_window.h"
 #include "surface/verify_scan.h"
@@ -45,36 +45,41 @@ void verifyPass1OverAHundredMillionSectors(benchmark::State& state) {
         state.SkipWithError(pc.error().c_str());
         return;
     }
-    uint64_t commands = 0;
+    const uint64_t commands = kSectors / 256;
     for (auto _ : state) {
-        VerifyRun run;
-        CountingObserver observer;
-        timedPass(observer, run);
-        benchmark::DoNotOptimize(run.count1);
-        commands += run.end / 256;
+        const double pass = bestOf(3, [] {
+            VerifyRun run;
+            CountingObserver observer;
+            const double ns = timedPass(observer, run);
+            benchmark::DoNotOptimize(run.count1);
+            return ns;
+        });
+        const double bare = bestOf(3, [commands] {
+            return timedNs(
+                [commands] { benchmark::DoNotOptimize(bareVerifyLoop(0, commands, 0)); });
+        });
+        state.counters["ns_per_command"] = pass / static_cast<double>(commands);
+        state.counters["bare_loop_ns_per_command"] = bare / static_cast<double>(commands);
+        state.counters["times_the_bare_loop"] = pass / bare;
     }
-    state.counters["s/command"] = benchmark::Counter(
-        static_cast<double>(commands), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(verifyPass1OverAHundredMillionSectors)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The pass with its window, the best of three (the host's noise only ever adds), and the share
-// of it that the window's refresh takes: the refresh calls the pass made (the LBA and the bar
-// every 64 commands), timed alone, against the whole pass. The keyboard poll between the
-// commands (Esc stops the pass) is shown apart.
-double bestOf(int rounds, const std::function<double()>& timed) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) best = std::min(best, timed());
-    return best;
-}
-
+// The pass with its window, the best of three, and the share of it that the window's refresh
+// takes: the refresh calls the pass made (the LBA and the bar every 64 commands), timed alone,
+// against the whole pass. The keyboard poll (Esc stops the pass) is shown apart: what one poll
+// of the terminal costs, timed alone, however often the pass makes it.
 void verifyPass1WithItsWindow(benchmark::State& state) {
     VerifyBenchPc pc(kProfile);
     if (!pc.ok()) {
         state.SkipWithError(pc.error().c_str());
         return;
     }
-    HeadlessProgramScreen screen;
+    TerminalProgramScreen screen;
+    if (!screen.ok()) {
+        state.SkipWithError(screen.error().c_str());
+        return;
+    }
     const uint64_t commands = kSectors / 256;
     const uint64_t refreshes = (kSectors + 16383) / 16384;
     for (auto _ : state) {
@@ -94,14 +99,20 @@ void verifyPass1WithItsWindow(benchmark::State& state) {
             return static_cast<double>(platform::hostSteadyNs() - start);
         });
         const double keys = bestOf(3, [commands] {
-            const uint64_t start = platform::hostSteadyNs();
-            for (uint64_t i = 0; i < commands; ++i) benchmark::DoNotOptimize(escPressed());
-            return static_cast<double>(platform::hostSteadyNs() - start);
+            return timedNs([commands] {
+                for (uint64_t i = 0; i < commands; ++i) benchmark::DoNotOptimize(escPressed());
+            });
+        });
+        const double bare = bestOf(3, [commands] {
+            return timedNs(
+                [commands] { benchmark::DoNotOptimize(bareVerifyLoop(0, commands, 0)); });
         });
         state.counters["ns_per_command"] = pass / static_cast<double>(commands);
+        state.counters["bare_loop_ns_per_command"] = bare / static_cast<double>(commands);
+        state.counters["times_the_bare_loop"] = pass / bare;
         state.counters["ns_per_refresh"] = refresh / static_cast<double>(refreshes);
         state.counters["screen_percent"] = 100.0 * refresh / pass;
-        state.counters["key_poll_percent"] = 100.0 * keys / pass;
+        state.counters["ns_per_key_poll"] = keys / static_cast<double>(commands);
     }
 }
 BENCHMARK(verifyPass1WithItsWindow)->Unit(benchmark::kMillisecond)->Iterations(1);

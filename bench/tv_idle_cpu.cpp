@@ -1,5 +1,5 @@
 // An idle framework program (the small demo the terminal tests drive) in a tmux pane of 80×25:
-// the CPU time it uses over a measuring period and the bytes it writes to the terminal
+// the CPU time its threads use over a measuring period and the bytes it writes to the terminal
 // meanwhile. Nothing changes on its screen, so both should stay near zero.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,8 @@ void BM_DemoIdleInTmux(benchmark::State& state) {
         const IdleUse idle = measureIdle(demo, 500ms, period);
         state.counters["idle_cpu_percent"] = idle.cpuPercent;
         state.counters["idle_output_bytes"] = static_cast<double>(idle.outputBytes);
+        state.counters["threads"] = idle.threads;
+        state.counters["threads_ended"] = idle.threadsEnded;
     }
 }
 

@@ -1,23 +1,25 @@
-// What the verify-pass benchmarks share: a virtual PC set as the current machine with the
-// program's globals on its primary channel (stopwatch calibrated, XMS ready, no beep at the
-// end of a pass), a headless screen with the application object for the pass window, and the
-// process's CPU time.
+// What the scan benchmarks share: a virtual PC set as the current machine with the program's
+// globals on its primary channel (stopwatch calibrated, XMS ready, no beep at the end of a
+// pass) or on another drive, the bare polling loop every scan is measured against, the best of
+// a few timed rounds, and the process's CPU time.
 #pragma once
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ata/channel.h"
 #include "ata/tsc_stopwatch.h"
+#include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 #include "services/config.h"
 #include "sim/profile.h"
 #include "sim/virtual_pc.h"
-#include "tv/backends/headless_backend.h"
-#include "tv/tv.h"
 #include "xms/xms_block.h"
 
 class VerifyBenchPc {
@@ -50,27 +52,87 @@ class VerifyBenchPc {
     bool ok() const { return pc_ != nullptr; }
     const std::string& error() const { return error_; }
     sim::Drive& primaryMaster() { return *pc_->drive(0x1F0, 0); }
+    // Points the program's channel at the drive `unit` of the channel at `base`; that drive.
+    sim::Drive* useDrive(uint16_t base, uint16_t control, int unit) {
+        channel.base = base;
+        channel.control = control;
+        channel.deviceBit = unit == 0 ? ata_device::kMaster : ata_device::kSlave;
+        channel.derivePorts();
+        return pc_->drive(base, unit);
+    }
 
   private:
     std::string error_;
     std::unique_ptr<sim::VirtualPc> pc_;
 };
 
-// The application object on a screen of cells, as the pass window needs it.
-class HeadlessProgramScreen {
-  public:
-    HeadlessProgramScreen() {
-        TScreen::setBackend(std::make_unique<tv::HeadlessBackend>());
-        app_ = new TApplication();
-    }
-    ~HeadlessProgramScreen() {
-        TObject::destroy(app_);
-        TScreen::shutdown();
-    }
-
-  private:
-    TApplication* app_;
+// The ATA drive of the built-in machine whose outer zone is the fastest, and the ports of its
+// channel (the fixed ones: a channel behind an add-in controller has none before the PCI BARs
+// are read).
+struct DefaultDrive {
+    uint16_t base = 0, control = 0;
+    int unit = 0;
+    double outerMBps = 0;
+    std::string model;
 };
+inline DefaultDrive fastestDefaultDrive() {
+    const sim::Profile profile = sim::defaultProfile();
+    DefaultDrive best;
+    for (const sim::DriveProfile& drive : profile.drives) {
+        if (drive.atapi || drive.timing.zonesMBps.empty()) continue;
+        for (const sim::ChannelProfile& ch : profile.channels) {
+            if (ch.name != drive.channel || !ch.pciSlot.empty()) continue;
+            if (drive.timing.zonesMBps.front() <= best.outerMBps) continue;
+            best = {ch.base, ch.control, drive.unit, drive.timing.zonesMBps.front(), drive.model};
+        }
+    }
+    return best;
+}
+
+// The bare polling loop: a command written straight to the ports of the program's channel
+// (the seven command-block bytes of a 28-bit command, the command last), then the status
+// register read until BSY clears. A count of 0 means 256 sectors. It costs what the virtual
+// drive costs with nothing of the program around it.
+inline void bareIssue(uint8_t command, uint32_t lba, uint8_t count) {
+    outportb(channel.port(1), 0x00);
+    outportb(channel.port(2), count);
+    outportb(channel.port(3), static_cast<uint8_t>(lba));
+    outportb(channel.port(4), static_cast<uint8_t>(lba >> 8));
+    outportb(channel.port(5), static_cast<uint8_t>(lba >> 16));
+    outportb(channel.port(6),
+             static_cast<uint8_t>(0xE0 | channel.deviceBit | ((lba >> 24) & 0x0F)));
+    outportb(channel.statusPort, command);
+}
+inline uint8_t bareWaitNotBusy() {
+    uint8_t status;
+    while ((status = inportb(channel.statusPort)) & 0x80) {
+    }
+    return status;
+}
+// READ VERIFY SECTORS of `count` sectors at each of `commands` LBAs from `start`, `count`
+// apart (256 for a count of 0); the commands that ended with ERR.
+inline uint64_t bareVerifyLoop(uint32_t start, uint64_t commands, uint8_t count) {
+    const uint32_t step = count == 0 ? 256 : count;
+    uint64_t failed = 0;
+    for (uint64_t i = 0; i < commands; ++i) {
+        bareIssue(0x40, static_cast<uint32_t>(start + i * step), count);
+        failed += bareWaitNotBusy() & 0x01;
+    }
+    return failed;
+}
+
+// The host time of `body` in ns.
+inline double timedNs(const std::function<void()>& body) {
+    const uint64_t start = platform::hostSteadyNs();
+    body();
+    return static_cast<double>(platform::hostSteadyNs() - start);
+}
+// The best of `rounds` timings (the host's noise only ever adds).
+inline double bestOf(int rounds, const std::function<double()>& timed) {
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) best = std::min(best, timed());
+    return best;
+}
 
 inline uint64_t processCpuNs() {
     timespec t{};
