@@ -6,8 +6,14 @@
 
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
+#include "app/job_report.h"
+#include "ata/identify_read.h"
+#include "ata/passport_lines.h"
 #include "platform/machine.h"
 #include "services/ata_codes.h"
+#include "sim/virtual_pc.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
 
@@ -274,6 +280,73 @@ TEST(JobResultsFillTest, VerifyRunListsAndLimits) {
         EXPECT_EQ((*v.pass2)[0].lba, (uint64_t{1} << 40) + 3);
     }
     platform::setMachine(nullptr);
+    resetProgramState();
+}
+
+// The secondary master of the built-in machine read by the Parts' own code, filled in and
+// written as JSON: what the profile gives the drive is what the report says.
+TEST(JobResultsFillTest, DefaultMachineDriveThroughTheJsonReport) {
+    resetProgramState(0x170, 0x376, 1);
+    auto pc = bootVirtualPc();
+    ASSERT_TRUE(pc);
+    pc->setTimeScale(1000.0);
+    {
+        IdentifyData id;
+        ASSERT_EQ(readIdentify(id, DriveWait::kQuiet), 1);
+        std::optional<uint64_t> nativeMax;
+        if (passportNeedsNativeMax(id)) nativeMax = readNativeMax48(DriveWait::kQuiet);
+        const PassportResult passport = passportResult(id, nativeMax);
+
+        SmartResult smart;
+        SmartAttributeSectors sectors;
+        ASSERT_EQ(readSmartAttributeSectors(sectors), 1);
+        fillSmartAttributes(smart, sectors, true);
+        SmartLog log;
+        ASSERT_EQ(readSmartLog(ata_smart::kSelfTestLog, log), 1);
+        smart.selfTestLog = selfTestLogEntries(log);
+
+        JobReport report;
+        DriveResult drive;
+        drive.name = "s";
+        drive.model = passport.model;
+        drive.serial = passport.serial;
+        drive.firmware = passport.firmware;
+        drive.jobs.push_back({JobKind::kPassport, JobState::kRan, "", {}, {}, {}, passport});
+        drive.jobs.push_back({JobKind::kSmart, JobState::kRan, "", {}, {}, {}, smart});
+        report.drives.push_back(drive);
+        EXPECT_EQ(jobExitStatus(report), 0);  // the failed self-test is not the newest
+
+        const nlohmann::json doc = nlohmann::json::parse(jobReportJson(report));
+        const nlohmann::json& d = doc["drives"][0];
+        EXPECT_EQ(d["model"], "VPC HD500S SATA DISK");
+        EXPECT_EQ(d["serial"], "VPC5S0001D7734");
+        EXPECT_EQ(d["firmware"], "CC1H");
+        const nlohmann::json& p = d["jobs"]["passport"];
+        EXPECT_EQ(p["lba48_sectors"], 976771055u);
+        EXPECT_EQ(p["native_max_lba"], 976773167u);
+        EXPECT_EQ(p["hpa_active"], true);
+        EXPECT_EQ(p["ata_major"], 8);
+        EXPECT_EQ(p["modes"]["udma_max"], 6);
+        EXPECT_EQ(p["features"]["apm"]["supported"], true);
+        const nlohmann::json& a = d["jobs"]["smart"]["attributes"];
+        ASSERT_EQ(a.size(), 15u);
+        EXPECT_EQ(a[0]["id"], 1);
+        EXPECT_EQ(a[4]["id"], 7);
+        EXPECT_EQ(a[4]["flags"], 0x000F);
+        EXPECT_EQ(a[4]["raw"], 294011873u);
+        EXPECT_EQ(a[4]["value"], 84);
+        EXPECT_EQ(a[4]["worst"], 60);
+        EXPECT_EQ(a[4]["threshold"], 30);
+        EXPECT_EQ(a[14]["id"], 199);
+        const nlohmann::json& tests = d["jobs"]["smart"]["self_test_log"];
+        ASSERT_EQ(tests.size(), 3u);
+        EXPECT_EQ(tests[0]["lifetime_hours"], 8702);
+        EXPECT_EQ(tests[1]["status"], 0x73);
+        EXPECT_EQ(tests[1]["failing_lba"], 1234567);
+        EXPECT_EQ(tests[2]["lifetime_hours"], 8012);
+    }
+    platform::setMachine(nullptr);
+    resetProgramState();
 }
 
 TEST(JobResultsFillTest, TrimSpaces) {
