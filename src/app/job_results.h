@@ -82,8 +82,8 @@ struct SmartAttributeResult {
 struct SelfTestLogEntry {
     unsigned number = 0;
     uint8_t mode = 0;  // the LBA low of the command that ran it
-    uint8_t status =
-        0;  // the execution status: result in the upper nibble, tenths left in the lower
+    // The execution status: the result in the upper nibble, the tenths left in the lower.
+    uint8_t status = 0;
     uint16_t lifetimeHours = 0;
     // Where a failed test stopped: its checkpoint and the first failing LBA (28 bits). Only for a
     // status that reports a failure, as the log dialog shows them.
