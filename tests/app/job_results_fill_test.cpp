@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/job_report.h"
+#include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
 #include "platform/machine.h"
@@ -299,10 +300,10 @@ TEST(JobResultsFillTest, DefaultMachineDriveThroughTheJsonReport) {
 
         SmartResult smart;
         SmartAttributeSectors sectors;
-        ASSERT_EQ(readSmartAttributeSectors(sectors), 1);
+        ASSERT_EQ(readSmartAttributeSectors(currentDrive(), sectors), 1);
         fillSmartAttributes(smart, sectors, true);
         SmartLog log;
-        ASSERT_EQ(readSmartLog(ata_smart::kSelfTestLog, log), 1);
+        ASSERT_EQ(readSmartLog(currentDrive(), ata_smart::kSelfTestLog, log), 1);
         smart.selfTestLog = selfTestLogEntries(log);
 
         JobReport report;
