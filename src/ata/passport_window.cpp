@@ -37,8 +37,8 @@ void readNativeMaxFor(DriveHandle& drive, const IdentifyData& id, PassportFacts&
 // The controller rows. A drive reached through the kernel is behind the adapter sysfs names,
 // whatever IDE function the PC has besides.
 void readController(const DriveHandle& drive, PassportFacts& facts) {
-    if (const platform::KernelDrive* drive = kernelDrive()) {
-        facts.adapter = drive->adapter;
+    if (const platform::KernelDrive* kernel = kernelDrive()) {
+        facts.adapter = kernel->adapter;
         return;
     }
     uint8_t device = 0, function = 0;
