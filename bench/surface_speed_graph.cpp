@@ -53,7 +53,7 @@ uint64_t bareReadLoop(uint64_t commands) {
         bareIssue(0x20, static_cast<uint32_t>(i * 256), 0);
         for (int b = 0; b < 256; ++b) {
             if (!(bareWaitNotBusy() & 0x08)) break;
-            insd(channel.base, block.data(), block.size());
+            insd(currentDrive().ports().base, block.data(), block.size());
         }
         failed += bareWaitNotBusy() & 0x01;
     }

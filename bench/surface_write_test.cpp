@@ -34,7 +34,7 @@ uint64_t bareWriteLoop(uint64_t commands) {
             if (!(bareWaitNotBusy() & 0x08)) break;
             const uint32_t sector = lba + s;
             std::memcpy(bytes, &sector, sizeof sector);
-            outsd(channel.base, image, 128);
+            outsd(currentDrive().ports().base, image, 128);
         }
         failed += bareWaitNotBusy() & 0x01;
     }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/tsc_stopwatch.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -37,10 +37,7 @@ class VerifyBenchPc {
         platform::setMachine(pc_.get());
         configRecord = defaultConfigRecord();
         configRecord.beepEnabled = 0;  // the half-second beep is not the pass's work
-        channel = Channel{};
-        channel.base = 0x1F0;
-        channel.control = 0x3F6;
-        channel.derivePorts();
+        currentDrive().ports() = Channel::at(0x1F0, 0x3F6);
         tscCalibrate();
         xmsInitRegistry();
     }
@@ -54,10 +51,8 @@ class VerifyBenchPc {
     sim::Drive& primaryMaster() { return *pc_->drive(0x1F0, 0); }
     // Points the program's channel at the drive `unit` of the channel at `base`; that drive.
     sim::Drive* useDrive(uint16_t base, uint16_t control, int unit) {
-        channel.base = base;
-        channel.control = control;
-        channel.deviceBit = unit == 0 ? ata_device::kMaster : ata_device::kSlave;
-        channel.derivePorts();
+        currentDrive().ports() =
+            Channel::at(base, control, unit == 0 ? ata_device::kMaster : ata_device::kSlave);
         return pc_->drive(base, unit);
     }
 
@@ -94,18 +89,18 @@ inline DefaultDrive fastestDefaultDrive() {
 // register read until BSY clears. A count of 0 means 256 sectors. It costs what the virtual
 // drive costs with nothing of the program around it.
 inline void bareIssue(uint8_t command, uint32_t lba, uint8_t count) {
-    outportb(channel.port(1), 0x00);
-    outportb(channel.port(2), count);
-    outportb(channel.port(3), static_cast<uint8_t>(lba));
-    outportb(channel.port(4), static_cast<uint8_t>(lba >> 8));
-    outportb(channel.port(5), static_cast<uint8_t>(lba >> 16));
-    outportb(channel.port(6),
-             static_cast<uint8_t>(0xE0 | channel.deviceBit | ((lba >> 24) & 0x0F)));
-    outportb(channel.statusPort, command);
+    outportb(currentDrive().ports().port(1), 0x00);
+    outportb(currentDrive().ports().port(2), count);
+    outportb(currentDrive().ports().port(3), static_cast<uint8_t>(lba));
+    outportb(currentDrive().ports().port(4), static_cast<uint8_t>(lba >> 8));
+    outportb(currentDrive().ports().port(5), static_cast<uint8_t>(lba >> 16));
+    outportb(currentDrive().ports().port(6),
+             static_cast<uint8_t>(0xE0 | currentDrive().ports().deviceBit | ((lba >> 24) & 0x0F)));
+    outportb(currentDrive().ports().statusPort, command);
 }
 inline uint8_t bareWaitNotBusy() {
     uint8_t status;
-    while ((status = inportb(channel.statusPort)) & 0x80) {
+    while ((status = inportb(currentDrive().ports().statusPort)) & 0x80) {
     }
     return status;
 }

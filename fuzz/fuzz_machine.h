@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "platform/machine.h"
 #include "services/config.h"
 #include "sim/virtual_pc.h"
@@ -26,10 +26,7 @@ inline sim::VirtualPc& fuzzMachine() {
     static const bool programReady = [] {
         xmsInitRegistry();
         configRecord = defaultConfigRecord();
-        channel = Channel{};
-        channel.base = 0x1F0;
-        channel.control = 0x3F6;
-        channel.derivePorts();
+        currentDrive().ports() = Channel::at(0x1F0, 0x3F6);
         return true;
     }();
     (void)programReady;

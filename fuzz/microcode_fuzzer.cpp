@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t sent = claimMore ? blocks + 1 : blocks;
     const uint64_t before = drive.microcodeBytes();
     Watch watch(sent);
-    const MicrocodeResult result = sendMicrocode(file, sent, temporary, watch);
+    const MicrocodeResult result = sendMicrocode(currentDrive(), file, sent, temporary, watch);
     std::fclose(file);
     if (sent == 0) {
         expect(result == MicrocodeResult::kBadSize && watch.announced() == 0, "nothing to send");

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
 #include "memory_file.h"
@@ -103,10 +103,7 @@ void replayIdentify(const uint8_t* image, size_t size) {
     if (!pc) return;
     platform::setMachine(pc.get());
     pc->setTimeScale(1e9);
-    channel = Channel{};
-    channel.base = 0x1F0;
-    channel.control = 0x3F6;
-    channel.derivePorts();
+    currentDrive().ports() = Channel::at(0x1F0, 0x3F6);
     IdentifyData id;
     if (readIdentify(id, DriveWait::kQuiet) != 1) __builtin_trap();
     if (std::memcmp(id.word, sector, sizeof sector) != 0) __builtin_trap();

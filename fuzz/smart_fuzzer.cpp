@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "memory_file.h"
 #include "platform/pc.h"
 #include "services/ata_codes.h"
@@ -80,7 +80,7 @@ void checkRow(const std::string& row, const uint8_t* entry, uint8_t threshold) {
 void checkTable(const uint8_t* data, const uint8_t* thresholds) {
     Reports::taken.clear();
     SmartAttributeSectors sectors;
-    expect(readSmartAttributeSectors(sectors) == 1, "sectors read");
+    expect(readSmartAttributeSectors(currentDrive(), sectors) == 1, "sectors read");
     expect(Reports::taken.empty(), "no report on a drive that answers");
     expect(std::memcmp(sectors.bytes, data, 512) == 0, "data sector as the drive sent it");
     expect(std::memcmp(sectors.bytes + 512, thresholds, 512) == 0, "threshold sector");
@@ -136,7 +136,7 @@ unsigned checkLogRead(uint8_t address, const uint8_t* sector, SmartLog& log) {
     const unsigned latest = sector[selfTests ? 508 : 1];
     const unsigned records = selfTests ? kSelfTestLogRecords : kErrorLogRecords;
     Reports::taken.clear();
-    const int read = readSmartLog(address, log);
+    const int read = readSmartLog(currentDrive(), address, log);
     expect(std::memcmp(log.sector, sector, 512) == 0, "log sector as the drive sent it");
     expect(read == (latest >= 1 && latest <= records), "log has records to show");
     expect(Reports::taken.size() == (read ? 0u : 1u), "one report when there is nothing to show");
@@ -231,10 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::setMachine(pc.get());
     pc->setTimeScale(1e9);
     configRecord = defaultConfigRecord();
-    channel = Channel{};
-    channel.base = 0x1F0;
-    channel.control = 0x3F6;
-    channel.derivePorts();
+    currentDrive().ports() = Channel::at(0x1F0, 0x3F6);
     const ReportSink previous = setReportSink(Reports::sink);
 
     checkTable(sectors[0], sectors[1]);

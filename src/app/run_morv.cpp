@@ -6,7 +6,7 @@
 #include "app/command_line.h"
 #include "app/service_app.h"
 #include "app/terminal_check.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "platform/machine.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"
@@ -33,11 +33,9 @@ void prepareRun(const std::vector<std::string>& positional) {
     loadConfig();
     const StartupChoice choice =
         startupChoice(positional, configRecord.basePort, configRecord.controlPort);
-    channel.base = choice.basePort;
-    channel.control = choice.controlPort;
-    channel.deviceBit = ata_device::kMaster;
+    // Every run starts on the master of the preset's (or the settings') channel.
+    currentDrive().ports() = Channel::at(choice.basePort, choice.controlPort);
     commandFilePath = choice.commandFile;
-    channel.derivePorts();
     createFileIfMissing(commandFilePath.c_str());
     registerSendValues.data = configRecord.registerData;
     for (int i = 0; i < 7; ++i) registerSendValues.values[i] = configRecord.registerValues[i];
@@ -64,7 +62,8 @@ bool startScreen() {
 int runMorv(const std::vector<std::string>& positional) {
     if (!startScreen()) return kNoTerminal;
     prepareRun(positional);
-    const std::string refusal = platform::machine().openAtaChannel(channel.base, channel.control);
+    const Channel& ports = currentDrive().ports();
+    const std::string refusal = platform::machine().openAtaChannel(ports.base, ports.control);
 
     auto* app = new TServiceApp;
     if (configSaveBlocked()) messageBox(unreadableConfigText(), mfError | mfOKButton);

@@ -22,8 +22,15 @@ struct Channel {
         firstRegPort = static_cast<uint16_t>(base + 1);
         statusPort = static_cast<uint16_t>(base + 7);
     }
+    // A channel on `base` and `control` with its derived ports, `deviceBit` selected.
+    static Channel at(uint16_t base, uint16_t control, uint16_t deviceBit = ata_device::kMaster) {
+        Channel c;
+        c.base = base;
+        c.control = control;
+        c.deviceBit = deviceBit;
+        c.derivePorts();
+        return c;
+    }
     uint16_t port(uint16_t offset) const { return static_cast<uint16_t>(base + offset); }
     uint8_t deviceSelect() const { return static_cast<uint8_t>(deviceBit); }
 };
-
-extern Channel channel;

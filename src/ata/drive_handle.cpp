@@ -23,19 +23,14 @@ bool escOnEachPoll() {
 }  // namespace
 
 DriveHandle& currentDrive() {
-    static DriveHandle handle = DriveHandle::following(channel);
+    static DriveHandle handle{DriveHandle::CurrentTag{}};
     return handle;
 }
 
 DriveHandle::DriveHandle(const Channel& ports, platform::Machine& machine)
     : own_(ports), ports_(&own_), machine_(&machine), current_(false) {}
 
-DriveHandle::DriveHandle(Channel* ports, platform::Machine* machine, bool current)
-    : ports_(ports), machine_(machine), current_(current) {}
-
-DriveHandle DriveHandle::following(Channel& ports) {
-    return DriveHandle(&ports, nullptr, true);
-}
+DriveHandle::DriveHandle(CurrentTag) : ports_(&own_), machine_(nullptr), current_(true) {}
 
 platform::PortBus& DriveHandle::bus() {
     return machine_ ? machine_->bus() : *platform::currentBus;

@@ -85,11 +85,6 @@ class DriveHandle {
     DriveHandle(const DriveHandle&) = delete;
     DriveHandle& operator=(const DriveHandle&) = delete;
 
-    // The program's current handle: it follows `ports` as they are changed (the channel chosen
-    // with Alt-L), talks to the current machine, and its waits keep the register status line
-    // up to date.
-    static DriveHandle following(Channel& ports);
-
     Channel& ports() { return *ports_; }
     const Channel& ports() const { return *ports_; }
     bool current() const { return current_; }
@@ -143,7 +138,11 @@ class DriveHandle {
     WaitResult waitNotBusyAskingEachWindow();
 
   private:
-    DriveHandle(Channel* ports, platform::Machine* machine, bool current);
+    friend DriveHandle& currentDrive();
+    // The program's current handle: ports of its own (changed in place by the channel choice),
+    // the current machine.
+    struct CurrentTag {};
+    explicit DriveHandle(CurrentTag);
     platform::PortBus& bus();
     platform::Machine& machine();
     uint32_t ticksNow();
@@ -166,5 +165,8 @@ class DriveHandle {
     bool current_;
 };
 
-// The program's current handle, on the channel in `channel`.
+// The program's current handle: the one channel the program works on (the command-line preset or
+// the settings' channel at start, then the one chosen with Alt-L; its ports() are changed in
+// place). It talks to the current machine, and its waits keep the register status line up to
+// date. The windows and the shell pass it to the command code, which takes a handle.
 DriveHandle& currentDrive();

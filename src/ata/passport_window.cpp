@@ -1,7 +1,7 @@
 #include "ata/passport_window.h"
 
 #include "ata/ata_operations.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
 #include "ata/pci_config.h"
@@ -22,10 +22,10 @@ unsigned passportRequests = 0;
 
 // The drive's native maximum for the host protected area row; left empty when it cannot be
 // read, which touches that row alone.
-void readNativeMaxFor(const IdentifyData& id, PassportFacts& facts) {
+void readNativeMaxFor(DriveHandle& drive, const IdentifyData& id, PassportFacts& facts) {
     if (!passportNeedsNativeMax(id)) return;
-    const uint64_t nativeMax = identifyHas48Bit(id) ? readNativeMax48(DriveWait::kBrief)
-                                                    : readNativeMax(DriveWait::kBrief);
+    const uint64_t nativeMax = identifyHas48Bit(id) ? readNativeMax48(drive, DriveWait::kBrief)
+                                                    : readNativeMax(drive, DriveWait::kBrief);
     // No drive's last sector is LBA 0: 0 is the failure value.
     if (nativeMax != 0) {
         facts.nativeMax = nativeMax;
@@ -36,16 +36,16 @@ void readNativeMaxFor(const IdentifyData& id, PassportFacts& facts) {
 
 // The controller rows. A drive reached through the kernel is behind the adapter sysfs names,
 // whatever IDE function the PC has besides.
-void readController(PassportFacts& facts) {
-    if (const platform::KernelDrive* drive = kernelDrive()) {
-        facts.adapter = drive->adapter;
+void readController(const DriveHandle& drive, PassportFacts& facts) {
+    if (const platform::KernelDrive* kernel = kernelDrive()) {
+        facts.adapter = kernel->adapter;
         return;
     }
     uint8_t device = 0, function = 0;
     if (!findIntelIdeFunction(device, function)) return;
     facts.controller =
         IntelIdeState{pciReadWord(0, device, function, pci_reg::kDeviceId),
-                      pciReadByte(0, device, function, intelIdeTimingOffset(channel.base))};
+                      pciReadByte(0, device, function, intelIdeTimingOffset(drive.ports().base))};
 }
 
 }  // namespace
@@ -73,19 +73,22 @@ void TPassportView::readAgain() {
 }
 
 bool TPassportView::sameDriveAsUnanswered() const {
-    return unanswered_ && unansweredBase_ == channel.base &&
-           unansweredDevice_ == channel.deviceBit && unansweredRequest_ == passportRequests;
+    const Channel& ports = currentDrive().ports();
+    return unanswered_ && unansweredBase_ == ports.base && unansweredDevice_ == ports.deviceBit &&
+           unansweredRequest_ == passportRequests;
 }
 
 void TPassportView::draw() {
     for (short y = 0; y < size.y; ++y) writeChar(0, y, ' ', kLabelColor, size.x);
+    DriveHandle& drive = currentDrive();
     IdentifyData id;
-    const DriveAnswer answer = sameDriveAsUnanswered() ? DriveAnswer::kNoAnswer
-                                                       : readIdentifyAnswer(id, DriveWait::kBrief);
+    const DriveAnswer answer = sameDriveAsUnanswered()
+                                   ? DriveAnswer::kNoAnswer
+                                   : readIdentifyAnswer(drive, id, DriveWait::kBrief);
     if (answer == DriveAnswer::kNoAnswer) {
         unanswered_ = true;
-        unansweredBase_ = channel.base;
-        unansweredDevice_ = channel.deviceBit;
+        unansweredBase_ = drive.ports().base;
+        unansweredDevice_ = drive.ports().deviceBit;
         unansweredRequest_ = passportRequests;
         writeStr(2, 2, passportBusyLine(), kLabelColor);
         writeStr(2, 4, passportReadAgainHint(), kLabelColor);
@@ -97,8 +100,8 @@ void TPassportView::draw() {
         return;
     }
     PassportFacts facts;
-    readNativeMaxFor(id, facts);
-    readController(facts);
+    readNativeMaxFor(drive, id, facts);
+    readController(drive, facts);
     for (const PassportLine& line : passportLines(id, facts)) {
         writeStr(kLabelColumn, static_cast<short>(line.row), line.label.c_str(), kLabelColor);
         writeStr(kValueColumn, static_cast<short>(line.row), line.value.c_str(), kValueColor);
@@ -117,7 +120,7 @@ void showPassport() {
             break;
         case DrivePresence::kAnswers: {
             IdentifyData id;
-            if (readIdentify(id) != 1) {
+            if (readIdentify(currentDrive(), id) != 1) {
                 messageBox(cp866("Ошибка чтения паспорта"), mfError | mfOKButton);
                 return;
             }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/status_refresh.h"
 #include "platform/pc.h"
 
@@ -30,7 +30,8 @@ constexpr const char* kErrorNames[8] = {" BBK ", "UNC ",  "0 ",    "IDNF ",
 // through the kernel the drive's name (the base port there leads nowhere else). Then M or S,
 // as far as the field before the blank columns holds it.
 std::string channelText() {
-    const char device = channel.deviceBit == ata_device::kMaster ? 'M' : 'S';
+    const Channel& ports = currentDrive().ports();
+    const char device = ports.deviceBit == ata_device::kMaster ? 'M' : 'S';
     if (const platform::KernelDrive* drive = kernelDrive()) {
         std::string text = " " + drive->name;
         if (text.size() + 2 <= static_cast<size_t>(kSpacesColumn))
@@ -39,7 +40,7 @@ std::string channelText() {
         return text;
     }
     char text[16];
-    std::snprintf(text, sizeof text, " %03xh %c", channel.base, device);
+    std::snprintf(text, sizeof text, " %03xh %c", ports.base, device);
     return text;
 }
 
@@ -57,7 +58,7 @@ TRegisterStatusView::~TRegisterStatusView() {
 
 void TRegisterStatusView::update() {
     if (statusFreeze == 1) return;
-    const uint16_t status = inportb(channel.statusPort) & ~ata_status::kInx & 0xFF;
+    const uint16_t status = currentDrive().status() & ~ata_status::kInx & 0xFF;
     if (status != lastStatus) {
         drawView();
         lastStatus = status;
@@ -65,8 +66,9 @@ void TRegisterStatusView::update() {
 }
 
 void TRegisterStatusView::draw() {
-    const uint8_t status = inportb(channel.statusPort);
-    const uint8_t error = (status & ata_status::kErr) ? inportb(channel.firstRegPort) : 0;
+    DriveHandle& drive = currentDrive();
+    const uint8_t status = drive.status();
+    const uint8_t error = (status & ata_status::kErr) ? drive.error() : 0;
 
     TDrawBuffer line;
     line.moveStr(0, channelText().c_str(), getColor(kPortColor));

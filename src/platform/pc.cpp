@@ -16,6 +16,12 @@ void delay(unsigned milliseconds) {
     machine().clock().sleepNs(static_cast<uint64_t>(milliseconds) * 1000000u);
 }
 
+void setSystemTimerDivisor(uint16_t divisor) {
+    constexpr uint16_t kTimerChannel0 = 0x40;
+    outportb(kTimerChannel0, static_cast<uint8_t>(divisor & 0xFF));
+    outportb(kTimerChannel0, static_cast<uint8_t>(divisor >> 8));
+}
+
 void sound(unsigned hz) {
     machine().speaker().sound(hz);
 }

@@ -54,6 +54,10 @@ uint32_t biosTicks();
 // The C library's millisecond delay.
 void delay(unsigned milliseconds);
 
+// The system timer's channel 0 (the BIOS tick): `divisor` low byte then high byte to port 40h,
+// 0 for 65536 (the BIOS rate). The mode is left as the BIOS set it.
+void setSystemTimerDivisor(uint16_t divisor);
+
 // PC speaker.
 void sound(unsigned hz);
 void nosound();

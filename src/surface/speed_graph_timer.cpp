@@ -5,8 +5,7 @@
 
 namespace {
 
-constexpr uint16_t kTimerChannel0 = 0x40;
-constexpr uint8_t kFastDivisorLow = 0x00, kFastDivisorHigh = 0x20;
+constexpr uint16_t kFastDivisor = 0x2000;
 
 constexpr int kBiosTimeInterrupt = 0x1A, kDosInterrupt = 0x21;
 constexpr uint16_t kReadRtcTime = 0x0200, kSetDosTime = 0x2D00;
@@ -18,13 +17,11 @@ int fromBcd(uint8_t value) {
 }  // namespace
 
 void speedUpSystemTimer() {
-    outportb(kTimerChannel0, kFastDivisorLow);
-    outportb(kTimerChannel0, kFastDivisorHigh);
+    setSystemTimerDivisor(kFastDivisor);
 }
 
 void restoreSystemTimer() {
-    outportb(kTimerChannel0, 0x00);
-    outportb(kTimerChannel0, 0x00);
+    setSystemTimerDivisor(0);
 }
 
 void restoreDosTime() {

@@ -1,6 +1,7 @@
 #include "app/command_dispatch.h"
 
 #include <gtest/gtest.h>
+#include "ata/drive_handle.h"
 
 #include "app/service_app_fixture.h"
 #include "services/commands.h"
@@ -39,7 +40,7 @@ TEST_F(ServiceAppTest, DriveTestFirstStopsACommandOnAnEmptyChannel) {
 }
 
 TEST_F(ServiceAppTest, DriveTestWritesItsPatternsWithTheDeviceSelected) {
-    channel.deviceBit = ata_device::kSlave;
+    currentDrive().ports().deviceBit = ata_device::kSlave;
     answerNextWait({kbEnter});  // "Шпиндель остановлен"
     command(cmSpindleStop);
     const Writes expectedStart = {{0x176, 0xB0}, {0x176, 0xB0}, {0x172, 0x55},

@@ -12,7 +12,7 @@
 
 #include "app/service_app_fixture.h"
 #include "app/temp_folder.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/register_status_view.h"
 #include "platform/host/pass_through_machine.h"
 #include "services/commands.h"
@@ -76,7 +76,9 @@ class PassThroughScreensTest : public AppOnMachineTest {
             options, std::make_unique<IdentifyingTransport>(), drive);
         platform::setMachine(machine_.get());
         startApp();
-        ASSERT_EQ(machine_->openAtaChannel(channel.base, channel.control), "");
+        ASSERT_EQ(
+            machine_->openAtaChannel(currentDrive().ports().base, currentDrive().ports().control),
+            "");
         app_->redraw();
     }
     void TearDown() override { stop(); }
@@ -130,7 +132,7 @@ TEST_F(PassThroughScreensTest, TheStatusLineNamesTheDisk) {
         SCOPED_TRACE(c.name);
         stop();
         start(kAhci, c.name);
-        channel.deviceBit = c.deviceBit;
+        currentDrive().ports().deviceBit = c.deviceBit;
         app_->statusView->drawView();
         EXPECT_EQ(text(kStatusRow, 0, 10), c.shown);
         EXPECT_EQ(text(kStatusRow).find("170h"), std::string::npos);

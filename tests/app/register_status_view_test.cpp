@@ -61,13 +61,13 @@ TEST_F(RegisterStatusLineTest, ErrorHalfIsClearWithoutErr) {
 }
 
 TEST_F(RegisterStatusLineTest, PortTextForSlaveAndFourDigitPorts) {
-    channel.base = 0x1F0;
-    channel.deviceBit = 0x10;
-    channel.derivePorts();
+    currentDrive().ports().base = 0x1F0;
+    currentDrive().ports().deviceBit = 0x10;
+    currentDrive().ports().derivePorts();
     app_->statusView->drawView();
     EXPECT_EQ(text(kRow, 0, 10), " 1f0h S   ");
-    channel.base = 0x8C00;
-    channel.derivePorts();
+    currentDrive().ports().base = 0x8C00;
+    currentDrive().ports().derivePorts();
     app_->statusView->drawView();
     EXPECT_EQ(text(kRow, 0, 10), " 8c00h    ");  // the spaces at column 7 cover the S
 }

@@ -7,12 +7,17 @@
 #include <iterator>
 
 #include "app/temp_folder.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "services/config.h"
 #include "services/register_send_values.h"
 #include "xms/xms_block.h"
 
 namespace {
+
+// The program's channel: the current drive handle's ports.
+Channel& ports() {
+    return currentDrive().ports();
+}
 
 namespace fs = std::filesystem;
 
@@ -20,8 +25,8 @@ class PrepareRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         configRecord = ConfigRecord{};
-        channel = Channel{};
-        channel.deviceBit = ata_device::kSlave;  // every run starts on the master
+        ports() = Channel{};
+        ports().deviceBit = ata_device::kSlave;  // every run starts on the master
         commandFilePath.clear();
         registerSendValues = RegisterSendValues{};
     }
@@ -37,11 +42,11 @@ TEST_F(PrepareRunTest, FirstRunInAnEmptyFolder) {
     EXPECT_TRUE(fs::exists("default.ini"));
     EXPECT_EQ(fs::file_size("default.ini"), 0u);
     EXPECT_EQ(commandFilePath, "default.ini");
-    EXPECT_EQ(channel.base, 0x170);
-    EXPECT_EQ(channel.control, 0x376);
-    EXPECT_EQ(channel.deviceBit, ata_device::kMaster);
-    EXPECT_EQ(channel.firstRegPort, 0x171);
-    EXPECT_EQ(channel.statusPort, 0x177);
+    EXPECT_EQ(ports().base, 0x170);
+    EXPECT_EQ(ports().control, 0x376);
+    EXPECT_EQ(ports().deviceBit, ata_device::kMaster);
+    EXPECT_EQ(ports().firstRegPort, 0x171);
+    EXPECT_EQ(ports().statusPort, 0x177);
     for (XmsBlock* slot : xmsRegistry) EXPECT_EQ(slot, nullptr);
 }
 
@@ -52,9 +57,9 @@ TEST_F(PrepareRunTest, PresetIsForThisRunOnly) {
     saveRecord(record);
 
     prepareRun({"F"});
-    EXPECT_EQ(channel.base, 0x1F0);
-    EXPECT_EQ(channel.control, 0x3F6);
-    EXPECT_EQ(channel.statusPort, 0x1F7);
+    EXPECT_EQ(ports().base, 0x1F0);
+    EXPECT_EQ(ports().control, 0x3F6);
+    EXPECT_EQ(ports().statusPort, 0x1F7);
     saveConfig();
     ConfigRecord saved{};
     ASSERT_TRUE(readConfigFile(kConfigFileName, saved));
@@ -68,7 +73,7 @@ TEST_F(PrepareRunTest, SecondArgumentIsTheCommandFile) {
     record.controlPort = 0x3F6;
     saveRecord(record);
     prepareRun({"x", "tests.ini"});
-    EXPECT_EQ(channel.base, 0x1F0);
+    EXPECT_EQ(ports().base, 0x1F0);
     EXPECT_EQ(commandFilePath, "tests.ini");
     EXPECT_TRUE(fs::exists("tests.ini"));
     EXPECT_FALSE(fs::exists("default.ini"));

@@ -10,6 +10,7 @@
 #include "app/service_app_fixture.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
+#include "ata/drive_handle.h"
 #include "ata/windows_present.h"
 #include "sim/medium.h"
 #include "sim/virtual_pc.h"
@@ -82,14 +83,11 @@ TEST_F(VirtualPcAppTest, FailedReadLeavesZerosAndOutOfRangeIsRefused) {
 
 TEST_F(VirtualPcAppTest, DrivePresentOnlyWhereADriveIs) {
     EXPECT_EQ(ataDrivePresent(), 1);
-    channel.base = 0x1F0;
-    channel.control = 0x3F6;
-    channel.deviceBit = ata_device::kMaster;
-    channel.derivePorts();
+    currentDrive().ports() = Channel::at(0x1F0, 0x3F6, ata_device::kMaster);
     EXPECT_EQ(ataDrivePresent(), 1);
-    channel.base = 0x1E8;  // nothing decodes these ports
-    channel.control = 0x3EE;
-    channel.derivePorts();
+    currentDrive().ports().base = 0x1E8;  // nothing decodes these ports
+    currentDrive().ports().control = 0x3EE;
+    currentDrive().ports().derivePorts();
     answerNextWait({kbEnter});
     EXPECT_EQ(ataDrivePresent(), 0);
     EXPECT_TRUE(screenShowed("На выбранном контроллере винт не обнаружен"));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ata/ata_test_machine.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/fake_ata_channel.h"
 #include "services/config.h"
 
@@ -16,11 +16,7 @@ using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 class AtaRegistersTest : public ::testing::TestWithParam<uint16_t> {
   protected:
     void SetUp() override {
-        channel = Channel{};
-        channel.base = 0x1F0;
-        channel.control = 0x3F6;
-        channel.deviceBit = GetParam();
-        channel.derivePorts();
+        currentDrive().ports() = Channel::at(0x1F0, 0x3F6, GetParam());
         drive_.attachTo(machine_.bus());
     }
     uint8_t device() const { return static_cast<uint8_t>(GetParam()); }
@@ -89,7 +85,7 @@ TEST(AtaSoftResetTest, HoldsSrstForTheGivenTimeThenReleasesIt) {
     AtaTestMachine machine(1.0);
     FakeAtaChannel drive(0x170, 0x376);
     drive.attachTo(machine.bus());
-    channel = Channel{};
+    currentDrive().ports() = Channel{};
     const uint64_t start = machine.clock().nowNs();
     ataSoftReset(20);
     EXPECT_GE(machine.clock().nowNs() - start, 20'000'000u);
@@ -115,7 +111,7 @@ TEST(AtaSetFeaturesTest, SubcommandInFeaturesThenWaitsForTheDrive) {
     AtaTestMachine machine;
     FakeAtaChannel drive(0x170, 0x376);
     drive.attachTo(machine.bus());
-    channel = Channel{};
+    currentDrive().ports() = Channel{};
     configRecord = defaultConfigRecord();
     drive.busyReads = 4;
     EXPECT_EQ(ataSetFeatures(0x02), 1);  // write cache on

@@ -91,16 +91,14 @@ TEST_F(DriveHandleTest, TaskFilesGoOutInTheirRegisterOrder) {
 }
 
 TEST_F(DriveHandleTest, TheCurrentHandleFollowsTheChannelAsItChanges) {
+    // One handle for the program, whose ports are changed in place (the channel choice).
     DriveHandle& current = currentDrive();
-    EXPECT_EQ(&current.ports(), &channel);
+    EXPECT_EQ(&current, &currentDrive());
     EXPECT_TRUE(current.current());
     EXPECT_FALSE(handle_.current());
     FakeAtaChannel primary{0x1F0, 0x3F6};
     primary.attachTo(machine_.bus());
-    channel.base = 0x1F0;
-    channel.control = 0x3F6;
-    channel.deviceBit = ata_device::kSlave;
-    channel.derivePorts();
+    current.ports() = Channel::at(0x1F0, 0x3F6, ata_device::kSlave);
     current.issue(TaskFile::lba28(0x40, 7, 1));
     EXPECT_TRUE(drive_.writes.empty());
     ASSERT_EQ(primary.commandBlockWrites().size(), 7u);

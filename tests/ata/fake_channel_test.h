@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "ata/ata_test_machine.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/fake_ata_channel.h"
 #include "services/config.h"
 
 class FakeChannelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        channel = Channel{};
+        currentDrive().ports() = Channel{};
         configRecord = defaultConfigRecord();
         drive_.attachTo(machine_.bus());
     }

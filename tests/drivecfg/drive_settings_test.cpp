@@ -74,7 +74,7 @@ TEST_F(OwnHandle, CommandsReachThatDriveAloneAndGetItsAnswers) {
     // Nothing reached the current channel or its drive.
     EXPECT_TRUE(ports_->writes.empty());
     EXPECT_EQ(drive().address().sectors, 20000000u);
-    EXPECT_EQ(channel.base, kPrimary);
+    EXPECT_EQ(currentDrive().ports().base, kPrimary);
 }
 
 TEST_F(MaxLba, LimitsBeyond28BitsAreRefusedNotCut) {

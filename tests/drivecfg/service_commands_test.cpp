@@ -38,7 +38,8 @@ TEST_F(PioMode, MasterOnThePrimaryChannelTakesTheLowNibble) {
     EXPECT_EQ(device, 31);
     EXPECT_EQ(function, 1);
     pciWriteByte(0, device, function, 0x40, 0x57);
-    programIdeTiming(currentDrive(), device, function, intelIdeTimingOffset(channel.base), 0);
+    programIdeTiming(currentDrive(), device, function,
+                     intelIdeTimingOffset(currentDrive().ports().base), 0);
     EXPECT_EQ(config(0x41), 0x80);
     EXPECT_EQ(config(0x40), 0x54);
 }
@@ -47,7 +48,8 @@ TEST_F(PioMode, SlaveOnTheSecondaryChannelTakesTheHighNibble) {
     use(kSecondary, 1);
     ASSERT_EQ(findIntelIdeFunction(device, function), 1);
     pciWriteByte(0, device, function, 0x42, 0x05);
-    programIdeTiming(currentDrive(), device, function, intelIdeTimingOffset(channel.base), 4);
+    programIdeTiming(currentDrive(), device, function,
+                     intelIdeTimingOffset(currentDrive().ports().base), 4);
     EXPECT_EQ(config(0x43), 0xA3);
     EXPECT_EQ(config(0x42), 0x75);
     // The primary channel's register is not touched.

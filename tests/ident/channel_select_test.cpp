@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "app/temp_folder.h"
-#include "ata/channel.h"
 #include "ata/channel_select_dialog.h"
+#include "ata/drive_handle.h"
 #include "fake_pc.h"
 #include "services/config.h"
 #include "tv/cp866.h"
 #include "ui_fixture.h"
 
 namespace {
+
+// The program's channel: the current drive handle's ports.
+Channel& ports() {
+    return currentDrive().ports();
+}
 
 TEST(ChannelIndexFor, PresetsAndTheExternalEntry) {
     struct Case {
@@ -70,10 +75,7 @@ struct ChannelChoiceTest : UiFixture {
     void SetUp() override {
         UiFixture::SetUp();
         configRecord = defaultConfigRecord();
-        channel.base = 0x1F0;
-        channel.control = 0x3F6;
-        channel.deviceBit = 0;
-        channel.derivePorts();
+        ports() = Channel::at(0x1F0, 0x3F6, 0);
         pc.bus().attach(0x170, 8, &secondary);
         pc.bus().attach(0x100, 8, &board);
     }
@@ -92,11 +94,11 @@ struct ChannelChoiceTest : UiFixture {
 TEST_F(ChannelChoiceTest, ApplyingSetsThePortsTheDeviceBitAndSaves) {
     secondary.reg[6] = 0xE5;  // whatever the device/head register held before
     ASSERT_TRUE(applyChannelChoice(1, 1));
-    EXPECT_EQ(channel.base, 0x170);
-    EXPECT_EQ(channel.control, 0x376);
-    EXPECT_EQ(channel.deviceBit, 0x10);
-    EXPECT_EQ(channel.firstRegPort, 0x171);
-    EXPECT_EQ(channel.statusPort, 0x177);
+    EXPECT_EQ(ports().base, 0x170);
+    EXPECT_EQ(ports().control, 0x376);
+    EXPECT_EQ(ports().deviceBit, 0x10);
+    EXPECT_EQ(ports().firstRegPort, 0x171);
+    EXPECT_EQ(ports().statusPort, 0x177);
     EXPECT_EQ(secondary.reg[6], 0xF5);  // bit 4 set, the rest kept
     const ConfigRecord saved = savedRecord();
     EXPECT_EQ(uint16_t{saved.basePort}, 0x170);
@@ -104,9 +106,9 @@ TEST_F(ChannelChoiceTest, ApplyingSetsThePortsTheDeviceBitAndSaves) {
     // Back to the master on the PC-3000 board.
     board.reg[6] = 0xF0;
     ASSERT_TRUE(applyChannelChoice(2, 0));
-    EXPECT_EQ(channel.base, 0x100);
-    EXPECT_EQ(channel.control, 0x10E);
-    EXPECT_EQ(channel.deviceBit, 0);
+    EXPECT_EQ(ports().base, 0x100);
+    EXPECT_EQ(ports().control, 0x10E);
+    EXPECT_EQ(ports().deviceBit, 0);
     EXPECT_EQ(board.reg[6], 0xE0);
 }
 
@@ -119,14 +121,14 @@ TEST_F(ChannelChoiceTest, AnExternalEntryWithoutAddressChangesNothing) {
     });
     EXPECT_FALSE(applyChannelChoice(3, 0));
     EXPECT_TRUE(boxShown);
-    EXPECT_EQ(channel.base, 0x1F0);
+    EXPECT_EQ(ports().base, 0x1F0);
     ConfigRecord saved = {};
     EXPECT_FALSE(readConfigFile(kConfigFileName, saved));  // nothing was written
 }
 
 TEST_F(ChannelChoiceTest, TheDialogPreselectsTheCurrentChannelAndAcceptsAnother) {
-    channel.base = 0x100;
-    channel.derivePorts();
+    ports().base = 0x100;
+    ports().derivePorts();
     std::string shown;
     int starved = 0;
     whenInputRunsOut([&] {
@@ -140,7 +142,7 @@ TEST_F(ChannelChoiceTest, TheDialogPreselectsTheCurrentChannelAndAcceptsAnother)
     selectInterface();
     EXPECT_NE(shown.find("Выбор порта"), std::string::npos) << shown;
     EXPECT_NE(shown.find("(\x07) PC-3000     100    10A"), std::string::npos) << shown;
-    EXPECT_EQ(channel.base, 0x170);
+    EXPECT_EQ(ports().base, 0x170);
     EXPECT_EQ(uint16_t{savedRecord().basePort}, 0x170);
 }
 
@@ -148,8 +150,8 @@ TEST_F(ChannelChoiceTest, SlaveByItsHotKey) {
     typeKeys({kbAltL, kbEnter});
     whenInputRunsOut([&] { backend->injectKey(kbEsc); });
     selectInterface();
-    EXPECT_EQ(channel.base, 0x1F0);
-    EXPECT_EQ(channel.deviceBit, 0x10);
+    EXPECT_EQ(ports().base, 0x1F0);
+    EXPECT_EQ(ports().deviceBit, 0x10);
 }
 
 TEST_F(ChannelChoiceTest, CancelKeepsTheChannelButNotTheTypedAddresses) {
@@ -172,7 +174,7 @@ TEST_F(ChannelChoiceTest, CancelKeepsTheChannelButNotTheTypedAddresses) {
     });
     selectInterface();
     EXPECT_NE(reopened.find("(\x07) Внешний:    8c00   9002"), std::string::npos) << reopened;
-    EXPECT_EQ(channel.base, 0x1F0);
+    EXPECT_EQ(ports().base, 0x1F0);
     EXPECT_EQ(uint16_t{configRecord.extBasePort}, 0x8C00);
     EXPECT_EQ(uint16_t{configRecord.extAltPort}, 0x9002);
 }
@@ -187,8 +189,8 @@ TEST_F(ChannelChoiceTest, AnEnteredAddressIsChosenAndSavedOnOk) {
     typeKeys({kbEnter, kbEnter});
     whenInputRunsOut([&] { backend->injectKey(kbEsc); });
     selectInterface();
-    EXPECT_EQ(channel.base, 0x1234);
-    EXPECT_EQ(channel.control, 0x9002);
+    EXPECT_EQ(ports().base, 0x1234);
+    EXPECT_EQ(ports().control, 0x9002);
     const ConfigRecord saved = savedRecord();
     EXPECT_EQ(uint16_t{saved.basePort}, 0x1234);
     EXPECT_EQ(uint16_t{saved.controlPort}, 0x9002);
@@ -224,8 +226,8 @@ TEST_F(ChannelChoiceTest, TheSearchListsControllersAndItsChoiceBecomesTheExterna
         << list;
     EXPECT_NE(list.find("SiliconImage Inc     3112    02   RAID   e400   e002"), std::string::npos)
         << list;
-    EXPECT_EQ(channel.base, 0xE400);
-    EXPECT_EQ(channel.control, 0xE002);
+    EXPECT_EQ(ports().base, 0xE400);
+    EXPECT_EQ(ports().control, 0xE002);
     EXPECT_EQ(uint16_t{savedRecord().extBasePort}, 0xE400);
 }
 
@@ -238,7 +240,7 @@ TEST_F(ChannelChoiceTest, ASearchThatFindsNothingEndsTheSelection) {
     });
     selectInterface();
     EXPECT_TRUE(told);
-    EXPECT_EQ(channel.base, 0x1F0);
+    EXPECT_EQ(ports().base, 0x1F0);
 }
 
 }  // namespace

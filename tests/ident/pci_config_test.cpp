@@ -1,7 +1,7 @@
 // The configuration-space primitives over ports 0CF8h/0CFCh.
 #include <gtest/gtest.h>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/pci_config.h"
 #include "ata/pci_intel_ide.h"
 #include "fake_pc.h"
@@ -70,7 +70,7 @@ TEST(FindIntelIdeFunction, FindsTheFirstIntelIdeFunctionOnBusZero) {
         int found;
     };
     for (const Case c : {Case{0x1F0, 1}, Case{0x170, 1}, Case{0x100, 0}, Case{0x8C00, 0}}) {
-        channel.base = c.base;
+        currentDrive().ports().base = c.base;
         uint8_t dev = 0xEE, fn = 0xEE;
         EXPECT_EQ(findIntelIdeFunction(dev, fn), c.found) << std::hex << c.base;
         if (c.found) {
@@ -84,7 +84,7 @@ TEST(FindIntelIdeFunction, FunctionSevenIsNeverExamined) {
     FakePc pc;
     pc.pci.addFunction(0, 3, 7, 0x8086, 0x7111, 0x01, 0x01);
     pc.pci.addFunction(1, 0, 0, 0x8086, 0x7111, 0x01, 0x01);
-    channel.base = 0x1F0;
+    currentDrive().ports().base = 0x1F0;
     uint8_t dev = 0, fn = 0;
     EXPECT_EQ(findIntelIdeFunction(dev, fn), 0);
 }

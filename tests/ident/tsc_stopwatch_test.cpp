@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/tsc_stopwatch.h"
 #include "fake_pc.h"
 
@@ -105,8 +105,8 @@ struct WaitTest : StopwatchTest {
     FixedPort status;
     void SetUp() override {
         StopwatchTest::SetUp();
-        channel.base = 0x1F0;
-        channel.derivePorts();
+        currentDrive().ports().base = 0x1F0;
+        currentDrive().ports().derivePorts();
         pc.bus().attach(0x1F7, 1, &status);
         pc.nsPerTscRead = 100'000;  // each poll takes 0.1 ms
         tscCalibrate();

@@ -78,3 +78,44 @@ TEST_F(IncludeRulesOnATree, NamesEachIncludeAgainstTheDirection) {
 }
 
 }  // namespace
+
+TEST(DriveAccess, OnlyTheDriveLayerReachesPortsAndNoChannelIsGlobal) {
+    const auto violations = findDriveAccessViolations(fs::path(MORV_SOURCE_DIR) / "src");
+    std::ostringstream out;
+    for (const auto& v : violations)
+        out << "  src/" << v.file << ":" << v.line << ": " << v.included << " — " << v.rule << "\n";
+    EXPECT_TRUE(violations.empty()) << describeDriveAccessRules() << "Broken by:\n" << out.str();
+}
+
+TEST_F(IncludeRulesOnATree, NamesEachPortAccessAndGlobalChannel) {
+    struct Case {
+        const char* file;
+        const char* line;
+        bool wrong;
+    };
+    const Case cases[] = {
+        {"regs/send.cpp", "    outportb(0x1F7, 0xEC);", true},
+        {"surface/timer.cpp", "outportb (0x40, 0);", true},
+        {"editors/read.cpp", "    insw(base, words, 256);", true},
+        {"smart/status.cpp", "    const auto s = inportb(kStatus) & 0x80;", true},
+        {"app/pci.cpp", "    return inportd(0xCFC);", true},
+        {"drivecfg/old.cpp", "    channel.base = 0x1F0;", true},
+        {"surface/status.cpp", "    return drive.readRegister(7) | ::channel.statusPort;", true},
+        {"ata/channel.h", "extern Channel channel;", true},
+        {"ata/ata_registers.cpp", "    outportb(port, value);", false},
+        {"platform/pc.cpp", "    outportb(0x40, divisor & 0xFF);", false},
+        {"terminal/uart.cpp", "    return inportb(base + 5);", false},
+        {"terminal/terminal_view.cpp", "    outportb(0x3F8, c);", true},
+        {"regs/comment.cpp", "    drive.status();  // was inportb(0x1F7)", false},
+        {"sim/virtual_pc.cpp", "    channel->move(bus(), d.channel.base, control);", false},
+        {"ata/channel_select_dialog.cpp", "    record.channel = 1;", false},
+        {"surface/handle.cpp", "    const uint16_t base = drive.ports().base;", false},
+    };
+    for (const auto& c : cases) write(c.file, std::string(c.line) + "\n");
+    const auto violations = findDriveAccessViolations(root);
+    for (const auto& c : cases) {
+        bool named = false;
+        for (const auto& v : violations) named = named || (v.file == c.file && v.line == 1);
+        EXPECT_EQ(named, c.wrong) << c.file << ": " << c.line;
+    }
+}

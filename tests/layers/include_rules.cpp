@@ -131,3 +131,65 @@ std::string describeIncludeRules() {
            "  …_view, …_viewer, …_box or …_screen include no tv/ or gfx/ header except "
            "tv/cp866.h and tv/tvtypes.h\n";
 }
+
+namespace {
+
+// Where the port functions may be called: the drive layer, the platform that defines them, and
+// the terminal's UART, whose registers are its own and no drive's.
+bool mayUsePorts(const std::string& relative) {
+    const std::string folder = folderOf(relative);
+    return folder == "ata" || folder == "platform" || folder == "platform/host" ||
+           relative.rfind("terminal/uart.", 0) == 0;
+}
+
+std::string withoutLineComment(const std::string& text) {
+    const auto comment = text.find("//");
+    return comment == std::string::npos ? text : text.substr(0, comment);
+}
+
+}  // namespace
+
+std::vector<IncludeViolation> findDriveAccessViolations(const fs::path& sourceRoot) {
+    static const std::regex portCall(
+        R"re(\b(inportb|outportb|inportd|outportd|inport|outport|insw|outsw|insd|outsd)\s*\()re");
+    static const std::regex externChannel(R"re(\bextern\s+Channel\b)re");
+    static const std::regex globalChannelField(
+        R"re((^|[^\w.>:])(::)?channel\s*\.\s*(base|control|deviceBit|firstRegPort|statusPort|derivePorts|port|deviceSelect)\b)re");
+    std::vector<IncludeViolation> found;
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot)) {
+        if (!entry.is_regular_file()) continue;
+        const auto ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        const std::string relative = fs::relative(entry.path(), sourceRoot).generic_string();
+        const bool portsAllowed = mayUsePorts(relative);
+        std::ifstream in(entry.path());
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            const std::string code = withoutLineComment(text);
+            std::smatch match;
+            if (!portsAllowed && std::regex_search(code, match, portCall)) {
+                found.push_back({relative, number, match.str(0),
+                                 "only src/ata (and the UART in src/terminal) reads or writes "
+                                 "a port: the drive is reached through its handle"});
+            }
+            const char* noGlobal = "no global channel: the channel is the drive handle's ports()";
+            if (std::regex_search(code, match, externChannel)) {
+                found.push_back({relative, number, match.str(0), noGlobal});
+            } else if (std::regex_search(code, match, globalChannelField)) {
+                found.push_back({relative, number, "channel." + match.str(3), noGlobal});
+            }
+        }
+    }
+    return found;
+}
+
+std::string describeDriveAccessRules() {
+    return "Drive access rules:\n"
+           "  outside src/ata, src/platform and src/terminal/uart.* no call of inportb, outportb,\n"
+           "  inport, outport, inportd, outportd, insw, outsw, insd or outsd (PIT, PCI and the\n"
+           "  like go through platform/ or ata/ functions)\n"
+           "  no global channel anywhere: commands take a DriveHandle, the program's current one\n"
+           "  is currentDrive(), its channel currentDrive().ports()\n";
+}

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "platform/pc.h"
 #include "regs/hex_fields.h"
 #include "regs/register_window_commands.h"
@@ -80,7 +80,7 @@ TEST_F(BatchWindowTest, CancelStillStoresTheDescriptionsAndSavesTheSettings) {
 }
 
 TEST_F(BatchWindowTest, SendGivesTheDvdUnitSixteenBytes) {
-    channel.deviceBit = ata_device::kSlave;
+    currentDrive().ports().deviceBit = ata_device::kSlave;
     std::memcpy(configRecord.batchPackets[0], kInquiry, 16);
     ports_->clear();
     runBatch([this] { backend_->injectKey(kbEnter); });
@@ -97,7 +97,7 @@ TEST_F(BatchWindowTest, SendGivesTheDvdUnitSixteenBytes) {
 }
 
 TEST_F(BatchWindowTest, PaddedSendIs512Bytes) {
-    channel.deviceBit = ata_device::kSlave;
+    currentDrive().ports().deviceBit = ata_device::kSlave;
     configRecord.packetLength = 1;
     std::memcpy(configRecord.batchPackets[0], kInquiry, 16);
     ports_->clear();
@@ -118,7 +118,7 @@ TEST_F(BatchWindowTest, DiskThatDoesNotAskForThePacketGetsNothing) {
 }
 
 TEST_F(BatchWindowTest, AbandonedWaitSendsNoPacket) {
-    channel.deviceBit = ata_device::kSlave;
+    currentDrive().ports().deviceBit = ata_device::kSlave;
     configRecord.bsyTimeout = 0;
     ports_->clear();
     reply([this] { backend_->injectKey(kbEnter); });  // "Послать"

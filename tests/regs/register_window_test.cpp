@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/service_app.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "platform/pc.h"
 #include "regs/hex_fields.h"
 #include "regs/register_window_commands.h"
@@ -97,7 +97,7 @@ TEST_F(RegisterWindowTest, SendWithLba48SetWritesTheHighBytesFirst) {
 }
 
 TEST_F(RegisterWindowTest, DeviceHeadGoesOutAsTypedWithTheSlaveSelected) {
-    channel.deviceBit = ata_device::kSlave;
+    currentDrive().ports().deviceBit = ata_device::kSlave;
     setSendValues(0, {0, 0, 0, 0, 0, 0xA0, kCheckPower});
     openWindow();
     ports_->clear();

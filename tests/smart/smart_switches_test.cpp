@@ -277,7 +277,7 @@ TEST_F(SmartSwitchDetailTest, CommandsOnAHandleOfTheirOwnReachThatDriveAlone) {
 
     // Nothing reached the current channel's drive.
     EXPECT_TRUE(commands().sent.empty());
-    EXPECT_EQ(channel.base, kBase);
+    EXPECT_EQ(currentDrive().ports().base, kBase);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
 #include "ata/bsy_wait_prompt.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/status_refresh.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -226,10 +226,10 @@ TEST_F(SpeedGraphTest, VerifyBeyondTheReachOf28BitsGoesAs48BitCommand) {
     GraphRun run;  // the 48-bit check box off
     graphCommand(handle(), run, high);
     ASSERT_EQ(ataWaitNotBusyTicks(100), 0);
-    EXPECT_TRUE(inportb(channel.statusPort) & ata_status::kErr);
+    EXPECT_TRUE(inportb(currentDrive().ports().statusPort) & ata_status::kErr);
     graphCommand(handle(), run, 0);
     ASSERT_EQ(ataWaitNotBusyTicks(100), 0);
-    EXPECT_FALSE(inportb(channel.statusPort) & ata_status::kErr);
+    EXPECT_FALSE(inportb(currentDrive().ports().statusPort) & ata_status::kErr);
 }
 
 TEST_F(SpeedGraphTest, TimerRunsEightTimesFasterAndTheDosTimeComesBackFromTheClock) {

@@ -1,7 +1,7 @@
 #include "support/program/program_state.h"
 
 #include "app/program_ui.h"
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "ata/status_refresh.h"
 #include "regs/batch_window.h"
 #include "regs/register_window_state.h"
@@ -13,10 +13,7 @@ void resetProgramState(uint16_t base, uint16_t control, uint16_t bsyTimeoutSecon
     configRecord = defaultConfigRecord();
     configRecord.bsyTimeout = bsyTimeoutSeconds;
     unblockConfigSave();
-    channel = Channel{};
-    channel.base = base;
-    channel.control = control;
-    channel.derivePorts();
+    currentDrive().ports() = Channel::at(base, control);
     commandFilePath = "default.ini";
     registerSendValues = RegisterSendValues{};
     registerState = RegisterWindowState{};

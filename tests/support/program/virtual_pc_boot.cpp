@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ata/channel.h"
+#include "ata/drive_handle.h"
 #include "sim/profile.h"
 
 std::unique_ptr<sim::VirtualPc> bootVirtualPc(const std::string& profileText) {
@@ -21,8 +21,5 @@ std::unique_ptr<sim::VirtualPc> bootVirtualPc(const std::string& profileText) {
 }
 
 void useChannel(uint16_t base, uint16_t control, uint16_t deviceBit) {
-    channel.base = base;
-    channel.control = control;
-    channel.deviceBit = deviceBit;
-    channel.derivePorts();
+    currentDrive().ports() = Channel::at(base, control, deviceBit);
 }

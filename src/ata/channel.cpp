@@ -1,3 +1,0 @@
-#include "ata/channel.h"
-
-Channel channel;
