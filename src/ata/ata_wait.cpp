@@ -66,10 +66,9 @@ int ataWaitDrq() {
 }
 
 WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs) {
-    tscStart();
+    drive.startStopwatch();
     return drive.wait(DriveCondition::kNotBusy,
-                      WaitDeadline::stopwatchMs(limitMs, static_cast<uint32_t>(tscStartValue)),
-                      EscStops::kNo);
+                      WaitDeadline::stopwatchMs(limitMs, drive.stopwatchStart()), EscStops::kNo);
 }
 
 int ataWaitNotBusyMs(double limitMs) {

@@ -51,8 +51,8 @@ bool ataEscBetweenCommands();
 // the time is tested first. No refresh of the register status line, no keyboard. Limits longer
 // than the counter's 32-bit window run out too. The stopwatch is started anew.
 int ataWaitNotBusyMs(double limitMs);
-// The same wait on `drive`: kReady or kTimedOut. It starts the program's one stopwatch
-// (tscStart), so it belongs to the program's thread.
+// The same wait on `drive`: kReady or kTimedOut. It starts the handle's stopwatch (on the
+// current handle the program's one, tscStart), so another handle may wait on its own thread.
 WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs);
 
 // The BIOS ticks elapsed since `start`, across the midnight roll-over.

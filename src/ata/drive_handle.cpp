@@ -15,11 +15,6 @@ constexpr int kEsc = 27;
 // Device control as the program always writes it: bit 3 set (old drives expect it), nIEN clear.
 constexpr uint8_t kControlBase = 0x08;
 
-// Esc for a wait that asks on every poll: the other keys waiting are read and dropped.
-bool escOnEachPoll() {
-    return kbhit() && getch() == kEsc;
-}
-
 }  // namespace
 
 DriveHandle& currentDrive() {
@@ -31,6 +26,41 @@ DriveHandle::DriveHandle(const Channel& ports, platform::Machine& machine)
     : own_(ports), ports_(&own_), machine_(&machine), current_(false) {}
 
 DriveHandle::DriveHandle(CurrentTag) : ports_(&own_), machine_(nullptr), current_(true) {}
+
+void DriveHandle::runUnattended(const std::atomic<bool>* stop) {
+    unattended_ = true;
+    stop_ = stop;
+    unattendedBsyLimit_ = ataBsyLimitTicks();
+}
+
+uint32_t DriveHandle::bsyLimitTicks() const {
+    return unattended_ ? unattendedBsyLimit_ : ataBsyLimitTicks();
+}
+
+// Esc for a wait that asks on every poll: the other keys waiting are read and dropped.
+bool DriveHandle::escOnEachPoll() {
+    if (unattended_) return stop_ != nullptr && stop_->load(std::memory_order_relaxed);
+    return kbhit() && getch() == kEsc;
+}
+
+// Esc for a wait that asks once a tick: the other keys stay waiting.
+bool DriveHandle::escWaiting() {
+    if (unattended_) return stop_ != nullptr && stop_->load(std::memory_order_relaxed);
+    return takeWaitingKey(kEsc);
+}
+
+void DriveHandle::startStopwatch() {
+    if (current_) {
+        tscStart();
+        stopwatchStart_ = static_cast<uint32_t>(tscStartValue);
+        return;
+    }
+    stopwatchStart_ = readTscUnits();
+}
+
+double DriveHandle::stopwatchMs() {
+    return tscUnitsToMs(static_cast<uint32_t>(readTscUnits() - stopwatchStart_));
+}
 
 platform::PortBus& DriveHandle::bus() {
     return machine_ ? machine_->bus() : *platform::currentBus;
@@ -171,7 +201,7 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
                    (out.ticks != keysAskedAt || ++passes == kKeyPasses)) {
             keysAskedAt = out.ticks;
             passes = 0;
-            escNow = takeWaitingKey(kEsc);
+            escNow = escWaiting();
         }
         if (escNow) {
             out.result = WaitResult::kEsc;
@@ -203,9 +233,11 @@ WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, Es
 WaitResult DriveHandle::waitOrAsk(DriveCondition condition) {
     // A job whose commands must run whole (AtaEscBetweenCommands) reads Esc between them; the
     // BSY time-out still asks.
-    const EscStops esc = ataEscBetweenCommands() ? EscStops::kNo : EscStops::kEachTick;
-    const Polled polled = poll(condition, WaitDeadline::ticks(ataBsyLimitTicks()), esc, false);
-    if (polled.result == WaitResult::kReady) return WaitResult::kReady;
+    // A job's handle has no dialog: its time-out and its stop end the wait.
+    const EscStops esc =
+        !unattended_ && ataEscBetweenCommands() ? EscStops::kNo : EscStops::kEachTick;
+    const Polled polled = poll(condition, WaitDeadline::ticks(bsyLimitTicks()), esc, false);
+    if (polled.result == WaitResult::kReady || unattended_) return polled.result;
     // The dialog names what the drive has not done: a drive still busy has not got as far as
     // DRQ. After Esc it gives the time actually waited.
     const DriveWaitFor waitedFor =
@@ -229,10 +261,10 @@ WaitResult DriveHandle::waitOrAsk(DriveCondition condition) {
 WaitResult DriveHandle::waitNotBusyAskingEachWindow() {
     for (;;) {
         const WaitResult result =
-            poll(DriveCondition::kNotBusy, WaitDeadline::ticks(ataBsyLimitTicks()),
+            poll(DriveCondition::kNotBusy, WaitDeadline::ticks(bsyLimitTicks()),
                  EscStops::kEachPoll, true)
                 .result;
-        if (result != WaitResult::kTimedOut) return result;
+        if (result != WaitResult::kTimedOut || unattended_) return result;
         switch (promptBsyWait(configRecord.bsyTimeout)) {
             case BsyWaitChoice::kWaitOn:
                 continue;

@@ -7,10 +7,12 @@
 // they run), and a handle keeps nothing outside itself. Two threads on the two devices of one
 // channel may not: they share its registers. What a wait shares with the program (the register
 // status line, the keyboard, the "Ожидание BSY" dialog) is for the program's current handle on the
-// program's own thread: other handles' waits never refresh the status line, are given
-// EscStops::kNo, and do not use the waits that ask.
+// program's own thread: other handles' waits never refresh the status line, and a handle that
+// works on a thread of its own is made unattended (runUnattended), so that its waits read no
+// key and bring up no dialog. Each handle times its drive on a stopwatch of its own.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,10 +47,10 @@ class WaitDeadline {
   public:
     static WaitDeadline none() { return WaitDeadline(Kind::kNone, 0); }
     static WaitDeadline ticks(uint32_t biosTicks) { return WaitDeadline(Kind::kTicks, biosTicks); }
-    // `ms` on the time-stamp stopwatch from the counter reading `startedAt` (tscRead units: the
-    // program's tscStartValue, or a reading of the caller's own). Stopwatch waits measure the
+    // `ms` on the time-stamp stopwatch from the counter reading `startedAt` (tscRead units: a
+    // handle's stopwatchStart, or a reading of the caller's own). Stopwatch waits measure the
     // drive: they leave the register status line alone. The counter's calibration must be
-    // complete (tscStart completes a pending one).
+    // complete (tscStart completes a pending one; a job's threads start after it).
     static WaitDeadline stopwatchMs(double ms, uint32_t startedAt) {
         WaitDeadline deadline(Kind::kStopwatchMs, ms);
         deadline.startedAt_ = startedAt;
@@ -67,7 +69,8 @@ class WaitDeadline {
     uint32_t startedAt_ = 0;
 };
 
-// Whether the user's Esc ends a wait.
+// Whether the user's Esc ends a wait (on an unattended handle: its stop flag, read where the
+// keyboard would be).
 enum class EscStops {
     kNo,        // the keyboard is not asked
     kEachPoll,  // asked after every status read; the other keys waiting are read and dropped
@@ -88,6 +91,20 @@ class DriveHandle {
     Channel& ports() { return *ports_; }
     const Channel& ports() const { return *ports_; }
     bool current() const { return current_; }
+
+    // Makes this a job's handle, for a thread of its own (never the current handle): its waits
+    // read no key and ask nothing. Where Esc would end a wait, `*stop` turning true does (the
+    // wait gives kEsc; nullptr: nothing stops them); where the "Ожидание BSY" dialog would come
+    // up, the wait ends with kTimedOut. The BSY time-out is the settings' as they are now.
+    void runUnattended(const std::atomic<bool>* stop);
+    bool unattended() const { return unattended_; }
+
+    // The handle's stopwatch over its machine's time-stamp counter: started, its start as a
+    // counter reading (for WaitDeadline::stopwatchMs), and the milliseconds since. The current
+    // handle's is the program's one (tscStart, tscElapsedMs), so its timing is as it always was.
+    void startStopwatch();
+    uint32_t stopwatchStart() const { return stopwatchStart_; }
+    double stopwatchMs();
 
     // base + offset, read and written.
     uint8_t readRegister(uint16_t offset);
@@ -130,11 +147,13 @@ class DriveHandle {
 
     // The wait of an ordinary command: bounded by the BSY time-out of the settings, Esc asked
     // once a tick; after either, the "Ожидание BSY" dialog: wait on (until ready, or Esc),
-    // give the command up, or leave the program (exit code 8). Never kTimedOut.
+    // give the command up, or leave the program (exit code 8). Never kTimedOut, except on an
+    // unattended handle, which has no dialog: kReady, kTimedOut or kEsc (its stop flag).
     WaitResult waitOrAsk(DriveCondition condition);
 
     // The surface tests' wait: windows of the BSY time-out, Esc asked on every poll; after each
-    // window the dialog: wait on (another window), give up, or leave the program.
+    // window the dialog: wait on (another window), give up, or leave the program. Unattended:
+    // one window, then kTimedOut; kEsc when the stop flag is set.
     WaitResult waitNotBusyAskingEachWindow();
 
   private:
@@ -158,11 +177,19 @@ class DriveHandle {
     // `zeroLooks`: a deadline of 0 still reads the status once. `eachTick`: as wait's.
     Polled poll(DriveCondition condition, WaitDeadline deadline, EscStops esc, bool zeroLooks,
                 const WaitTick* eachTick = nullptr);
+    // Whether the user (or the job) wants the wait stopped, as `esc` asks it.
+    bool escOnEachPoll();
+    bool escWaiting();
+    uint32_t bsyLimitTicks() const;
 
     Channel own_;
     Channel* ports_;
     platform::Machine* machine_;  // nullptr: the current machine
     bool current_;
+    bool unattended_ = false;
+    const std::atomic<bool>* stop_ = nullptr;
+    uint32_t unattendedBsyLimit_ = 0;
+    uint32_t stopwatchStart_ = 0;
 };
 
 // The program's current handle: the one channel the program works on (the command-line preset or

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ata/status_refresh.h"
+#include "services/done_beep.h"
 #include "services/progress_bar.h"
 #include "surface/defect_list_viewer.h"
 #include "surface/surface_wait.h"
@@ -114,6 +116,18 @@ void VerifyPassWindow::sectorsDone(uint64_t done, uint64_t total) {
 
 bool VerifyPassWindow::stopRequested() {
     return escPressed();
+}
+
+void VerifyPassWindow::holdStatusLine(bool held) {
+    if (held) {
+        ++statusFreeze;
+    } else {
+        --statusFreeze;
+    }
+}
+
+void VerifyPassWindow::passEnded() {
+    doneBeep();
 }
 
 std::string stoppedAtText(uint64_t lba) {

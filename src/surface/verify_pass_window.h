@@ -28,6 +28,8 @@ class VerifyPassWindow : public VerifyObserver {
     void progress(uint64_t done, uint64_t total) override;
     void sectorsDone(uint64_t done, uint64_t total) override;
     bool stopRequested() override;
+    void holdStatusLine(bool held) override;
+    void passEnded() override;
 
     // Removes the bar and the Esc hint, adds "Выход", "Сохранить" and "Проход 2" (pass 1) or
     // "Скрыть" (pass 2), and runs the window modally: cmCancel, cmYes (save) or cmOK. A pass

@@ -11,9 +11,7 @@
 #include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
 #include "ata/identify_queries.h"
-#include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
-#include "services/done_beep.h"
 #include "services/parse_number.h"
 #include "surface/surface_wait.h"
 #include "tv/cp866.h"
@@ -167,7 +165,7 @@ int takeVerifyRange(const VerifyParams& params, VerifyRun& run) {
 int verifyPass1(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
     // Warm-up: the heads go to the start; Esc here is ignored.
     verifyStep(drive, run, run.start, blockCount(run, run.start), std::nullopt);
-    ++statusFreeze;
+    observer.holdStatusLine(true);
     int result = 1;
     run.stoppedAt.reset();
     const uint64_t span = run.end - run.start;
@@ -221,8 +219,8 @@ int verifyPass1(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
     if (result == 1) observer.progress(span, span);  // the refreshes stop short of the end
     if (result != 1) run.stoppedAt = cur;
     observer.sectorsDone(std::min(cur, run.end) - run.start, span);
-    --statusFreeze;
-    doneBeep();
+    observer.holdStatusLine(false);
+    observer.passEnded();
     return result;
 }
 
@@ -284,7 +282,7 @@ int verifyPass2(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
         observer.progress(static_cast<uint64_t>(run.count1), static_cast<uint64_t>(run.count1));
     }
     observer.sectorsDone(result == 1 ? total : done, total);
-    doneBeep();
+    observer.passEnded();
     return result;
 }
 
@@ -304,10 +302,10 @@ double measureVerifyTime(DriveHandle& drive, int pass) {
     }
     double t[kRounds] = {};
     for (double& time : t) {
-        tscStart();
+        drive.startStopwatch();
         ataVerify28(drive, static_cast<uint32_t>(lba), static_cast<uint8_t>(pass));
         if (waitNotBusyWholeTicks(drive, kLimitTicks) != WaitResult::kReady) return 999.0;
-        time = tscElapsedMs();
+        time = drive.stopwatchMs();
         lba -= stride;
     }
     *std::max_element(t, t + kRounds) = 0.0;  // the first of equal maxima

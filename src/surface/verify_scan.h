@@ -60,6 +60,12 @@ class VerifyObserver : public TaskMonitor {
         (void)done;
         (void)total;
     }
+    // Pass 1 holds the screen's bottom row from its first timed command to its end (true, then
+    // false): the window stops the register status line meanwhile. Nothing else is on screen
+    // for a pass without one.
+    virtual void holdStatusLine(bool held) { (void)held; }
+    // The pass has ended, run to its end or stopped: the window sounds the end-of-test tone.
+    virtual void passEnded() {}
 };
 
 // Fills the record's fields for the dialog (step 1 of every round of the dialog): start 0, end

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <barrier>
 #include <string>
 #include <thread>
@@ -272,6 +273,81 @@ TEST_F(DriveWaitTest, TheOldWaitsKeepTheirReturnValues) {
     EXPECT_EQ(ataWaitNotBusy(), 1);
     EXPECT_EQ(ataWaitNotBusyTicks(2), 0);
     EXPECT_EQ(ataWaitNotBusyMs(1000.0), 0);
+}
+
+// A job's handle on a thread of its own: the program's keyboard and the "Ожидание BSY" dialog
+// are not its own. Its waits end at the BSY time-out, and where Esc would end them its stop
+// flag does; an Esc the program has not read yet stays in the buffer.
+TEST_F(DriveWaitTest, AnUnattendedHandleAsksNothingAndStopsOnItsFlag) {
+    using Call = WaitResult (*)(DriveHandle&);
+    struct Case {
+        const char* name;
+        unsigned bsyTimeout;
+        bool stop;
+        Call call;
+        WaitResult result;
+    } cases[] = {
+        {"the time-out of a wait that asks", 0, false,
+         [](DriveHandle& h) { return h.waitOrAsk(DriveCondition::kNotBusy); },
+         WaitResult::kTimedOut},
+        {"the time-out of a DRQ wait that asks", 0, false,
+         [](DriveHandle& h) { return h.waitOrAsk(DriveCondition::kDataRequest); },
+         WaitResult::kTimedOut},
+        {"the time-out of the surface's wait", 0, false,
+         [](DriveHandle& h) { return h.waitNotBusyAskingEachWindow(); }, WaitResult::kTimedOut},
+        {"the stop of a wait that asks", 9999, true,
+         [](DriveHandle& h) { return h.waitOrAsk(DriveCondition::kNotBusy); }, WaitResult::kEsc},
+        {"the stop of the surface's wait", 9999, true,
+         [](DriveHandle& h) { return h.waitNotBusyAskingEachWindow(); }, WaitResult::kEsc},
+        {"the stop of a wait that asks each poll", 9999, true,
+         [](DriveHandle& h) {
+             return h.wait(DriveCondition::kNotBusy, WaitDeadline::none(), EscStops::kEachPoll);
+         },
+         WaitResult::kEsc},
+        {"a wait without Esc is not stopped", 9999, true,
+         [](DriveHandle& h) {
+             return h.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(3), EscStops::kNo);
+         },
+         WaitResult::kTimedOut},
+    };
+    ScriptedKeys keys(true);
+    keys.press(27);
+    for (const Case& c : cases) {
+        configRecord.bsyTimeout = static_cast<uint16_t>(c.bsyTimeout);
+        std::atomic<bool> stop{c.stop};
+        DriveHandle job(Channel{}, machine_);
+        job.runUnattended(&stop);
+        EXPECT_TRUE(job.unattended());
+        drive_.busyReads = FakeAtaChannel::kEndless;
+        EXPECT_EQ(c.call(job), c.result) << c.name;
+        EXPECT_EQ(keys.left(), 1u) << c.name;
+    }
+    EXPECT_EQ(Prompt::asked, 0);
+    // The program's handle on the same drive still asks.
+    configRecord.bsyTimeout = 0;
+    Prompt::answer = BsyWaitChoice::kAbandon;
+    EXPECT_EQ(handle_.waitOrAsk(DriveCondition::kNotBusy), WaitResult::kGivenUp);
+    EXPECT_EQ(Prompt::asked, 1);
+}
+
+// Each handle times its drive from a start of its own; only the current handle's is the
+// program's stopwatch, which the timed waits of the program's thread keep using.
+TEST_F(DriveWaitTest, EachHandleHasAStopwatchOfItsOwn) {
+    tscStart();
+    const double programStart = tscStartValue;
+    handle_.pause(5);
+    handle_.startStopwatch();
+    EXPECT_EQ(tscStartValue, programStart);
+    EXPECT_NE(handle_.stopwatchStart(), static_cast<uint32_t>(programStart));
+    drive_.busyReads = FakeAtaChannel::kEndless;
+    EXPECT_EQ(ataWaitNotBusyMs(handle_, 2.0), WaitResult::kTimedOut);
+    EXPECT_GE(handle_.stopwatchMs(), 2.0);
+    EXPECT_EQ(tscStartValue, programStart);
+
+    DriveHandle& current = currentDrive();
+    current.startStopwatch();
+    EXPECT_NE(tscStartValue, programStart);
+    EXPECT_EQ(current.stopwatchStart(), static_cast<uint32_t>(tscStartValue));
 }
 
 // Two drives on two channels of one virtual PC, each driven from a thread of its own through its

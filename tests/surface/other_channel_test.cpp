@@ -1,7 +1,9 @@
 // The surface's command code on a handle of its own: the secondary channel's drive, while the
 // program's current channel stays the primary one. Every scan reaches the drive of the handle it
 // is given and leaves the current drive alone.
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ata/drive_handle.h"
@@ -15,6 +17,17 @@
 namespace {
 
 constexpr uint64_t kOtherSectors = 600000;
+
+// The LBAs of a pass's list, in order.
+std::vector<uint64_t> lbas(DefectList& list, int count) {
+    std::vector<uint64_t> out;
+    for (int i = 0; i < count; ++i) {
+        DefectEntry e;
+        list.get(i, e);
+        out.push_back(e.lba);
+    }
+    return out;
+}
 
 class OtherChannelTest : public SurfaceTest {
   protected:
@@ -58,18 +71,53 @@ TEST_F(OtherChannelTest, VerifyPassesAndMeasurementsReachTheOtherDrive) {
     run.end = 8192;
     ASSERT_EQ(verifyPass1(other(), run, observer), 1);
     ASSERT_EQ(verifyPass2(other(), run, observer), 1);
-    const auto lbas = [](DefectList& list, int count) {
-        std::vector<uint64_t> out;
-        for (int i = 0; i < count; ++i) {
-            DefectEntry e;
-            list.get(i, e);
-            out.push_back(e.lba);
-        }
-        return out;
-    };
     EXPECT_EQ(lbas(run.list1, run.count1), (std::vector<uint64_t>{256, 768, 4864}));
     EXPECT_EQ(lbas(run.list2, run.count2), (std::vector<uint64_t>{300, 800, 5000}));
     expectCurrentDriveUntouched();
+}
+
+// Both passes on two drives at once: the program's thread on the current handle, a job's thread
+// on an unattended handle of the other channel, each with its own time limits, stopwatch and
+// result. Pass 1 runs with its limits (ms on each handle's stopwatch); nothing here depends on
+// which thread gets ahead.
+TEST_F(OtherChannelTest, TwoVerifyRunsSideBySideOnTwoThreads) {
+    bootBoth();
+    std::atomic<bool> stop{false};
+    other().runUnattended(&stop);
+    struct Side {
+        DriveHandle* drive;
+        VerifyRun run;
+        int pass1 = 0;
+        int pass2 = 0;
+        Recording<VerifyObserver> observer;
+    };
+    Side current, job;
+    current.drive = &handle();
+    job.drive = &other();
+    for (Side* side : {&current, &job}) {
+        side->run.start = 0;
+        side->run.end = 8192;
+        side->run.capacity = side == &current ? 1000000 : kOtherSectors;
+        side->run.pass1Limit = 500.0;
+        side->run.pass2Limit = 100.0;
+    }
+    const auto passes = [](Side& side) {
+        side.pass1 = verifyPass1(*side.drive, side.run, side.observer);
+        side.pass2 = verifyPass2(*side.drive, side.run, side.observer);
+    };
+    std::thread worker(passes, std::ref(job));
+    passes(current);
+    worker.join();
+
+    EXPECT_EQ(current.pass1, 1);
+    EXPECT_EQ(current.pass2, 1);
+    EXPECT_EQ(lbas(current.run.list1, current.run.count1), (std::vector<uint64_t>{2048}));
+    EXPECT_EQ(lbas(current.run.list2, current.run.count2), (std::vector<uint64_t>{2051}));
+    EXPECT_EQ(job.pass1, 1);
+    EXPECT_EQ(job.pass2, 1);
+    EXPECT_EQ(lbas(job.run.list1, job.run.count1), (std::vector<uint64_t>{256, 768, 4864}));
+    EXPECT_EQ(lbas(job.run.list2, job.run.count2), (std::vector<uint64_t>{300, 800, 5000}));
+    for (Side* side : {&current, &job}) EXPECT_TRUE(side->observer.told.empty());
 }
 
 TEST_F(OtherChannelTest, WritingScansChangeOnlyTheOtherDrivesMedium) {
