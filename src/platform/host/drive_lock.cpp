@@ -114,11 +114,9 @@ DriveLock DriveLock::forChannel(uint16_t base, const std::string& lockDir, std::
                       (pid.empty() ? std::string() : " (" + describePid("/proc", pid) + ")") +
                       ". MORV не будет его трогать");
     }
+    // Without the pid the lock still keeps a second copy out; that copy is only told less.
     const std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(fd, 0) != 0 ||
-        pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-        // The lock holds without the pid; a second copy is still kept out, only less told.
-    }
+    if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, pid.data(), pid.size(), 0);
     return DriveLock(fd);
 }
 
