@@ -112,6 +112,14 @@ class DiskUse : public ::testing::Test {
         dir_.write("sys/block/sdy/sdy1/dev", "8:17\n");
         dir_.write("sys/block/dm-0/dm/name", "vg0-root\n");
         mountinfo("");
+        swaps("");
+    }
+    void swaps(const std::string& extra) {
+        dir_.write("swaps",
+                   "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n"
+                   "/dev/sdy2                               partition\t2097148\t\t0\t\t-2\n"
+                   "/swapfile                               file\t\t1048572\t\t0\t\t-3\n" +
+                       extra);
     }
     void mountinfo(const std::string& extra) {
         dir_.write("mountinfo",
@@ -120,36 +128,41 @@ class DiskUse : public ::testing::Test {
                        extra);
     }
     std::string inUse() {
-        return platform::diskInUse("sdz", dir_.file("sys"), dir_.file("mountinfo"));
+        return platform::diskInUse("sdz", dir_.file("sys"), dir_.file("mountinfo"),
+                                   dir_.file("swaps"));
     }
 
     TempDir dir_;
 };
 
 TEST_F(DiskUse, MountsAndHoldersOfTheDiskAndItsPartitionsAreNamed) {
-    EXPECT_EQ(inUse(), "");  // the other disk's root file system is not this disk's
+    EXPECT_EQ(inUse(), "");  // the other disk's root file system and swap are not this disk's
 
     struct Case {
         const char* what;
         std::string mounts;
+        std::string swap;    // a line of the swap list
         std::string holder;  // a folder to make under sys/block
         std::string says;
     };
     const Case cases[] = {
         {"a mounted partition, its path unescaped",
-         "30 25 8:1 / /boot/my\\040efi rw - vfat /dev/sdz1 rw\n", "",
+         "30 25 8:1 / /boot/my\\040efi rw - vfat /dev/sdz1 rw\n", "", "",
          "раздел sdz1 смонтирован в /boot/my efi"},
-        {"a whole-disk file system", "31 25 8:0 / /mnt rw - ext4 /dev/sdz rw\n", "",
+        {"a whole-disk file system", "31 25 8:0 / /mnt rw - ext4 /dev/sdz rw\n", "", "",
          "диск sdz смонтирован в /mnt"},
-        {"a RAID member", "", "sys/block/sdz/sdz2/holders/md0", "раздел sdz2 входит в md0"},
-        {"a device-mapper volume", "", "sys/block/sdz/sdz3/holders/dm-0",
+        {"a swap partition", "", "/dev/sdz3 partition 1024 0 -4\n", "",
+         "раздел sdz3 занят подкачкой (swap)"},
+        {"a RAID member", "", "", "sys/block/sdz/sdz2/holders/md0", "раздел sdz2 входит в md0"},
+        {"a device-mapper volume", "", "", "sys/block/sdz/sdz3/holders/dm-0",
          "раздел sdz3 входит в dm-0 (vg0-root)"},
-        {"the whole disk under device mapper", "", "sys/block/sdz/holders/dm-0",
+        {"the whole disk under device mapper", "", "", "sys/block/sdz/holders/dm-0",
          "диск sdz входит в dm-0 (vg0-root)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mountinfo(c.mounts);
+        swaps(c.swap);
         if (!c.holder.empty()) fs::create_directories(dir_.file(c.holder));
         EXPECT_EQ(inUse(), c.says);
         if (!c.holder.empty()) fs::remove(dir_.file(c.holder));
@@ -162,8 +175,12 @@ TEST_F(DiskUse, MountsAndHoldersOfTheDiskAndItsPartitionsAreNamed) {
 }
 
 TEST_F(DiskUse, ADiskSysfsDoesNotKnowIsNotInUse) {
-    EXPECT_EQ(platform::diskInUse("sdq", dir_.file("sys"), dir_.file("mountinfo")), "");
-    EXPECT_EQ(platform::diskInUse("sdz", dir_.file("sys"), dir_.file("no-mountinfo")), "");
+    EXPECT_EQ(
+        platform::diskInUse("sdq", dir_.file("sys"), dir_.file("mountinfo"), dir_.file("swaps")),
+        "");
+    EXPECT_EQ(platform::diskInUse("sdz", dir_.file("sys"), dir_.file("no-mountinfo"),
+                                  dir_.file("no-swaps")),
+              "");
 }
 
 TEST_F(DiskUse, AGenericNodeLeadsToItsBlockDiskAndAFileToNone) {

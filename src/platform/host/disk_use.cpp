@@ -56,6 +56,22 @@ std::map<std::string, std::string> mountPoints(const std::string& mountinfoPath)
     return points;
 }
 
+// The node names of the swap areas on devices ("sda3" for /dev/sda3); files are skipped, their
+// file system's mount is what counts for them.
+std::vector<std::string> swapDevices(const std::string& swapsPath) {
+    std::vector<std::string> names;
+    std::ifstream in(swapsPath);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string file, type;
+        if (!(fields >> file >> type) || type != "partition") continue;
+        names.push_back(fs::path(unescapeMountPath(file)).filename().string());
+    }
+    return names;
+}
+
 // "dm-0 (vg0-root)": a device-mapper holder is better known by its map's name.
 std::string holderName(const fs::path& sysfsBlock, const std::string& holder) {
     const std::string mapName = firstLine(sysfsBlock / holder / "dm" / "name");
@@ -94,12 +110,16 @@ std::string blockDiskOf(const std::string& devicePath, const std::string& sysfsR
 }
 
 std::string diskInUse(const std::string& disk, const std::string& sysfsRoot,
-                      const std::string& mountinfoPath) {
+                      const std::string& mountinfoPath, const std::string& swapsPath) {
     const fs::path block = fs::path(sysfsRoot) / "block";
     const fs::path diskDir = block / disk;
     const std::map<std::string, std::string> mounted = mountPoints(mountinfoPath);
+    const std::vector<std::string> swaps = swapDevices(swapsPath);
     std::vector<std::string> uses;
     auto look = [&](const fs::path& dir, const std::string& what) {
+        if (std::find(swaps.begin(), swaps.end(), dir.filename().string()) != swaps.end()) {
+            uses.push_back(what + " занят подкачкой (swap)");
+        }
         const std::string number = firstLine(dir / "dev");
         const auto point = number.empty() ? mounted.end() : mounted.find(number);
         if (point != mounted.end()) {

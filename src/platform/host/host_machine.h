@@ -28,6 +28,7 @@ struct HostOptions {
     std::string lockDir = "/run/lock";  // the channels' lock files (--direct)
     std::string procRoot = "/proc";     // where the holder of a disk's lock is looked up
     std::string mountinfoPath = "/proc/self/mountinfo";  // what --device's disk has mounted
+    std::string swapsPath = "/proc/swaps";               // and swaps to
 };
 
 class HostMachine final : public Machine {
