@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -154,6 +155,7 @@ class Host : public ::testing::Test {
         options.pciSysfsRoot = dir_.file("pci");
         options.com1Device = dir_.file("no-such-tty");
         options.com2Device = dir_.file("no-such-tty-either");
+        options.lockDir = dir_.path();
         auto hardware = std::make_unique<FakeHardware>();
         hardware_ = hardware.get();
         machine_ = std::make_unique<HostMachine>(options, std::move(hardware));
@@ -368,6 +370,48 @@ TEST(HostCreate, RefusesWithoutRootAndSaysSo) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "create() accepted a user without root";
     EXPECT_NE(error.find("root"), std::string::npos) << error;
     EXPECT_NE(error.find("Ничего не тронуто"), std::string::npos) << error;
+}
+
+TEST_F(Host, AChannelAnotherProcessWorksOnIsLeftAloneAndNamesIt) {
+    // The other program: this machine's copy in a child process, on the secondary channel.
+    platform_test::OtherProcess other(
+        [this] { return machine_->openAtaChannel(0x170, 0x376).empty(); });
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(dir_.read("morv-ata-170.lock"), std::to_string(other.pid()) + "\n");
+
+    const std::string message = machine_->openAtaChannel(0x170, 0x376);
+    EXPECT_NE(message.find("0170h"), std::string::npos) << message;
+    EXPECT_NE(message.find("pid " + std::to_string(other.pid())), std::string::npos) << message;
+    EXPECT_TRUE(hardware_->granted.empty());
+    EXPECT_EQ(inportb(0x177), 0xFF);
+    // Another channel is another lock.
+    EXPECT_EQ(machine_->openAtaChannel(0x100, 0x10E), "");
+
+    other.finish();
+    EXPECT_EQ(machine_->openAtaChannel(0x170, 0x376), "");
+    EXPECT_EQ(dir_.read("morv-ata-170.lock"), std::to_string(getpid()) + "\n");
+    // Held while the channel is open, so the machine may open it again; let go with it.
+    EXPECT_EQ(machine_->openAtaChannel(0x170, 0x376), "");
+    platform::setMachine(nullptr);
+    machine_.reset();
+    std::string refusal;
+    EXPECT_TRUE(platform::DriveLock::forChannel(0x170, dir_.path(), &refusal).held()) << refusal;
+}
+
+TEST_F(Host, ALockFileThatIsNoPlainFileIsNotFollowedAndTheChannelStaysShut) {
+    dir_.write("elsewhere/keep", "");
+    std::filesystem::create_symlink(dir_.file("elsewhere/target"), dir_.file("morv-ata-170.lock"));
+    std::filesystem::create_directory(dir_.file("morv-ata-100.lock"));
+    for (uint16_t base : {0x170, 0x100}) {
+        const std::string message =
+            machine_->openAtaChannel(base, static_cast<uint16_t>(base == 0x170 ? 0x376 : 0x10E));
+        EXPECT_NE(message, "") << std::hex << base;
+        EXPECT_NE(message.find(platform::DriveLock::channelLockPath(base, dir_.path())),
+                  std::string::npos)
+            << message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("elsewhere/target")));
+    EXPECT_TRUE(hardware_->granted.empty());
 }
 
 TEST(HostCreate, AsRootEitherStartsOrExplainsWhyNot) {

@@ -245,6 +245,59 @@ TEST(PassThroughPhases, ACaptiveSelfTestWaitsForTheTestToEnd) {
     EXPECT_LT(offline->timeoutMs, captive->timeoutMs);
 }
 
+TEST(PassThroughChanges, WritesCapacitySecurityAndMicrocodeChangeTheDriveReadsDoNot) {
+    struct Case {
+        const char* what;
+        uint8_t command, feature;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"WRITE SECTORS", 0x30, 0, true},
+        {"WRITE SECTORS EXT", 0x34, 0, true},
+        {"WRITE DMA", 0xCA, 0, true},
+        {"WRITE FPDMA QUEUED", 0x61, 0, true},
+        {"FORMAT TRACK", 0x50, 0, true},
+        {"DATA SET MANAGEMENT", 0x06, 0x01, true},
+        {"SET MAX ADDRESS", 0xF9, 0x00, true},
+        {"SET MAX FREEZE LOCK", 0xF9, 0x04, true},
+        {"SET MAX ADDRESS EXT", 0x37, 0, true},
+        {"SECURITY ERASE UNIT", 0xF4, 0, true},
+        {"SECURITY UNLOCK", 0xF2, 0, true},
+        {"DOWNLOAD MICROCODE", 0x92, 0x07, true},
+        {"SMART WRITE LOG", 0xB0, 0xD6, true},
+        {"DCO SET", 0xB1, 0xC3, true},
+        {"SANITIZE BLOCK ERASE", 0xB4, 0x12, true},
+        {"READ SECTORS", 0x20, 0, false},
+        {"READ VERIFY SECTORS EXT", 0x42, 0, false},
+        {"IDENTIFY DEVICE", 0xEC, 0, false},
+        {"READ NATIVE MAX ADDRESS", 0xF8, 0, false},
+        {"SMART READ DATA", 0xB0, 0xD0, false},
+        {"SMART EXECUTE OFF-LINE IMMEDIATE", 0xB0, 0xD4, false},
+        {"DCO IDENTIFY", 0xB1, 0xC2, false},
+        {"SANITIZE STATUS EXT", 0xB4, 0x00, false},
+        {"SET FEATURES", 0xEF, 0x02, false},
+        {"WRITE BUFFER (the drive's buffer, not the medium)", 0xE8, 0, false},
+        {"SEEK", 0x70, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::changesDrive(taskFile(c.command, c.feature, 1, 0, 0x4F, 0xC2, 0xE0)),
+                  c.changes);
+    }
+}
+
+TEST(PassThroughChanges, EveryCommandSentWithDataToTheDriveIsAChange) {
+    for (int command = 0; command < 256; ++command) {
+        for (int feature = 0; feature < 256; ++feature) {
+            const AtaTaskFile tf = taskFile(static_cast<uint8_t>(command),
+                                            static_cast<uint8_t>(feature), 1, 0, 0x4F, 0xC2, 0xE0);
+            const auto phase = platform::passThroughPhase(tf);
+            if (!phase || phase->protocol != AtaProtocol::kPioOut) continue;
+            EXPECT_TRUE(platform::changesDrive(tf)) << phase->name;
+        }
+    }
+}
+
 // ---- the channel ----------------------------------------------------------------------------
 
 // Records every command; answers with the next scripted reply (a good end with registers
@@ -475,6 +528,57 @@ TEST_F(PassThroughChannelTest, TheSlaveIsAbsentAndAResetAbandonsADataPhase) {
     EXPECT_EQ(channel.in8(kBase + 3), 0x01);
     for (int i = 0; i < 256; ++i) channel.out16(kBase, 0x1234);
     EXPECT_TRUE(transport.commands.empty());  // the password never went
+}
+
+TEST_F(PassThroughChannelTest, WhileTheDiskIsInUseChangesAreRefusedAndReadsGo) {
+    std::string inUse = "раздел sdz1 смонтирован в /boot";
+    int asked = 0;
+    channel.setWriteGuard([&] {
+        ++asked;
+        return inUse;
+    });
+    struct Case {
+        const char* what;
+        uint8_t command, feature, count;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"WRITE SECTORS", 0x30, 0, 1, true},          {"SET MAX ADDRESS", 0xF9, 0x00, 0, true},
+        {"SECURITY ERASE PREPARE", 0xF3, 0, 0, true}, {"READ SECTORS", 0x20, 0, 1, false},
+        {"READ VERIFY SECTORS", 0x40, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        transport.commands.clear();
+        issue(c.command, c.feature, c.count, 0, 0, 0, 0xE0);
+        const uint8_t status = statusWhenReady();
+        if (c.refused) {
+            EXPECT_EQ(status, 0x41);                  // DRDY ERR
+            EXPECT_EQ(channel.in8(kBase + 1), 0x04);  // ABRT
+            EXPECT_TRUE(transport.commands.empty());
+            const std::string notice = channel.takeNotice();
+            EXPECT_NE(notice.find(c.what), std::string::npos) << notice;
+            EXPECT_NE(notice.find("sdz1"), std::string::npos) << notice;
+            EXPECT_NE(notice.find("/boot"), std::string::npos) << notice;
+            // The refused write's sector is not taken either.
+            for (int i = 0; i < 256; ++i) channel.out16(kBase, 0xABCD);
+            EXPECT_TRUE(transport.commands.empty());
+        } else {
+            EXPECT_EQ(transport.commands.size(), 1u);
+            EXPECT_EQ(channel.takeNotice(), "");
+            for (int i = 0; i < 256; ++i) channel.in16(kBase);
+        }
+    }
+    EXPECT_EQ(asked, 3);  // only the changes ask
+
+    // Unmounted since: the write goes.
+    inUse.clear();
+    transport.commands.clear();
+    issue(0x30, 0, 1, 0, 0, 0, 0xE0);
+    EXPECT_EQ(channel.in8(kBase + 7), 0x58);
+    for (int i = 0; i < 256; ++i) channel.out16(kBase, 0xABCD);
+    EXPECT_EQ(statusWhenReady(), 0x50);
+    EXPECT_EQ(transport.commands.size(), 1u);
 }
 
 TEST_F(PassThroughChannelTest, ACompletionWithoutRegistersIsAGoodEnd) {

@@ -1,8 +1,9 @@
 // Small stand-ins the platform tests share: a clock the test moves by hand, a machine built on
-// it, a device that records port accesses, and a temporary folder.
+// it, a device that records port accesses, a temporary folder, and a second process.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -108,5 +109,53 @@ inline bool eventually(const std::function<bool()>& done) {
     }
     return true;
 }
+
+// Another program: `work` runs in a child process, which then keeps whatever it opened until
+// the object goes (or finish()). ok() says whether `work` succeeded there.
+class OtherProcess {
+  public:
+    explicit OtherProcess(const std::function<bool()>& work) {
+        int ready[2], hold[2];
+        if (pipe(ready) != 0) return;
+        if (pipe(hold) != 0) {
+            close(ready[0]);
+            close(ready[1]);
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(hold[1]);
+            const char done = work() ? 'y' : 'n';
+            char ignored;
+            if (write(ready[1], &done, 1) == 1) (void)!read(hold[0], &ignored, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(hold[0]);
+        hold_ = hold[1];
+        char done = 'n';
+        ok_ = pid_ > 0 && read(ready[0], &done, 1) == 1 && done == 'y';
+        close(ready[0]);
+    }
+    ~OtherProcess() { finish(); }
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+
+    bool ok() const { return ok_; }
+    pid_t pid() const { return pid_; }
+    // Lets the child end and waits for it: what it held is released.
+    void finish() {
+        if (hold_ >= 0) close(hold_);
+        hold_ = -1;
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+    bool ok_ = false;
+};
 
 }  // namespace platform_test

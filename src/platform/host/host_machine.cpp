@@ -74,6 +74,7 @@ void HostMachine::closeChannel() {
         hardware_->revoke(range.first, range.count);
     }
     channel_.setRanges({});
+    channelLock_.release();
 }
 
 std::string HostMachine::modelledPortMessage(const std::vector<PortRange>& ranges) {
@@ -163,6 +164,8 @@ std::string HostMachine::openAtaChannel(uint16_t base, uint16_t control) {
     std::string refusal = modelledPortMessage(ranges);
     if (refusal.empty()) refusal = ownerMessage(base, control, ranges);
     if (!refusal.empty()) return refusal;
+    channelLock_ = DriveLock::forChannel(base, options_.lockDir, &refusal);
+    if (!channelLock_.held()) return refusal;
 
     std::vector<PortRange> granted;
     for (const PortRange& range : ranges) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/channel_window.h"
+#include "platform/host/drive_lock.h"
 #include "platform/host/host_hookups.h"
 #include "platform/host/port_hardware.h"
 #include "platform/host/sysfs_pci_source.h"
@@ -23,7 +24,11 @@ struct HostOptions {
     std::string com2Device = "/dev/ttyS1";
     std::string ioportsPath = "/proc/ioports";
     std::string pciSysfsRoot = "/sys/bus/pci/devices";
-    std::string sysfsRoot = "/sys";  // where --device looks up its disk's controller
+    std::string sysfsRoot = "/sys";     // where --device looks up its disk's controller
+    std::string lockDir = "/run/lock";  // the channels' lock files (--direct)
+    std::string procRoot = "/proc";     // where the holder of a disk's lock is looked up
+    std::string mountinfoPath = "/proc/self/mountinfo";  // what --device's disk has mounted
+    std::string swapsPath = "/proc/swaps";               // and swaps to
 };
 
 class HostMachine final : public Machine {
@@ -40,6 +45,8 @@ class HostMachine final : public Machine {
     bool drivesRealHardware() const override { return true; }
     uint64_t readTsc() override;
     // Call it from the thread that will drive the channel: port access is granted per thread.
+    // The channel's lock (DriveLock::forChannel) is held until another channel is opened or the
+    // machine goes; a channel another process holds is refused with its pid.
     std::string openAtaChannel(uint16_t base, uint16_t control) override;
 
     TermiosLine& com1Line() { return hookups_.com1Line(); }
@@ -54,6 +61,7 @@ class HostMachine final : public Machine {
     HostOptions options_;
     std::unique_ptr<PortHardware> hardware_;
     ChannelWindow channel_;  // the ports routed to the hardware now
+    DriveLock channelLock_;  // of the channel in channel_
     SysfsPciSource pciSource_;
     HostHookups hookups_;  // after pciSource_: unhooked before it goes
 };

@@ -132,6 +132,15 @@ void PassThroughChannel::writeCommand(uint8_t command) {
                      " без данных (счётчик секторов 0) не отправлена");
         return;
     }
+    if (writeGuard_ && changesDrive(taskFile_)) {
+        if (const std::string inUse = writeGuard_(); !inUse.empty()) {
+            endWithAbort(std::string("Команда ") + known->name +
+                         " не отправлена: она пишет на диск или меняет его, а диск занят "
+                         "системой (" +
+                         inUse + "). Чтение разрешено");
+            return;
+        }
+    }
     command_ = PassThroughCommand{taskFile_, known->protocol, known->extend, known->timeoutMs};
     buffer_.assign(known->transferBytes, 0);
     if (known->protocol == AtaProtocol::kPioOut) {

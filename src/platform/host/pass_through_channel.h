@@ -11,9 +11,14 @@
 // ends a command it does not implement, and notice() says why. A transport failure ends the
 // same way, with its reason. Only the master is present: with the slave selected every register
 // reads 00h and commands go nowhere.
+//
+// A command that writes the medium or changes the drive (changesDrive()) is refused the same
+// way while the write guard names something that uses the disk (a mounted partition, a RAID
+// member): the command code sees a drive that aborted it, and the notice names the user.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -32,6 +37,9 @@ class PassThroughChannel final : public IoDevice {
         base_ = base;
         control_ = control;
     }
+    // Asked before each command that writes or changes the drive: why it must not go now
+    // (UTF-8), or empty when it may. None: every such command goes.
+    void setWriteGuard(std::function<std::string()> guard) { writeGuard_ = std::move(guard); }
     // What the user should be told about the last refused or undelivered commands (UTF-8),
     // once; empty when there is nothing.
     std::string takeNotice();
@@ -77,6 +85,7 @@ class PassThroughChannel final : public IoDevice {
     bool resetWhileBusy_ = false;
     std::future<Completed> inFlight_;  // the transport's work, on a thread of its own
     std::string notice_;
+    std::function<std::string()> writeGuard_;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host/ata_pass_through.h"
+#include "platform/host/drive_lock.h"
 #include "platform/host/host_machine.h"
 #include "platform/host/pass_through_channel.h"
 #include "platform/host/sysfs_pci_source.h"
@@ -26,9 +27,12 @@ class PassThroughMachine final : public Machine {
                                                       std::string* error);
 
     // Over the given transport: SG_IO from create(), a stand-in in tests. `drive` is what sysfs
-    // says of the node behind it.
+    // says of the node behind it. `devicePath` is the node the transport opened: the disk's
+    // block node (for a SCSI generic node, the block node of the same disk beside it) is locked
+    // when a channel is opened, and the disk's partitions and holders guard the writing
+    // commands. Without it, neither.
     PassThroughMachine(const HostOptions& options, std::unique_ptr<PassThroughTransport> transport,
-                       KernelDrive drive = {});
+                       KernelDrive drive = {}, const std::string& devicePath = {});
     ~PassThroughMachine() override;
 
     const char* name() const override { return "pass-through"; }
@@ -36,6 +40,8 @@ class PassThroughMachine final : public Machine {
     bool drivesRealHardware() const override { return true; }
     const KernelDrive* kernelDrive() const override { return &drive_; }
     uint64_t readTsc() override;
+    // Refused while another process holds the disk's lock (DriveLock::forDevice), which this
+    // machine then keeps until it goes.
     std::string openAtaChannel(uint16_t base, uint16_t control) override;
     std::string takeNotice() override { return channel_.takeNotice(); }
 
@@ -55,7 +61,10 @@ class PassThroughMachine final : public Machine {
 
     void detachChannel();
 
+    HostOptions options_;
     KernelDrive drive_;
+    std::string lockNode_;  // empty: nothing to lock
+    DriveLock lock_;
     std::unique_ptr<PassThroughTransport> transport_;
     PassThroughChannel channel_;
     uint16_t base_ = 0, control_ = 0;

@@ -110,7 +110,71 @@ size_t sectors(Length length, const AtaTaskFile& tf) {
     return 0;
 }
 
+struct Change {
+    uint8_t command;
+    int feature;  // the subcommand that changes the drive; -1: any
+    bool allBut;  // every subcommand but `feature` does
+};
+
+constexpr Change kChanges[] = {
+    {0x06, kAny, false},    // DATA SET MANAGEMENT (trim)
+    {0x07, kAny, false},    // DATA SET MANAGEMENT XL
+    {0x30, kAny, false},    // WRITE SECTORS
+    {0x31, kAny, false},    // WRITE SECTORS (no retry)
+    {0x32, kAny, false},    // WRITE LONG
+    {0x33, kAny, false},    // WRITE LONG (no retry)
+    {0x34, kAny, false},    // WRITE SECTORS EXT
+    {0x35, kAny, false},    // WRITE DMA EXT
+    {0x36, kAny, false},    // WRITE DMA QUEUED EXT
+    {0x37, kAny, false},    // SET MAX ADDRESS EXT
+    {0x38, kAny, false},    // CFA WRITE SECTORS WITHOUT ERASE
+    {0x39, kAny, false},    // WRITE MULTIPLE EXT
+    {0x3A, kAny, false},    // WRITE STREAM DMA EXT
+    {0x3B, kAny, false},    // WRITE STREAM EXT
+    {0x3C, kAny, false},    // WRITE VERIFY
+    {0x3D, kAny, false},    // WRITE DMA FUA EXT
+    {0x3E, kAny, false},    // WRITE DMA QUEUED FUA EXT
+    {0x3F, kAny, false},    // WRITE LOG EXT
+    {0x45, kAny, false},    // WRITE UNCORRECTABLE EXT
+    {0x50, kAny, false},    // FORMAT TRACK
+    {0x57, kAny, false},    // WRITE LOG DMA EXT
+    {0x5E, kAny, false},    // TRUSTED SEND
+    {0x5F, kAny, false},    // TRUSTED SEND DMA
+    {0x61, kAny, false},    // WRITE FPDMA QUEUED
+    {0x64, kAny, false},    // SEND FPDMA QUEUED
+    {0x92, kAny, false},    // DOWNLOAD MICROCODE
+    {0x93, kAny, false},    // DOWNLOAD MICROCODE DMA
+    {0x9F, kAny, false},    // ZAC MANAGEMENT OUT (write pointer resets)
+    {kSmart, 0xD6, false},  // SMART WRITE LOG
+    {0xB1, 0xC2, true},     // DEVICE CONFIGURATION OVERLAY but IDENTIFY
+    {0xB2, kAny, false},    // SET SECTOR CONFIGURATION EXT
+    {0xB4, 0x00, true},     // SANITIZE but STATUS EXT
+    {0xC0, kAny, false},    // CFA ERASE SECTORS
+    {0xC5, kAny, false},    // WRITE MULTIPLE
+    {0xCA, kAny, false},    // WRITE DMA
+    {0xCB, kAny, false},    // WRITE DMA (no retry)
+    {0xCC, kAny, false},    // WRITE DMA QUEUED
+    {0xCD, kAny, false},    // CFA WRITE MULTIPLE WITHOUT ERASE
+    {0xCE, kAny, false},    // WRITE MULTIPLE FUA EXT
+    {0xF1, kAny, false},    // SECURITY SET PASSWORD
+    {0xF2, kAny, false},    // SECURITY UNLOCK
+    {0xF3, kAny, false},    // SECURITY ERASE PREPARE
+    {0xF4, kAny, false},    // SECURITY ERASE UNIT
+    {0xF5, kAny, false},    // SECURITY FREEZE LOCK
+    {0xF6, kAny, false},    // SECURITY DISABLE PASSWORD
+    {0xF9, kAny, false},    // SET MAX: address, password, lock, unlock, freeze
+};
+
 }  // namespace
+
+bool changesDrive(const AtaTaskFile& taskFile) {
+    for (const Change& change : kChanges) {
+        if (change.command != taskFile.command) continue;
+        if (change.feature == kAny) return true;
+        return (change.feature == taskFile.feature) != change.allBut;
+    }
+    return false;
+}
 
 std::optional<PassThroughPhase> passThroughPhase(const AtaTaskFile& taskFile) {
     for (const Entry& entry : kTable) {

@@ -23,4 +23,11 @@ struct PassThroughPhase {
 // or nullopt when the table does not know it.
 std::optional<PassThroughPhase> passThroughPhase(const AtaTaskFile& taskFile);
 
+// Whether the command in `taskFile` writes the medium or changes the drive in a way the
+// kernel's view of the disk depends on: sector, stream, queued and log writes, trim, format,
+// sanitize, capacity (SET MAX, configuration overlay, sector size), security, trusted send and
+// microcode. Reads, verifies, identify, SMART reads and self-tests, power and SET FEATURES
+// commands are not. The table is the ATA command set's, wider than the commands sent above.
+bool changesDrive(const AtaTaskFile& taskFile);
+
 }  // namespace platform

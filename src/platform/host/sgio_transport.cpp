@@ -38,9 +38,7 @@ std::unique_ptr<SgioTransport> SgioTransport::open(const std::string& path, std:
         if (error) *error = path + " не SCSI-устройство: команды SG_IO ему не передать";
         return nullptr;
     }
-    std::unique_ptr<SgioTransport> transport(new SgioTransport(fd, path));
-    transport->preferDescriptorSense();
-    return transport;
+    return std::unique_ptr<SgioTransport>(new SgioTransport(fd, path));
 }
 
 SgioTransport::~SgioTransport() {
@@ -88,6 +86,12 @@ void SgioTransport::preferDescriptorSense() {
 
 PassThroughReply SgioTransport::passThrough(const PassThroughCommand& command,
                                             std::vector<uint8_t>& data) {
+    // Not on opening: a disk another program holds is locked out before anything reaches it,
+    // and the first command comes only once the lock is taken.
+    if (!senseChosen_) {
+        preferDescriptorSense();
+        senseChosen_ = true;
+    }
     PassThroughReply reply;
     std::vector<uint8_t> cdb = satPassThroughCdb(command, data.size());
     uint8_t sense[64] = {};

@@ -23,12 +23,14 @@ class SgioTransport final : public PassThroughTransport {
     SgioTransport(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     // Asks the translation layer for descriptor-format sense (D_SENSE in the control mode page),
     // the only form that returns all 48 bits of an LBA. A layer that refuses keeps fixed format.
+    // Done before the first command.
     void preferDescriptorSense();
     bool scsiCommand(const std::vector<uint8_t>& cdb, int direction, uint8_t* buffer,
                      size_t length);
 
     int fd_;
     std::string path_;
+    bool senseChosen_ = false;  // preferDescriptorSense() has been tried
 };
 
 }  // namespace platform
