@@ -17,6 +17,7 @@
 #include "services/exchange_buffer.h"
 #include "services/register_send_values.h"
 #include "sim/profile.h"
+#include "support/sim/virtual_pc_boot.h"
 #include "tv/cp866.h"
 #include "tv/screen.h"
 #include "xms/xms_block.h"
@@ -38,12 +39,8 @@ void RegsFixture::SetUp() {
 void RegsFixture::boot(const std::string& profileText) {
     ports_.reset();
     platform::setMachine(nullptr);
-    sim::Profile profile;
-    std::string error;
-    ASSERT_TRUE(sim::parseProfile(profileText, &profile, &error)) << error;
-    pc_ = sim::VirtualPc::create(profile, &error);
-    ASSERT_TRUE(pc_) << error;
-    platform::setMachine(pc_.get());
+    pc_ = bootVirtualPc(profileText);
+    ASSERT_TRUE(pc_);
 }
 
 void RegsFixture::startApp() {
