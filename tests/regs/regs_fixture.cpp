@@ -75,7 +75,12 @@ TRegisterWindow& RegsFixture::openWindow() {
 }
 
 void RegsFixture::onStarved() {
-    if (TView::TheTopView == nullptr || TView::TheTopView == app_) return;
+    if (TView::TheTopView == nullptr || TView::TheTopView == app_) {
+        // Nothing for a dialog to answer: the loop has come to rest, and pump() need not sit
+        // out the event wait to find that out.
+        backend_->wake();
+        return;
+    }
     modalScreens_.push_back(screenDump());
     if (replies_.empty()) {
         backend_->injectKey(kbEsc);
