@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/default_config_bytes.h"
-#include "app/temp_folder.h"
 #include "services/register_send_values.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class ConfigFileTest : public ::testing::Test {
         unblockConfigSave();
     }
     void TearDown() override { unblockConfigSave(); }
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
 };
 
 TEST_F(ConfigFileTest, FirstRunWritesTheDefaultBytes) {

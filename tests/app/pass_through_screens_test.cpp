@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/service_app_fixture.h"
-#include "app/temp_folder.h"
+#include "support/temp_folder.h"
 #include "ata/drive_handle.h"
 #include "ata/register_status_view.h"
 #include "platform/host/pass_through_machine.h"
@@ -98,7 +98,7 @@ class PassThroughScreensTest : public AppOnMachineTest {
         return rows;
     }
 
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
     std::unique_ptr<platform::PassThroughMachine> machine_;
 };
 

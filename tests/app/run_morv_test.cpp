@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/temp_folder.h"
 #include "ata/drive_handle.h"
 #include "services/config.h"
 #include "services/register_send_values.h"
+#include "support/temp_folder.h"
 #include "xms/xms_block.h"
 
 namespace {
@@ -33,7 +33,7 @@ class PrepareRunTest : public ::testing::Test {
     static void saveRecord(const ConfigRecord& record) {
         ASSERT_TRUE(writeConfigFile(kConfigFileName, record));
     }
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
 };
 
 TEST_F(PrepareRunTest, FirstRunInAnEmptyFolder) {

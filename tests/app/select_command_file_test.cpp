@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "app/service_app_fixture.h"
-#include "app/temp_folder.h"
 #include "services/commands.h"
+#include "support/temp_folder.h"
 #include "tv/keys.h"
 
 namespace {
@@ -23,7 +23,7 @@ class SelectCommandFileTest : public ServiceAppTest {
     void typeThenEnter(const std::string& name) {
         answerNextWait({kbEnter}, [this, name] { backend_->injectText(name); });
     }
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
 };
 
 TEST_F(SelectCommandFileTest, ChosenFileBecomesTheCommandFileAndExists) {

@@ -14,6 +14,7 @@
 #include "ata/windows_present.h"
 #include "sim/medium.h"
 #include "sim/virtual_pc.h"
+#include "support/sim/virtual_pc_boot.h"
 #include "tv/keys.h"
 
 namespace {
@@ -21,11 +22,9 @@ namespace {
 class VirtualPcAppTest : public AppOnMachineTest {
   protected:
     void SetUp() override {
-        std::string error;
-        pc_ = sim::makeVirtualPc("", &error);
-        ASSERT_NE(pc_, nullptr) << error;
+        pc_ = bootVirtualPc();
+        ASSERT_NE(pc_, nullptr);
         pc_->setTimeScale(100.0);
-        platform::setMachine(pc_.get());
         startApp();
     }
     void TearDown() override {

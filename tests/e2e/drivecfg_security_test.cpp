@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
 namespace fs = std::filesystem;
@@ -30,14 +31,10 @@ nv-state disk.nv
 struct SecurityEndToEnd : ::testing::Test {
     void SetUp() override {
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-        folder_ = fs::temp_directory_path() / ("morv-e2e-security-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
+        ASSERT_TRUE(temp_.ok());
         std::ofstream(folder_ / "pc.profile") << kProfile;
     }
-    void TearDown() override {
-        morv_.reset();
-        if (!folder_.empty()) fs::remove_all(folder_);
-    }
+    void TearDown() override { morv_.reset(); }
 
     void start() {
         morv_.reset();
@@ -75,7 +72,8 @@ struct SecurityEndToEnd : ::testing::Test {
         ASSERT_TRUE(morv_->waitForTextGone("Команда выполнена успешно")) << morv_->capture();
     }
 
-    fs::path folder_;
+    TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
     std::unique_ptr<TmuxSession> morv_;
 };
 

@@ -13,6 +13,7 @@
 
 #include "app/default_config_bytes.h"
 #include "services/config.h"
+#include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -43,15 +44,7 @@ bool firstScreenComplete(const std::string& screen) {
 
 class MorvEndToEnd : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "morv-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(temp_.ok()); }
     // A machine whose secondary master never finishes STANDBY IMMEDIATE, and settings that
     // give up waiting after one second.
     void prepareBusyDrive() {
@@ -87,7 +80,8 @@ class MorvEndToEnd : public ::testing::Test {
         ASSERT_TRUE(pane.waitForExit()) << pane.capture();
         EXPECT_EQ(pane.exitCode(), code) << pane.capture();
     }
-    fs::path folder_;
+    TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(MorvEndToEnd, FirstStartThenAltXSavesTheDefaults) {

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "sim/virtual_pc.h"
+#include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -74,15 +75,7 @@ bool statusShows(const std::string& screen, const std::string& value) {
 
 class RegsEndToEnd : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "morv-regs-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(temp_.ok()); }
     // MORV started in the test's folder.
     TmuxSession::Options inTestFolder() const {
         TmuxSession::Options options;
@@ -117,7 +110,8 @@ class RegsEndToEnd : public ::testing::Test {
         for (int i = 0; i < times; ++i) pane.sendKey(key);
     }
 
-    fs::path folder_;
+    TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(RegsEndToEnd, IdentifyByHandIntoAFileThenSavedAndExecutedAgain) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -53,14 +54,10 @@ double curveRow(const std::string& bmp, int x0, int x1, int y0) {
 
 TEST(SpeedGraphEndToEnd, AltVDrawsTheFallingCurveAndWritesTheScreenshot) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-    const fs::path folder =
-        fs::temp_directory_path() / ("morv-e2e-graph-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const TempFolder temp;
+    ASSERT_TRUE(temp.ok());
+    const fs::path& folder = temp.path();
     std::ofstream(folder / "pc.profile") << kProfile;
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() { fs::remove_all(path); }
-    } cleanup{folder};
     TmuxSession::Options options;
     options.folder = folder.string();
     auto morv = std::make_unique<TmuxSession>(

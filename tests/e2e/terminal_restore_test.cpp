@@ -13,6 +13,7 @@
 #include <string>
 
 #include "services/config.h"
+#include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
 #ifndef __has_feature
@@ -132,9 +133,7 @@ std::vector<WayOut> waysOut() {
 class TerminalRestore : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "morv-restore-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_TRUE(temp_.ok());
         // A secondary master of 100 GB that never finishes STANDBY IMMEDIATE; a one-second
         // BSY limit.
         std::ofstream(folder_ / "busy.profile") << "[channel secondary]\nbase 170\ncontrol 376\n\n"
@@ -144,11 +143,8 @@ class TerminalRestore : public ::testing::Test {
         record.bsyTimeout = 1;
         ASSERT_TRUE(writeConfigFile((folder_ / kConfigFileName).string(), record));
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path folder_;
+    TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 TEST_F(TerminalRestore, EveryWayOutLeavesTheTerminalAsItWas) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_folder.h"
 #include "editors/buffer_viewer.h"
 #include "editors/dump_file.h"
 #include "editors/dump_window.h"
 #include "editors/editors_fixture.h"
 #include "regs/exchange_buffer_fill.h"
+#include "support/temp_folder.h"
 #include "tv/filedialog.h"
 #include "tv/fileinputline.h"
 #include "tv/scrollbar.h"
@@ -165,7 +165,7 @@ TEST_F(BufferViewerTest, LeavingWithoutEditingIsCancel) {
 }
 
 TEST_F(BufferViewerTest, SaveDialogWritesTheOfferedRegion) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     fillBlock(0x40, counting);
     open(0x40);
     typeTimes("*", 2);
@@ -176,7 +176,7 @@ TEST_F(BufferViewerTest, SaveDialogWritesTheOfferedRegion) {
 }
 
 TEST_F(BufferViewerTest, SaveDialogRefusesARegionBeyondTheBuffer) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     fillBlock(0x40, counting);
     open(0x40);
     for (int i = 0; i < 6; ++i) queueKey(kbTab);  // to "Размер области:"
@@ -189,7 +189,7 @@ TEST_F(BufferViewerTest, SaveDialogRefusesARegionBeyondTheBuffer) {
 }
 
 TEST_F(BufferViewerTest, ChosenFileNameTooLongForTheLineIsRefused) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     fillBlock(0x40, counting);
     open(0x40);
     for (int i = 0; i < 3; ++i) queueKey(kbTab);  // to "Выбрать"
@@ -207,7 +207,7 @@ TEST_F(BufferViewerTest, ChosenFileNameTooLongForTheLineIsRefused) {
 }
 
 TEST_F(BufferViewerTest, ExternalHandlerSwapsTheBufferInPlace) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     fillBlock(0x100, counting);
     open(0x100);
     queueText(SWAP_PAIRS_PROGRAM);
@@ -221,10 +221,10 @@ TEST_F(BufferViewerTest, ExternalHandlerSwapsTheBufferInPlace) {
 }
 
 TEST_F(BufferViewerTest, ExternalHandlerThatCannotStartLeavesTheBuffer) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     fillBlock(0x100, counting);
     open(0x100);
-    queueText((folder.path() + "/missing-handler").c_str());
+    queueText((folder.dir() + "missing-handler").c_str());
     queueKey(kbEnter);
     press(viewer_, kbF6);
     ASSERT_EQ(starvedScreens_.size(), 1u);
@@ -235,10 +235,10 @@ TEST_F(BufferViewerTest, ExternalHandlerThatCannotStartLeavesTheBuffer) {
 // The start failure quotes the program's name with characters the screen has: nothing on it
 // is a "?" (the buffer holds letters only, so its dump shows none either).
 TEST_F(BufferViewerTest, StartFailureQuotesTheNameWithCharactersTheScreenHas) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     fillBlock(0x100, [](uint32_t) -> uint8_t { return 'A'; });
     open(0x100);
-    queueText((folder.path() + "/missing-handler").c_str());
+    queueText((folder.dir() + "missing-handler").c_str());
     queueKey(kbEnter);
     press(viewer_, kbF6);
     ASSERT_EQ(starvedScreens_.size(), 1u);
@@ -251,7 +251,7 @@ TEST_F(BufferViewerTest, StartFailureQuotesTheNameWithCharactersTheScreenHas) {
 // The file dialogs of F6 (the handler) and of "Выбрать" in F2 (the dump file) open with their
 // masks in the name line.
 TEST_F(BufferViewerTest, FileDialogsOpenWithTheirMasks) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     fillBlock(0x40, counting);
     open(0x40);
     struct Case {
@@ -281,14 +281,14 @@ TEST_F(BufferViewerTest, FileDialogsOpenWithTheirMasks) {
 // not start: active frame, scroll bars shown, the keys scroll it. The window runs modally, as
 // the register window runs it.
 TEST_F(BufferViewerTest, ViewerIsActiveAgainAfterTheExternalHandler) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     fillBlock(0x1000, counting);
     struct Case {
         std::string program;
         bool starts;
     };
     for (const Case& c :
-         {Case{SWAP_PAIRS_PROGRAM, true}, Case{folder.path() + "/missing-handler", false}}) {
+         {Case{SWAP_PAIRS_PROGRAM, true}, Case{folder.dir() + "missing-handler", false}}) {
         SCOPED_TRACE(c.program);
         starvedScreens_.clear();
         answers_.clear();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_folder.h"
+#include "support/temp_folder.h"
 #include "tv/cp866.h"
 
 namespace {
@@ -104,7 +104,7 @@ TEST_F(DumpFileTest, BinaryRegionsInWholeWords) {
 }
 
 TEST_F(DumpFileTest, WritesTheFileOnlyForRegionsInsideTheBuffer) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     useCounting(0x200);
     DumpRequest request;
     request.formatted = false;
@@ -125,7 +125,7 @@ TEST_F(DumpFileTest, WritesTheFileOnlyForRegionsInsideTheBuffer) {
 }
 
 TEST_F(DumpFileTest, ReplacesAnOldDumpWholeAndReportsWhatCannotBeWritten) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     useCounting(0x40);
     { std::ofstream("dump") << std::string(1000, 'x'); }
     DumpRequest request;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_folder.h"
 #include "sim/virtual_pc.h"
+#include "support/sim/virtual_pc_boot.h"
+#include "support/temp_folder.h"
 #include "xms/xms_block.h"
 
 namespace {
@@ -25,10 +26,8 @@ std::string fileText(const char* path) {
 class ExternalHandlerRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        pc_ = sim::makeVirtualPc("", &error);
-        ASSERT_TRUE(pc_) << error;
-        platform::setMachine(pc_.get());
+        pc_ = bootVirtualPc();
+        ASSERT_TRUE(pc_);
         xmsInitRegistry();
         block_ = new XmsBlock(512);
         ASSERT_TRUE(block_->allocated);
@@ -51,7 +50,7 @@ class ExternalHandlerRunTest : public ::testing::Test {
     }
 
     std::unique_ptr<sim::VirtualPc> pc_;
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
     XmsBlock* block_ = nullptr;
 };
 
@@ -77,7 +76,7 @@ TEST_F(ExternalHandlerRunTest, OddLengthTravelsAsWholeWords) {
 }
 
 TEST_F(ExternalHandlerRunTest, NameWithBlanksAndShellCharactersRunsThatVeryProgram) {
-    const std::string odd = folder_.path() + "/my handler; touch hacked $(id)";
+    const std::string odd = folder_.dir() + "my handler; touch hacked $(id)";
     std::filesystem::copy_file(SWAP_PAIRS_PROGRAM, odd);
     const ExternalRunResult result = processBufferExternally(*block_, 4, odd);
     ASSERT_EQ(result.status, ExternalRunStatus::kDone) << result.error;
@@ -91,7 +90,7 @@ TEST_F(ExternalHandlerRunTest, FailuresLeaveTheBufferIntact) {
         std::string program;
         ExternalRunStatus status;
     } cases[] = {
-        {"program missing", folder_.path() + "/no-such-handler", ExternalRunStatus::kNotStarted},
+        {"program missing", folder_.dir() + "no-such-handler", ExternalRunStatus::kNotStarted},
         {"program removes buffer.bin", "rm", ExternalRunStatus::kCannotReread},
     };
     for (const Case& c : cases) {

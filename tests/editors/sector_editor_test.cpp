@@ -4,11 +4,11 @@
 #include <fstream>
 #include <vector>
 
-#include "app/temp_folder.h"
 #include "editors/edit_line_layout.h"
 #include "editors/editors_fixture.h"
 #include "editors/sector_edit_view.h"
 #include "editors/sector_edit_window.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -326,12 +326,12 @@ TEST_F(SectorEditorTest, LbaTypedInHexOrDecimalOpensTheSameSector) {
 class LargeDriveSectorEditorTest : public SectorEditorTest {
   protected:
     std::string profilePath() const override {
-        const std::string path = folder_.path() + "/large.profile";
+        const std::string path = folder_.dir() + "large.profile";
         std::ofstream(path) << "[channel primary]\nbase 1F0\ncontrol 3F6\n"
                                "[drive primary master]\nsectors 6000000000\nlba48 yes\n";
         return path;
     }
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
 };
 
 TEST_F(LargeDriveSectorEditorTest, LbaAbove32BitsIsTypedWhole) {

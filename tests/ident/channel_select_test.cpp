@@ -2,11 +2,11 @@
 // what the choice changes and saves.
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
 #include "ata/channel_select_dialog.h"
 #include "ata/drive_handle.h"
 #include "fake_pc.h"
 #include "services/config.h"
+#include "support/temp_folder.h"
 #include "tv/cp866.h"
 #include "ui_fixture.h"
 
@@ -68,7 +68,7 @@ TEST(ReadHexPort, ReadsHexadecimalAndLeavesThePortOnBadText) {
 }
 
 struct ChannelChoiceTest : UiFixture {
-    TempFolder folder;
+    TempFolder folder{TempFolder::kCurrent};
     FakePc pc;
     RegisterBlock secondary{0x170}, board{0x100};
 

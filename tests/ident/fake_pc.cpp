@@ -42,7 +42,7 @@ void FakePciSpace::write(uint8_t bus, uint8_t device, uint8_t function, uint8_t 
     for (unsigned i = 0; i < size && reg + i < 256; ++i) (*c)[reg + i] = uint8_t(value >> (8 * i));
 }
 
-FakePc::FakePc() : Machine(std::make_unique<ManualClock>()) {
+FakePc::FakePc() : Machine(std::make_unique<ManualClock>(0)) {
     pciMechanism().setSource(&pci);
     platform::setMachine(this);
 }

@@ -11,16 +11,7 @@
 #include <tuple>
 
 #include "platform/machine.h"
-
-class ManualClock final : public platform::Clock {
-  public:
-    uint64_t nowNs() const override { return now_; }
-    void sleepNs(uint64_t ns) override { now_ += ns; }
-    void advanceNs(uint64_t ns) { now_ += ns; }
-
-  private:
-    uint64_t now_ = 0;
-};
+#include "support/manual_clock.h"
 
 class FakePciSpace final : public platform::PciConfigSource {
   public:

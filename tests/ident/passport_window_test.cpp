@@ -2,7 +2,6 @@
 // stops answering while it is open.
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
 #include "ata/channel_select_dialog.h"
@@ -10,6 +9,7 @@
 #include "platform/pc.h"
 #include "services/config.h"
 #include "support/program/virtual_pc_boot.h"
+#include "support/temp_folder.h"
 #include "tv/desktop.h"
 #include "ui_fixture.h"
 
@@ -30,7 +30,7 @@ constexpr const char* kFirstHealthySecondBusy =
     "fault busy command EC times 1\n";
 
 struct PassportWindowTest : UiFixture {
-    TempFolder folder;
+    TempFolder folder{TempFolder::kCurrent};
     std::unique_ptr<sim::VirtualPc> pc;
 
     void SetUp() override {

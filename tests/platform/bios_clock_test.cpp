@@ -9,7 +9,6 @@ namespace {
 
 using platform::BiosClock;
 using platform::Pit;
-using platform_test::ManualClock;
 
 constexpr double kNormalHz = Pit::kInputHz / 65536;  // 18.2065
 constexpr double kFastHz = Pit::kInputHz / 0x2000;   // 145.65

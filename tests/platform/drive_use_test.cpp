@@ -14,6 +14,7 @@
 #include "platform/host/drive_lock.h"
 #include "platform/host/pass_through_machine.h"
 #include "platform_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ using platform::DriveLock;
 using platform::HostOptions;
 using platform::PassThroughMachine;
 using platform_test::OtherProcess;
-using platform_test::TempDir;
 
 // Answers every command as a good end; the lock tests send none.
 class IdleTransport final : public platform::PassThroughTransport {
@@ -35,7 +35,7 @@ class IdleTransport final : public platform::PassThroughTransport {
     }
 };
 
-std::unique_ptr<PassThroughMachine> machineOn(const TempDir& dir, const std::string& node) {
+std::unique_ptr<PassThroughMachine> machineOn(const TempFolder& dir, const std::string& node) {
     HostOptions options;
     options.pciSysfsRoot = dir.file("no-pci");
     options.sysfsRoot = dir.file("no-sys");
@@ -47,7 +47,7 @@ std::unique_ptr<PassThroughMachine> machineOn(const TempDir& dir, const std::str
 
 // A regular file stands in for the disk node: flock treats both alike.
 TEST(DeviceLock, ASecondProgramOnTheDiskIsToldWhoHoldsItAndLeavesIt) {
-    TempDir dir;
+    TempFolder dir;
     dir.write("sdz", "");
     const std::string node = dir.file("sdz");
     OtherProcess other([&] {
@@ -79,7 +79,7 @@ TEST(DeviceLock, ASecondProgramOnTheDiskIsToldWhoHoldsItAndLeavesIt) {
 }
 
 TEST(DeviceLock, TheHolderIsFoundInTheKernelsListOfLocks) {
-    TempDir dir;
+    TempFolder dir;
     // Device 08:02, inode 131090; a waiter for the same file and a POSIX lock are no holders.
     dir.write("proc/locks",
               "1: POSIX  ADVISORY  WRITE 111 08:02:131090 0 EOF\n"
@@ -132,7 +132,7 @@ class DiskUse : public ::testing::Test {
                                    dir_.file("swaps"));
     }
 
-    TempDir dir_;
+    TempFolder dir_;
 };
 
 TEST_F(DiskUse, MountsAndHoldersOfTheDiskAndItsPartitionsAreNamed) {

@@ -14,6 +14,7 @@
 #include "platform/host/ioports_table.h"
 #include "platform/pc.h"
 #include "platform_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ class Host : public ::testing::Test {
         platform::setMachine(machine_.get());
     }
 
-    platform_test::TempDir dir_;
+    TempFolder dir_;
     FakeHardware* hardware_ = nullptr;
     std::unique_ptr<HostMachine> machine_;
 };

@@ -9,6 +9,7 @@
 #include "platform/host/sysfs_pci_source.h"
 #include "platform/pc.h"
 #include "platform_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ class SysfsTree : public ::testing::Test {
         return static_cast<uint8_t>(dir_.read(name + "/config").at(offset));
     }
 
-    platform_test::TempDir dir_;
+    TempFolder dir_;
     std::unique_ptr<platform::SysfsPciSource> source_;
 };
 

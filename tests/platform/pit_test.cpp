@@ -60,7 +60,7 @@ TEST(Pit, ChannelRatesOfTheTwoDivisorsTheProgramUses) {
 }
 
 TEST(Pit, CounterCountsDownOnTheMachineClockAndLatches) {
-    platform_test::ManualClock clock;
+    ManualClock clock;
     Pit pit;
     pit.setClock(&clock);
     pit.out8(0x43, 0x34);

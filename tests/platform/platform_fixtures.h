@@ -1,5 +1,5 @@
-// Small stand-ins the platform tests share: a clock the test moves by hand, a machine built on
-// it, a device that records port accesses, a temporary folder, and a second process.
+// Small stand-ins the platform tests share: a machine on a clock the test moves by hand, a
+// device that records port accesses, and a second process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,19 +20,9 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/port_bus.h"
+#include "support/manual_clock.h"
 
 namespace platform_test {
-
-// Machine time that moves only when the test says so (or when something sleeps on it).
-class ManualClock final : public platform::Clock {
-  public:
-    uint64_t nowNs() const override { return now_.load(); }
-    void sleepNs(uint64_t ns) override { now_ += ns; }
-    void advanceSeconds(double seconds) { now_ += static_cast<uint64_t>(seconds * 1e9); }
-
-  private:
-    std::atomic<uint64_t> now_{1'000'000'000};
-};
 
 // The shared models with nothing behind the ATA ports, on a hand-moved clock.
 class TestMachine final : public platform::Machine {
@@ -72,32 +62,6 @@ class RecordingDevice : public platform::IoDevice {
 
   private:
     uint8_t stored_[65536] = {};
-};
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "morv-platform-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& content) const {
-        std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
-        std::ofstream(file(name), std::ios::binary) << content;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-  private:
-    std::string path_;
 };
 
 // Waits (in real time) until `done` holds or a generous limit passes.

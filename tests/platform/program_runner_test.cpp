@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform_fixtures.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using platform::runProgram;
 class Runner : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
-    platform_test::TempDir dir_;
+    TempFolder dir_;
 };
 
 TEST_F(Runner, OneArgumentArrivesUnchangedWhateverItHolds) {

@@ -2,6 +2,7 @@
 // on a small copy of the kernel's device tree (an AHCI disk, a USB enclosure, a loop device),
 // and what the pass-through machine then tells the program about itself and its serial lines.
 #include "platform/host/sysfs_drive.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::DriveAdapter;
-using platform_test::TempDir;
 
 constexpr char kAhciDisk[] = "devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0";
 constexpr char kUsbDisk[] =
@@ -60,7 +60,7 @@ class SysfsDeviceTree : public ::testing::Test {
         fs::create_directories(fs::path(sys_.file(name)).parent_path());
         fs::create_symlink(target, sys_.file(name));
     }
-    TempDir sys_;
+    TempFolder sys_;
 };
 
 TEST_F(SysfsDeviceTree, TheAdapterIsTheNearestUsbDeviceOrPciFunctionAboveTheDisk) {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "regs_temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string contentOf(const fs::path& p) {
 }
 
 TEST(ReplaceFileAtomically, CreatesAndReplacesWithExactBytes) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path file = dir.path() / "cmds.ini";
     ASSERT_TRUE(replaceFileAtomically(file.c_str(), "first\r\n"));
     EXPECT_EQ(contentOf(file), "first\r\n");
@@ -31,7 +31,7 @@ TEST(ReplaceFileAtomically, CreatesAndReplacesWithExactBytes) {
 }
 
 TEST(ReplaceFileAtomically, FailureLeavesTheOldContentAndNoTemporary) {
-    RegsTempDir dir;
+    TempFolder dir;
     // A folder in the file's place cannot be replaced by a file: the rename fails.
     const fs::path blocked = dir.path() / "saved.bin";
     fs::create_directory(blocked);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "regs/command_file.h"
-#include "regs_temp_dir.h"
 #include "services/regular_file_read.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(ReadRegularFile, WhatIsReadAndWhatIsRefused) {
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        RegsTempDir dir;
+        TempFolder dir;
         const fs::path file = dir.path() / "f";
         c.make(file);
         const FileRead read = readRegularFile(file.c_str(), c.limit);
@@ -67,7 +67,7 @@ TEST(ReadRegularFile, WhatIsReadAndWhatIsRefused) {
 }
 
 TEST(ReadRegularFile, WithoutReadPermission) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path file = dir.path() / "f";
     put(file, "secret");
     ::chmod(file.c_str(), 0);
@@ -77,7 +77,7 @@ TEST(ReadRegularFile, WithoutReadPermission) {
 }
 
 TEST(CreateFileIfMissing, MakesAnEmptyFileAndLeavesAnythingElseAlone) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path fresh = dir.path() / "default.ini";
     EXPECT_TRUE(createFileIfMissing(fresh.c_str()));
     EXPECT_TRUE(fs::is_regular_file(fresh));
@@ -96,7 +96,7 @@ TEST(CreateFileIfMissing, MakesAnEmptyFileAndLeavesAnythingElseAlone) {
 }
 
 TEST(CommandFileLoad, OnlyRegularFilesOfASaneSize) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path fifo = dir.path() / "pipe.ini";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const fs::path big = dir.path() / "big.ini";

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ordinary_user.h"
-#include "regs_temp_dir.h"
 #include "services/atomic_file_write.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ TEST(FileReplacement, EachKindOfTarget) {
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.what);
-        RegsTempDir dir, other;
+        TempFolder dir, other;
         c.make(dir.path(), other.path());
         EXPECT_EQ(writeFileAtomically((dir.path() / c.saveAs).c_str(), kNew), c.expected);
         c.check(dir.path(), other.path());
@@ -172,7 +172,7 @@ TEST(FileReplacement, EachKindOfTarget) {
 // "nobody" on a file of root's).
 TEST(FileReplacement, FileThisUserMayNotWriteIsRefused) {
     if (!runningAsRoot()) GTEST_SKIP() << "needs a file of another user's: run as root";
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path theirs = dir.path() / "morv.cfg";
     put(theirs, "old", 0644);
     const int outcome = asOrdinaryUser(dir.path(), [&] {
@@ -186,7 +186,7 @@ TEST(FileReplacement, FileThisUserMayNotWriteIsRefused) {
 
 // A writable file in a folder that takes no new files cannot be replaced whole: it is kept.
 TEST(FileReplacement, FolderWithoutRoomForATemporaryKeepsTheFile) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path file = dir.path() / "cmds.ini";
     put(file, "old content that is longer", 0644);
     if (runningAsRoot() && ::chown(file.c_str(), kNobody, kNoGroup) != 0) FAIL();
@@ -206,7 +206,7 @@ TEST(FileReplacement, FolderWithoutRoomForATemporaryKeepsTheFile) {
 // A save killed after naming its temporary leaves it; the next save in the folder removes the
 // temporaries of processes that are gone, and nothing else.
 TEST(FileReplacement, TemporariesOfDeadSavesGoWithTheNextSave) {
-    RegsTempDir dir;
+    TempFolder dir;
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
     ::waitpid(gone, nullptr, 0);
@@ -230,7 +230,7 @@ TEST(FileReplacement, TemporariesOfDeadSavesGoWithTheNextSave) {
 // The replacement has the owner of the file it replaces (only root can give a file away).
 TEST(FileReplacement, OwnerIsKept) {
     if (!runningAsRoot()) GTEST_SKIP() << "only root can own a file for another user";
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path file = dir.path() / "morv.cfg";
     put(file, "old", 0640);
     ASSERT_EQ(::chown(file.c_str(), kNobody, kNoGroup), 0);
@@ -244,7 +244,7 @@ TEST(FileReplacement, OwnerIsKept) {
 
 // A save that fails half way (here: the file size limit) keeps the old file and leaves nothing.
 TEST(FileReplacement, FailedWriteKeepsTheOldFile) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path file = dir.path() / "buffer.bin";
     put(file, "old", 0644);
     const int outcome = inChild(
@@ -266,7 +266,7 @@ TEST(FileReplacement, FailedWriteKeepsTheOldFile) {
 
 // A save killed while it writes leaves the old file or the new one, whole, and nothing else.
 TEST(FileReplacement, KilledSaveLeavesNothingBehind) {
-    RegsTempDir dir;
+    TempFolder dir;
     const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
     if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files";
     ::close(probe);

@@ -17,6 +17,7 @@
 #include "services/exchange_buffer.h"
 #include "services/register_send_values.h"
 #include "sim/profile.h"
+#include "support/sim/virtual_pc_boot.h"
 #include "tv/cp866.h"
 #include "tv/screen.h"
 #include "xms/xms_block.h"
@@ -42,12 +43,8 @@ std::string RegsFixture::profileText() const {
 void RegsFixture::boot(const std::string& profileText) {
     ports_.reset();
     platform::setMachine(nullptr);
-    sim::Profile profile;
-    std::string error;
-    ASSERT_TRUE(sim::parseProfile(profileText, &profile, &error)) << error;
-    pc_ = sim::VirtualPc::create(profile, &error);
-    ASSERT_TRUE(pc_) << error;
-    platform::setMachine(pc_.get());
+    pc_ = bootVirtualPc(profileText);
+    ASSERT_TRUE(pc_);
 }
 
 void RegsFixture::startApp() {
@@ -82,7 +79,12 @@ TRegisterWindow& RegsFixture::openWindow() {
 }
 
 void RegsFixture::onStarved() {
-    if (TView::TheTopView == nullptr || TView::TheTopView == app_) return;
+    if (TView::TheTopView == nullptr || TView::TheTopView == app_) {
+        // Nothing for a dialog to answer: the loop has come to rest, and pump() need not sit
+        // out the event wait to find that out.
+        backend_->wake();
+        return;
+    }
     modalScreens_.push_back(screenDump());
     if (replies_.empty()) {
         backend_->injectKey(kbEsc);

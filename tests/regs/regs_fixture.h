@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "regs_temp_dir.h"
 #include "sim/virtual_pc.h"
 #include "support/program/port_recorder.h"
+#include "support/temp_folder.h"
 #include "tv/backends/headless_backend.h"
 
 class TServiceApp;
@@ -67,7 +67,7 @@ class RegsFixture : public ::testing::Test {
     void waitNotBusy();
     uint8_t status();
 
-    RegsTempDir dir_;
+    TempFolder dir_;
     std::filesystem::path previousDir_;
     std::unique_ptr<sim::VirtualPc> pc_;
     tv::HeadlessBackend* backend_ = nullptr;

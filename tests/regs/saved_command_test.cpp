@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "regs_temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ std::string contentOf(const std::filesystem::path& p) {
 }
 
 TEST(SavedCommandFile, SaveAppendsToWhatWasReadAndAFailedWriteKeepsTheFile) {
-    RegsTempDir dir;
+    TempFolder dir;
     const auto path = dir.path() / "default.ini";
     const std::string original = "; bench drive\r\nA= 0 0 1 0 0 0 a0 ec\r\nB= 0 0 1 0 0 0 b0 ec";
     std::ofstream(path, std::ios::binary) << original;

@@ -26,7 +26,6 @@
 #include "app/command_dispatch.h"
 #include "app/service_app.h"
 #include "app/service_app_fixture.h"
-#include "app/temp_folder.h"
 #include "ata/bsy_wait_dialog.h"
 #include "ata/bsy_wait_prompt.h"
 #include "robustness/wait_watch.h"
@@ -34,6 +33,7 @@
 #include "services/report.h"
 #include "services/report_box.h"
 #include "support/program/virtual_pc_boot.h"
+#include "support/temp_folder.h"
 #include "tv/keys.h"
 
 namespace {
@@ -342,7 +342,7 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
         }
     }
 
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
     std::unique_ptr<sim::VirtualPc> pc_;
     std::unique_ptr<WaitLog> waits_;
     std::vector<std::unique_ptr<ChannelTap>> taps_;

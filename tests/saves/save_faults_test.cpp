@@ -15,7 +15,7 @@ constexpr char kTarget[] = "saved";
 TEST_F(SavesTest, ReadOnlyFileIsRefusedAndKept) {
     for (const SaveKind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
-        RegsTempDir dir;
+        TempFolder dir;
         const fs::path target = dir.path() / kTarget;
         ASSERT_TRUE(kind.save(target, 0));
         const std::string previous = contentOf(target);
@@ -35,7 +35,7 @@ TEST_F(SavesTest, ReadOnlyFileIsRefusedAndKept) {
 TEST_F(SavesTest, FolderThatTakesNoNewFilesKeepsThePreviousFile) {
     for (const SaveKind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
-        RegsTempDir dir;
+        TempFolder dir;
         const fs::path target = dir.path() / kTarget;
         ASSERT_TRUE(kind.save(target, 0));
         const std::string previous = contentOf(target);
@@ -70,7 +70,7 @@ TEST_F(SavesTest, FullDiskKeepsThePreviousFileAndLeavesNothing) {
     for (const SaveKind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
         SCOPED_TRACE(disk == FullDisk::kTmpfs ? "a full 64 KB tmpfs" : "a file size limit");
-        RegsTempDir dir;
+        TempFolder dir;
         const fs::path target = dir.path() / kTarget;
         const auto outcome = decodeOutcome(runInChild([&] {
             if (disk == FullDisk::kTmpfs && !mountSmallTmpfs(dir.path())) return std::string();

@@ -100,7 +100,7 @@ class SaveKillTest : public SavesTest {
 TEST_F(SaveKillTest, KilledSaveLeavesThePreviousOrTheNewFileWholeAndNothingElse) {
     for (const SaveKind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
-        RegsTempDir dir, scratch;
+        TempFolder dir, scratch;
         if (!hasUnnamedFiles(dir.path()))
             GTEST_SKIP() << "this file system has no unnamed files: a killed save leaves its "
                             "named temporary";
@@ -124,7 +124,7 @@ TEST_F(SaveKillTest, KilledSaveLeavesThePreviousOrTheNewFileWholeAndNothingElse)
 TEST_F(SaveKillTest, KilledSaveInAFolderThatTakesNoNewFilesLeavesThePreviousFile) {
     for (const SaveKind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
-        RegsTempDir dir, scratch;
+        TempFolder dir, scratch;
         ASSERT_TRUE(kind.save(scratch.path() / "large", 1));
         const std::string large = contentOf(scratch.path() / "large");
         const fs::path target = dir.path() / kTarget;

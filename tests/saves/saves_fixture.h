@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "regs/regs_temp_dir.h"
 #include "save_kinds.h"
 #include "sim/virtual_pc.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
+#include "support/temp_folder.h"
 #include "xms/xms_block.h"
 
 class SavesTest : public ::testing::Test {

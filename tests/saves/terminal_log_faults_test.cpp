@@ -12,8 +12,8 @@
 #include <random>
 #include <thread>
 
-#include "regs/regs_temp_dir.h"
 #include "save_child.h"
+#include "support/temp_folder.h"
 #include "terminal/terminal_log.h"
 
 namespace {
@@ -49,7 +49,7 @@ long wholeRows(const std::string& content, std::string& tail) {
 }
 
 TEST(TerminalLogFaults, FilesALogMayNotGoToAreRefusedUntouched) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path readOnly = dir.path() / "read-only.log";
     writeContent(readOnly, "kept");
     ::chmod(readOnly.c_str(), 0444);
@@ -71,7 +71,7 @@ TEST(TerminalLogFaults, FilesALogMayNotGoToAreRefusedUntouched) {
 // A folder that takes no new files gets no new log; a log already there may be emptied and
 // written again, as a log grows in place anyway.
 TEST(TerminalLogFaults, FolderThatTakesNoNewFiles) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path existing = dir.path() / "old.log";
     writeContent(existing, "an old log");
     if (runningAsRoot()) {
@@ -103,7 +103,7 @@ TEST(TerminalLogFaults, FolderThatTakesNoNewFiles) {
 TEST(TerminalLogFaults, FullDiskEndsTheLogAfterTheLastWholeRow) {
     const FullDisk disk = fullDiskKind();
     SCOPED_TRACE(disk == FullDisk::kTmpfs ? "a full 64 KB tmpfs" : "a file size limit");
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path file = dir.path() / "terminal.log";
     const auto said = runInChild([&] {
         if (disk == FullDisk::kTmpfs && !mountSmallTmpfs(dir.path())) return std::string("mount");
@@ -133,7 +133,7 @@ TEST(TerminalLogFaults, FullDiskEndsTheLogAfterTheLastWholeRow) {
 // moments. Every row before the end is whole. The kernel gives up a write at a page boundary
 // when the process is killed, so a row that crosses one may be cut there, and only there.
 TEST(TerminalLogFaults, KilledWhileLoggingLeavesWholeRows) {
-    RegsTempDir dir;
+    TempFolder dir;
     const fs::path file = dir.path() / "terminal.log";
     const long page = ::sysconf(_SC_PAGESIZE);
     std::mt19937 random(std::random_device{}());

@@ -8,6 +8,7 @@
 #include "sim/drive.h"
 #include "sim/profile.h"
 #include "sim_fixture.h"
+#include "support/manual_clock.h"
 
 namespace simtest {
 namespace {
@@ -71,22 +72,11 @@ TEST_F(BusyPollTest, ADriveThatWaitsOnTheHostRestsThePoll) {
     }
 }
 
-// Machine time that moves only when the test moves it.
-class HandClock final : public platform::Clock {
-  public:
-    uint64_t nowNs() const override { return now_.load(); }
-    void sleepNs(uint64_t ns) override { now_ += ns; }
-    void advance(uint64_t ns) { now_ += ns; }
-
-  private:
-    std::atomic<uint64_t> now_{1'000'000};
-};
-
 TEST(BusyPollOnAHandMovedClock, StatusReadsNeverMoveTime) {
     sim::Profile profile;
     std::string error;
     ASSERT_TRUE(sim::parseProfile(quickDrive("overhead 50"), &profile, &error)) << error;
-    HandClock clock;
+    ManualClock clock(1'000'000);
     auto drive = sim::Drive::create(profile.drives.at(0), clock, &error);
     ASSERT_TRUE(drive) << error;
     drive->writeRegister(sim::reg::kCount, 1);
@@ -95,9 +85,9 @@ TEST(BusyPollOnAHandMovedClock, StatusReadsNeverMoveTime) {
     const uint64_t before = clock.nowNs();
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(drive->readStatus(false) & 0x80, 0x80) << i;
     EXPECT_EQ(clock.nowNs(), before);
-    clock.advance(49'999'999);
+    clock.advanceNs(49'999'999);
     EXPECT_EQ(drive->readStatus(true) & 0x80, 0x80);
-    clock.advance(1);
+    clock.advanceNs(1);
     EXPECT_EQ(drive->readStatus(true), 0x50);
 }
 

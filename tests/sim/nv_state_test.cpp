@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "sim/drive.h"
 #include "sim/nv_state.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,11 +17,9 @@ namespace {
 class NvState : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("morv-nvstate-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        state_ = (dir_ / "disk.nv").string();
+        ASSERT_TRUE(dir_.ok());
+        state_ = dir_.file("disk.nv");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::unique_ptr<sim::Drive> makeDrive() {
         sim::DriveProfile p;
@@ -36,7 +35,7 @@ class NvState : public ::testing::Test {
         return d;
     }
 
-    fs::path dir_;
+    TempFolder dir_;
     std::string state_;
     platform::ScaledClock clock_{1000.0};
 };

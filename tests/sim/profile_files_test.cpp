@@ -9,19 +9,15 @@
 #include "sim/nv_state.h"
 #include "sim/printable_text.h"
 #include "sim_fixture.h"
+#include "support/temp_folder.h"
 
 namespace simtest {
 namespace {
 
 class ProfileFilesTest : public SimFixture {
   protected:
-    void SetUp() override { ASSERT_NE(mkdtemp(dir_), nullptr); }
-    void TearDown() override {
-        SimFixture::TearDown();
-        std::string command = std::string("rm -rf ") + dir_;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string path(const std::string& name) const { return std::string(dir_) + "/" + name; }
+    void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+    std::string path(const std::string& name) const { return dir_.file(name); }
     std::string write(const std::string& name, const std::string& text) const {
         std::ofstream(path(name), std::ios::binary) << text;
         return path(name);
@@ -33,7 +29,7 @@ class ProfileFilesTest : public SimFixture {
         return pc ? std::string() : error;
     }
 
-    char dir_[32] = "/tmp/sim_files_XXXXXX";
+    TempFolder dir_;
 };
 
 const std::string kChannel = "[machine]\ncom1 none\n[channel p]\nbase 1F0\ncontrol 3F6\n";

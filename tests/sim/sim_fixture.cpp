@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "support/sim/virtual_pc_boot.h"
+
 namespace simtest {
 
 std::string quickDrive(const std::string& extra, uint64_t sectors) {
@@ -16,19 +18,11 @@ void SimFixture::TearDown() {
 }
 
 void SimFixture::boot(const std::string& profileText) {
-    sim::Profile profile;
-    std::string error;
-    ASSERT_TRUE(sim::parseProfile(profileText, &profile, &error)) << error;
-    pc_ = sim::VirtualPc::create(profile, &error);
-    ASSERT_TRUE(pc_) << error;
-    platform::setMachine(pc_.get());
+    pc_ = bootVirtualPc(profileText);
 }
 
 void SimFixture::bootDefault() {
-    std::string error;
-    pc_ = sim::makeVirtualPc("", &error);
-    ASSERT_TRUE(pc_) << error;
-    platform::setMachine(pc_.get());
+    pc_ = bootVirtualPc();
 }
 
 sim::Drive& SimFixture::drive(uint16_t base, int unit) {

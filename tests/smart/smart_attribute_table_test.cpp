@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/temp_folder.h"
 #include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "smart/smart_attr_names.h"
 #include "smart_fixture.h"
+#include "support/temp_folder.h"
 #include "tv/cp866.h"
 
 namespace {
@@ -282,7 +282,7 @@ TEST_F(SmartAttributeReadTest, UnansweredProbeFailsWithoutAnotherCommand) {
 }
 
 TEST_F(SmartAttributeReadTest, ReplayedSectorsWithWrongChecksumsAreFlagged) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     uint8_t data[512] = {0x10, 0x00, 1, 0x0F, 0, 100, 100, 7};
     uint8_t thresholds[512] = {0x10, 0x00, 1, 6};
     sealSector(data);
@@ -298,10 +298,10 @@ TEST_F(SmartAttributeReadTest, ReplayedSectorsWithWrongChecksumsAreFlagged) {
         std::copy(thresholds, thresholds + 512, t);
         if (c.spoil == 1) d[511] ^= 0x40;
         if (c.spoil == 2) t[100] = 1;
-        std::ofstream(folder.path() + "/data.hex") << sectorHex(d);
-        std::ofstream(folder.path() + "/thresholds.hex") << sectorHex(t);
-        boot("smart-data-file " + folder.path() + "/data.hex\nsmart-thresholds-file " +
-             folder.path() + "/thresholds.hex");
+        std::ofstream(folder.dir() + "data.hex") << sectorHex(d);
+        std::ofstream(folder.dir() + "thresholds.hex") << sectorHex(t);
+        boot("smart-data-file " + folder.dir() + "data.hex\nsmart-thresholds-file " + folder.dir() +
+             "thresholds.hex");
         SmartAttributeSectors s;
         ASSERT_EQ(readSmartAttributeSectors(currentDrive(), s), 1);
         EXPECT_EQ(s.dataChecksumBad, c.dataBad);

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/temp_folder.h"
 #include "ata/ata_operations.h"
 #include "ata/drive_handle.h"
 #include "services/ata_codes.h"
 #include "smart_fixture.h"
+#include "support/temp_folder.h"
 #include "tv/cp866.h"
 
 namespace {
@@ -143,10 +143,10 @@ class SmartLogReadTest : public SmartCommandTest {
   protected:
     // A log sector from a file, replayed as the drive's own.
     void bootWithLogFile(const char* key, const uint8_t* sector) {
-        std::ofstream(folder_.path() + "/log.hex") << sectorHex(sector);
-        boot(std::string(key) + " " + folder_.path() + "/log.hex");
+        std::ofstream(folder_.dir() + "log.hex") << sectorHex(sector);
+        boot(std::string(key) + " " + folder_.dir() + "log.hex");
     }
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
 };
 
 TEST_F(SmartLogReadTest, SelfTestLogOfTheDriveWith32BitTransfers) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/temp_folder.h"
 #include "surface/defect_file.h"
 #include "surface_fixture.h"
 
@@ -13,23 +14,12 @@ namespace {
 class DefectListTest : public SurfaceTest {
   protected:
     void SetUp() override { boot(""); }
-    std::string folder() {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("morv_defect_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        dirs_.push_back(dir);
-        return dir.string();
-    }
-    void TearDown() override {
-        for (auto& d : dirs_) std::filesystem::remove_all(d);
-        SurfaceTest::TearDown();
-    }
+    std::string folder() { return folder_.path().string(); }
     static std::string contentOf(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::vector<std::filesystem::path> dirs_;
+    TempFolder folder_;
 };
 
 TEST_F(DefectListTest, EntriesKeepTheirWhole48BitLbaAndIndexesBeyondTheCapacityAreRefused) {

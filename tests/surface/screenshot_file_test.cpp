@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ TEST(ScreenshotName, SerialNumberGivesItsLastEightCharactersSafely) {
 }
 
 TEST(ScreenshotName, FileIsWrittenWhole) {
-    TempFolder folder;
+    TempFolder folder(TempFolder::kCurrent);
     const std::string bmp = encodeScreenBmp(knownPicture());
     ASSERT_TRUE(writeScreenshotFile("ABCDEFGH.bmp", bmp));
     std::ifstream in("ABCDEFGH.bmp", std::ios::binary);

@@ -11,7 +11,6 @@
 #include <iterator>
 #include <regex>
 
-#include "app/temp_folder.h"
 #include "ata/status_refresh.h"
 #include "gfx/backends/text_cells.h"
 #include "gfx/display.h"
@@ -20,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "services/config.h"
+#include "support/temp_folder.h"
 #include "surface/screenshot_file.h"
 #include "surface/speed_graph_params.h"
 #include "surface/speed_graph_screen.h"
@@ -138,7 +138,7 @@ class SpeedGraphScreenTest : public SurfaceScreenTest {
         EXPECT_EQ(statusFreeze, 0);
     }
 
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
 };
 
 TEST_F(SpeedGraphScreenTest, DialogShowsTheRangeAndTheModesAndCancelLeavesTheTimer) {

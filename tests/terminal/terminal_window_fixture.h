@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "app/service_app_fixture.h"
-#include "app/temp_folder.h"
 #include "platform/serial_line.h"
 #include "services/commands.h"
 #include "services/terminal_link.h"
 #include "sim/virtual_pc.h"
 #include "support/program/virtual_pc_boot.h"
+#include "support/temp_folder.h"
 #include "terminal/com_indicator_view.h"
 #include "terminal/ring_buffer.h"
 #include "terminal/terminal_link_state.h"
@@ -100,6 +100,6 @@ class TerminalWindowTest : public AppOnMachineTest {
         return false;
     }
 
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
     std::unique_ptr<sim::VirtualPc> pc_;
 };

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/temp_folder.h"
 #include "tv/cp866.h"
 #include "tv/dirscan.h"
 #include "tv/hostpath.h"
-#include "tv/scratch_dir.h"
 
 namespace {
 
@@ -66,15 +66,15 @@ std::vector<std::string> names(const std::vector<TSearchRec>& recs) {
 }
 
 TEST(DirScan, ListsMatchingFilesEveryDirectoryAndParent) {
-    ScratchDir tmp;
+    TempFolder tmp;
     ASSERT_TRUE(tmp.ok());
-    tmp.file("default.ini", "12345");
-    tmp.file("OTHER.INI");
-    tmp.file("notes.txt");
-    tmp.file(".hidden.ini");
-    tmp.folder("configs");
-    tmp.folder(".cache");
-    tmp.file("отчёт.ini");
+    tmp.write("default.ini", "12345");
+    tmp.write("OTHER.INI");
+    tmp.write("notes.txt");
+    tmp.write(".hidden.ini");
+    tmp.makeFolder("configs");
+    tmp.makeFolder(".cache");
+    tmp.write("отчёт.ini");
 
     std::vector<TSearchRec> recs = scanDirectory(tmp.dir(), "*.ini");
     EXPECT_EQ(names(recs), (std::vector<std::string>{"../", "OTHER.INI", "configs/", "default.ini",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "tv/button.h"
 #include "tv/controls_fixture.h"
 #include "tv/filedialog.h"
@@ -13,7 +14,6 @@
 #include "tv/fileinputline.h"
 #include "tv/filelist.h"
 #include "tv/historylist.h"
-#include "tv/scratch_dir.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ class FileDialog : public ControlsTest {
         ControlsTest::SetUp();
         initHistory();
         ASSERT_TRUE(tmp.ok());
-        tmp.file("b.ini", "bb");
-        tmp.file("A.INI", "12345");
-        tmp.file("c.txt");
-        tmp.file(".hidden.ini");
-        tmp.file("Makefile");
-        tmp.file("sub/inner.ini");
+        tmp.write("b.ini", "bb");
+        tmp.write("A.INI", "12345");
+        tmp.write("c.txt");
+        tmp.write(".hidden.ini");
+        tmp.write("Makefile");
+        tmp.write("sub/inner.ini");
         // Whatever a test leaves waiting ends with Esc, so no modal loop waits for ever.
         backend_->setStarvedHandler([this] {
             if (onStarved) onStarved();
@@ -74,7 +74,7 @@ class FileDialog : public ControlsTest {
         return all.find(cp866Text) != std::string::npos;
     }
 
-    ScratchDir tmp;
+    TempFolder tmp;
     TFileDialog* dialog = nullptr;
     std::function<void()> onStarved;
 };
@@ -183,7 +183,7 @@ TEST_F(FileDialog, PathsLongerThan79CharactersWork) {
     std::string deep =
         "a_directory_with_a_rather_long_name/another_directory_with_a_long_name/"
         "and_a_third_level_to_be_sure/";
-    tmp.file(deep + "deep.ini", "x");
+    tmp.write(deep + "deep.ini", "x");
     std::string full = tmp.dir() + deep + "deep.ini";
     ASSERT_GT(full.size(), 120u);
 
@@ -298,8 +298,8 @@ TEST_F(FileDialog, StreamedDialogListsItsDirectoryAgain) {
 }
 
 TEST_F(FileDialog, NamesAreShownInCp866AndChosenByTheirHostName) {
-    tmp.file("отчёт.ini", "");
-    tmp.file("日本.ini", "");
+    tmp.write("отчёт.ini", "");
+    tmp.write("日本.ini", "");
     make("*.ini");
     std::vector<std::string> names = shown();
     EXPECT_NE(std::find(names.begin(), names.end(), toCp866("отчёт.ini")), names.end());
