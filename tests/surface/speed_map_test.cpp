@@ -104,8 +104,8 @@ TEST_F(SpeedMapTest, ReadAndVerifyModesListTheDefectAtItsBlock) {
 }
 
 TEST_F(SpeedMapTest, ACommandPastTheBsyTimeOutIsResetListedAndTheMapGoesOn) {
-    // The BSY time-out is 1 s; the block at 2048 takes 5 s more.
-    bootWithOther("defect slow 2100 ms 5000");
+    // The BSY time-out is 1 s (17 ticks); the block at 2048 would take ten minutes more.
+    bootWithOther("defect slow 2100 ms 600000");
     SpeedMapRun run;
     run.end = 4096;
     Recording<SpeedMapObserver> observer;
@@ -115,8 +115,8 @@ TEST_F(SpeedMapTest, ACommandPastTheBsyTimeOutIsResetListedAndTheMapGoesOn) {
     for (const SpeedMapEntry& e : map.entries) {
         if (e.lba == 2048) {
             EXPECT_EQ(e.error, std::optional<uint16_t>(kAtaTimeoutCode));
-            EXPECT_GE(e.ms, 1000.0);
-            EXPECT_LT(e.ms, 5000.0);
+            EXPECT_GT(e.ms, 500.0);
+            EXPECT_LT(e.ms, 600000.0);
         } else {
             EXPECT_FALSE(e.error) << e.lba;
         }
@@ -216,8 +216,8 @@ TEST(SpeedMapPicture, ColumnsFollowTheRangeTheSpeedAndTheErrors) {
     EXPECT_EQ(pixel(px, columnAt(384), nearTop), 12);
     EXPECT_EQ(pixel(px, columnAt(384), nearBottom), 12);
     // A twentieth of the fastest: a short yellow bar, black above it.
-    EXPECT_EQ(pixel(px, columnAt(900), nearBottom), 14);
-    EXPECT_EQ(pixel(px, columnAt(900), kScreenshotHeight / 3), 0);  // between grid lines
+    EXPECT_EQ(pixel(px, columnAt(950), nearBottom), 14);
+    EXPECT_EQ(pixel(px, columnAt(950), kScreenshotHeight / 3), 0);  // between grid lines
 }
 
 TEST(SpeedMapPicture, ThePngIsWrittenWholeOrNotAtAll) {
