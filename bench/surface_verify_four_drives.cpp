@@ -2,7 +2,8 @@
 // on one drive, then on four drives at once, each on its own channel, all of them with the
 // timing of a real 7200 rpm drive, in real time. Measured in one run: the wall time of the four
 // against the one (goal: at most 1.1 times) and the program's own CPU per drive against the wall
-// time (goal: under 5 % of a core), for the one drive as the reference and for the four.
+// time (goal: under 5 % of a core), for the one drive and for the four; beside them, the CPU of
+// the bare polling loop of the same commands on one drive, from the same run.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -91,12 +92,20 @@ void verifyOnFourDrivesAgainstOne(benchmark::State& state) {
     for (auto _ : state) {
         const Round one = verifyOn(1, blocks);
         const Round four = verifyOn(4, blocks);
+        // The reference of the CPU: the bare polling loop of the same commands on the first
+        // drive, after the heads went back to the start.
+        bareVerifyLoop(0, 1, 0);
+        const uint64_t cpuBefore = processCpuNs();
+        const double bareNs =
+            timedNs([blocks] { benchmark::DoNotOptimize(bareVerifyLoop(0, blocks, 0)); });
+        const double bareCpu = 100.0 * static_cast<double>(processCpuNs() - cpuBefore) / bareNs;
         if (one.defects + four.defects != 0) state.SkipWithError("a drive listed blocks");
         state.counters["one_drive_wall_ms"] = one.wallMs;
         state.counters["four_drives_wall_ms"] = four.wallMs;
         state.counters["four_over_one"] = four.wallMs / one.wallMs;  // goal <= 1.1
         state.counters["one_drive_cpu_percent"] = one.cpuPercentPerDrive;
         state.counters["four_drives_cpu_percent_per_drive"] = four.cpuPercentPerDrive;  // < 5
+        state.counters["bare_loop_cpu_percent"] = bareCpu;
     }
 }
 
