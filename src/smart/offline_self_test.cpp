@@ -1,6 +1,7 @@
 #include "smart/offline_self_test.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "ata/drive_handle.h"
 #include "services/ata_codes.h"
@@ -39,7 +40,27 @@ bool sleepUnlessStopped(DriveHandle& drive, const OfflineTestTiming& timing, Tas
     return monitor.stopRequested();
 }
 
+// After a stop, the abort and the reads that follow must run to their end: the stop flag of an
+// unattended handle ends its waits where Esc would, so it is set aside while this lives.
+class StopFlagAside {
+  public:
+    explicit StopFlagAside(DriveHandle& drive) : drive_(drive), flag_(drive.stopFlag()) {
+        if (drive_.unattended()) drive_.runUnattended(nullptr);
+    }
+    ~StopFlagAside() {
+        if (drive_.unattended()) drive_.runUnattended(flag_);
+    }
+    StopFlagAside(const StopFlagAside&) = delete;
+    StopFlagAside& operator=(const StopFlagAside&) = delete;
+
+  private:
+    DriveHandle& drive_;
+    const std::atomic<bool>* flag_;
+};
+
 void abortTest(DriveHandle& drive, OfflineTestResult& result) {
+    // A status read that the stop cut short may have left the drive busy with it.
+    drive.waitOrAsk(DriveCondition::kNotBusy);
     smartCommand(drive, ata_smart::kExecuteOfflineImmediate, 0, ata_smart::kAbortSelfTest);
     readExecutionStatus(drive, result.executionStatus);
 }
@@ -81,7 +102,6 @@ OfflineTestResult runOfflineSelfTest(DriveHandle& drive, SelfTestKind kind, Task
     int lost = 0;
     for (;;) {
         if (sleepUnlessStopped(drive, timing, monitor, result.waitedMs)) {
-            abortTest(drive, result);
             result.end = OfflineTestEnd::kStopped;
             break;
         }
@@ -99,15 +119,15 @@ OfflineTestResult runOfflineSelfTest(DriveHandle& drive, SelfTestKind kind, Task
             break;
         }
         if (result.expectedMs != 0 && result.waitedMs > overdueMs) {
-            abortTest(drive, result);
             result.end = OfflineTestEnd::kOverdue;
             break;
         }
     }
+    const StopFlagAside aside(drive);
+    if (result.end != OfflineTestEnd::kCompleted) abortTest(drive, result);
     result.verdict = selfTestVerdict(
         result.end == OfflineTestEnd::kCompleted ? CaptiveEnd::kDone : CaptiveEnd::kStopped,
         result.executionStatus);
-
     SmartLog log;
     result.logRead = readSmartLogSilently(drive, ata_smart::kSelfTestLog, log);
     if (*result.logRead == SmartLogRead::kRead) result.log = log;

@@ -25,12 +25,18 @@ using V = SelfTestVerdict;
 class JobMonitor : public TaskMonitor {
   public:
     void progress(uint64_t done, uint64_t total) override { calls.push_back({done, total}); }
-    bool stopRequested() override { return stopAfter >= 0 && ++asked > stopAfter; }
+    // A job's monitor sets its handle's stop flag too, so that the waits see it as well.
+    bool stopRequested() override {
+        const bool stop = stopAfter >= 0 && ++asked > stopAfter;
+        if (stop && flag) *flag = true;
+        return stop;
+    }
     void tell(ReportKind, const char*) override { ++told; }
     std::vector<std::pair<uint64_t, uint64_t>> calls;
     int stopAfter = -1;
     int asked = 0;
     int told = 0;
+    std::atomic<bool>* flag = nullptr;
 };
 
 class OfflineSelfTest : public SmartCommandTest {
@@ -139,10 +145,12 @@ TEST_F(OfflineSelfTest, ARefusalIsReportedAsSuchAndNothingIsPolled) {
 }
 
 TEST_F(OfflineSelfTest, TheStopRequestAbortsTheTest) {
-    // Ten hours of test; the stop comes after the tenth question.
-    bootWithOther("extended-test-minutes 600", 1000.0);
+    // Ten hours of test; the stop comes after the tenth question. Every SMART command keeps
+    // the drive busy for a while, so the abort and the reads after it wait with the stop set.
+    bootWithOther("extended-test-minutes 600\nfault slow command B0 ms 200 times 1000", 1000.0);
     JobMonitor monitor;
     monitor.stopAfter = 10;
+    monitor.flag = &stop_;
     const OfflineTestResult r = runOfflineSelfTest(other(), SelfTestKind::kExtended, monitor);
     EXPECT_EQ(r.end, OfflineTestEnd::kStopped);
     EXPECT_EQ(r.verdict, V::kAborted);
