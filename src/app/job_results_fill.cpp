@@ -1,6 +1,7 @@
 #include "app/job_results_fill.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "services/ata_codes.h"
 #include "smart/smart_attr_names.h"
@@ -204,4 +205,28 @@ VerifyResult verifyResult(VerifyRun& run, bool pass2Ran, bool limitsMeasured) {
     v.pass1 = listEntries(run.list1, run.count1);
     if (pass2Ran) v.pass2 = listEntries(run.list2, run.count2);
     return v;
+}
+
+SpeedResult speedResult(const SpeedMap& map, std::optional<std::string> pngPath) {
+    SpeedResult r;
+    r.start = map.start;
+    r.end = map.end;
+    r.readMode = map.readMode;
+    r.entries.reserve(map.entries.size());
+    for (const SpeedMapEntry& e : map.entries)
+        r.entries.push_back({e.lba, e.ms, e.mbPerSecond, e.error});
+    r.pngPath = std::move(pngPath);
+    return r;
+}
+
+SelfTestJobResult selfTestJobResult(const OfflineTestResult& test, SelfTestKind kind) {
+    SelfTestJobResult r;
+    r.verdict = test.verdict;
+    r.executionStatus = test.executionStatus;
+    if (test.end == OfflineTestEnd::kRefused || !test.log) return r;
+    const uint8_t mode =
+        kind == SelfTestKind::kShort ? ata_smart::kShortSelfTest : ata_smart::kExtendedSelfTest;
+    const std::vector<SelfTestLogEntry> entries = selfTestLogEntries(*test.log);
+    if (!entries.empty() && entries.front().mode == mode) r.logEntry = entries.front();
+    return r;
 }

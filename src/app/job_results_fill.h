@@ -10,8 +10,10 @@
 
 #include "app/job_results.h"
 #include "ata/identify_data.h"
+#include "smart/offline_self_test.h"
 #include "smart/smart_attribute_table.h"
 #include "smart/smart_logs.h"
+#include "surface/speed_map.h"
 #include "surface/verify_scan.h"
 
 // `text` without its leading and trailing spaces (IDENTIFY pads its texts with them).
@@ -33,3 +35,10 @@ std::vector<ErrorLogEntry> errorLogEntries(const SmartLog& log);
 
 // What a verify run found; pass 2's list only when pass 2 ran.
 VerifyResult verifyResult(VerifyRun& run, bool pass2Ran, bool limitsMeasured);
+
+// What a speed map measured; `pngPath` where its picture was written, if it was.
+SpeedResult speedResult(const SpeedMap& map, std::optional<std::string> pngPath);
+
+// What an off-line self-test of `kind` came to, with the descriptor it wrote: the newest of the
+// log read after it, when that one is of the same test (a refused test wrote none).
+SelfTestJobResult selfTestJobResult(const OfflineTestResult& test, SelfTestKind kind);

@@ -98,6 +98,8 @@ class DriveHandle {
     // up, the wait ends with kTimedOut. The BSY time-out is the settings' as they are now.
     void runUnattended(const std::atomic<bool>* stop);
     bool unattended() const { return unattended_; }
+    // The stop flag given to runUnattended (nullptr: none).
+    const std::atomic<bool>* stopFlag() const { return stop_; }
 
     // The handle's stopwatch over its machine's time-stamp counter: started, its start as a
     // counter reading (for WaitDeadline::stopwatchMs), and the milliseconds since. The current

@@ -44,26 +44,36 @@ void addHeader(std::vector<SmartLogLine>& lines, const SmartLog& log, unsigned n
 
 }  // namespace
 
-int readSmartLog(DriveHandle& drive, uint8_t address, SmartLog& log) {
-    // A probe left unanswered leaves the drive busy: what follows would read its status.
-    if (!smartEnsureEnabled(drive) || smartCommand(drive, ata_smart::kReadLog, 1, address) != 0 ||
+SmartLogRead readSmartLogSilently(DriveHandle& drive, uint8_t address, SmartLog& log) {
+    if (smartCommand(drive, ata_smart::kReadLog, 1, address) != 0 ||
         smartReadSector32(drive, log.sector) != 1) {
-        reportError(cp866("\x03Ошибка чтения журнала"));
-        return 0;
+        return SmartLogRead::kFailed;
     }
     const bool selfTests = address == ata_smart::kSelfTestLog;
     log.latest = log.sector[selfTests ? kSelfTestIndexAt : kErrorIndexAt];
     log.checksumBad = !smartChecksumOk(log.sector);
     // An index past the last record would lay a record over the end of the sector.
     if (log.latest > (selfTests ? kSelfTestLogRecords : kErrorLogRecords)) {
-        reportError(cp866("\x03Ошибка чтения журнала"));
-        return 0;
+        return SmartLogRead::kFailed;
     }
-    if (log.latest == 0) {
-        reportInformation(cp866("\x03Журнал пуст"));
-        return 0;
+    return log.latest == 0 ? SmartLogRead::kEmpty : SmartLogRead::kRead;
+}
+
+int readSmartLog(DriveHandle& drive, uint8_t address, SmartLog& log) {
+    // A probe left unanswered leaves the drive busy: what follows would read its status.
+    const SmartLogRead read = smartEnsureEnabled(drive) ? readSmartLogSilently(drive, address, log)
+                                                        : SmartLogRead::kFailed;
+    switch (read) {
+        case SmartLogRead::kRead:
+            return 1;
+        case SmartLogRead::kEmpty:
+            reportInformation(cp866("\x03Журнал пуст"));
+            return 0;
+        case SmartLogRead::kFailed:
+            break;
     }
-    return 1;
+    reportError(cp866("\x03Ошибка чтения журнала"));
+    return 0;
 }
 
 std::string selfTestModeText(uint8_t mode) {

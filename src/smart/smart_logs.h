@@ -24,6 +24,17 @@ constexpr unsigned kSelfTestLogRecords = 21, kErrorLogRecords = 5;
 // information "Журнал пуст" (index 0).
 int readSmartLog(DriveHandle& drive, uint8_t address, SmartLog& log);
 
+// How a silent read of a log ended.
+enum class SmartLogRead {
+    kRead,    // `log` holds at least one record
+    kEmpty,   // read, index 0
+    kFailed,  // rejected, unreadable, or an index beyond the log's records
+};
+
+// READ LOG of `address` without a word to the user and without the probe that makes sure of
+// SMART: for a caller that has switched it on already (a job on a thread of its own).
+SmartLogRead readSmartLogSilently(DriveHandle& drive, uint8_t address, SmartLog& log);
+
 // One static text of a record dialog: its row, and its text (CP866; 03h first when centred).
 struct SmartLogLine {
     int row;

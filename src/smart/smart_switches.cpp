@@ -7,7 +7,7 @@
 #include "smart/smart_command.h"
 #include "tv/cp866.h"
 
-SmartOnStep smartSwitchOn(DriveHandle& drive, uint8_t* probeSector) {
+SmartOnStep smartSwitchOnSilently(DriveHandle& drive, uint8_t* probeSector) {
     switch (smartRun(drive, ata_smart::kReadData, 0, 0)) {
         case SmartOutcome::kDone: {
             // A drive that accepts READ DATA and then never offers the sector has not answered:
@@ -25,16 +25,30 @@ SmartOnStep smartSwitchOn(DriveHandle& drive, uint8_t* probeSector) {
     }
     switch (smartRun(drive, ata_smart::kEnableOperations, 0, 0)) {
         case SmartOutcome::kDone:
-            break;
+            return SmartOnStep::kSwitchedOn;
         case SmartOutcome::kError:
-            reportError(cp866("Ошибка включения SMART"));
             return SmartOnStep::kSwitchFailed;
         case SmartOutcome::kAbandoned:
-            reportError(cp866("Ошибка включения SMART"));
-            return SmartOnStep::kLeftBusy;
+            break;
     }
-    reportWarning(cp866("SMART включен"));
-    return SmartOnStep::kSwitchedOn;
+    return SmartOnStep::kLeftBusy;
+}
+
+SmartOnStep smartSwitchOn(DriveHandle& drive, uint8_t* probeSector) {
+    const SmartOnStep step = smartSwitchOnSilently(drive, probeSector);
+    switch (step) {
+        case SmartOnStep::kSwitchedOn:
+            reportWarning(cp866("SMART включен"));
+            break;
+        case SmartOnStep::kSwitchFailed:
+        case SmartOnStep::kLeftBusy:
+            reportError(cp866("Ошибка включения SMART"));
+            break;
+        case SmartOnStep::kWasOn:
+        case SmartOnStep::kNoAnswer:
+            break;
+    }
+    return step;
 }
 
 bool smartEnsureEnabled(DriveHandle& drive) {

@@ -19,6 +19,10 @@ enum class SmartOnStep {
 // kWasOn the probe's sector is in `probeSector` (512 bytes) when one is given.
 SmartOnStep smartSwitchOn(DriveHandle& drive, uint8_t* probeSector = nullptr);
 
+// The same steps without a word to the user, for a job on a thread of its own, whose result
+// says what happened.
+SmartOnStep smartSwitchOnSilently(DriveHandle& drive, uint8_t* probeSector = nullptr);
+
 // Whether a SMART operation may send its command after `step`: not when the drive was left
 // busy with the probe or ENABLE OPERATIONS.
 constexpr bool smartAnswered(SmartOnStep step) {
