@@ -352,9 +352,9 @@ void Drive::complete() {
     intrq_ = true;
 }
 
-void Drive::fail(uint8_t errorBits) {
+void Drive::fail(uint8_t errorBits, uint8_t statusBits) {
     complete();
-    status_ |= status::kErr;
+    status_ |= statusBits | status::kErr;
     tf_.error = errorBits;
     logFailure();
 }

@@ -44,17 +44,43 @@ uint64_t ImageMedium::fileSectors() const {
 }
 
 void ImageMedium::read(uint64_t lba, uint8_t* sector) {
-    ssize_t got = pread(fd_, sector, 512, static_cast<off_t>(lba * 512));
-    size_t have = got > 0 ? static_cast<size_t>(got) : 0;
-    if (have < 512) std::memset(sector + have, 0, 512 - have);
+    readRun(lba, 1, sector);
 }
 
 void ImageMedium::write(uint64_t lba, const uint8_t* sector) {
-    if (readOnly_) return;
-    // A short write leaves the file as the host's file system allows; the drive has no way to
-    // report it other than as a write fault, which a raw image never needs.
-    ssize_t put = pwrite(fd_, sector, 512, static_cast<off_t>(lba * 512));
-    (void)put;
+    writeRun(lba, 1, sector);
+}
+
+void ImageMedium::readRun(uint64_t lba, uint32_t count, uint8_t* sectors) {
+    const size_t bytes = size_t{count} * 512;
+    size_t have = 0;
+    // The host may hand over less than asked (a signal, a block device's boundary); what lies
+    // past the end of the file, or what the host cannot read, reads as zeros.
+    while (have < bytes) {
+        const ssize_t got =
+            pread(fd_, sectors + have, bytes - have, static_cast<off_t>(lba * 512 + have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<size_t>(got);
+    }
+    if (have < bytes) std::memset(sectors + have, 0, bytes - have);
+}
+
+uint32_t ImageMedium::writeRun(uint64_t lba, uint32_t count, const uint8_t* sectors) {
+    // A read-only image takes the writes and keeps the file as it was.
+    if (readOnly_) return count;
+    const size_t bytes = size_t{count} * 512;
+    size_t put = 0;
+    while (put < bytes) {
+        const ssize_t done =
+            pwrite(fd_, sectors + put, bytes - put, static_cast<off_t>(lba * 512 + put));
+        if (done < 0 && errno == EINTR) continue;
+        // A full file system, a file size limit, a disk that fails: the sectors from here on
+        // are not on the medium, and the drive says so.
+        if (done <= 0) break;
+        put += static_cast<size_t>(done);
+    }
+    return static_cast<uint32_t>(put / 512);
 }
 
 void ImageMedium::eraseAll() {
