@@ -44,23 +44,25 @@ void verifyOnTheFastestDrive(benchmark::State& state, WaitNotBusy waitNotBusy) {
     channel.base = kBase;
     channel.control = kControl;
     channel.derivePorts();
-    sim::Drive& drive = *static_cast<sim::VirtualPc&>(platform::machine()).drive(kBase, 0);
+    sim::Drive& machineDrive = *static_cast<sim::VirtualPc&>(platform::machine()).drive(kBase, 0);
+    uint64_t driveNs = 0, cpuNs = 0, wallNs = 0;
     for (auto _ : state) {
-        const uint64_t driveBefore = drive.commandTimeNs();
+        const uint64_t driveBefore = machineDrive.commandTimeNs();
         const uint64_t cpuBefore = threadCpuNs();
         const uint64_t wallBefore = platform::hostSteadyNs();
         for (uint64_t c = 0; c < kCommands; ++c) {
             issueVerify256(static_cast<uint32_t>(c * 256));
             if (waitNotBusy() & 0x01) state.SkipWithError("the drive reported an error");
         }
-        const double wall = static_cast<double>(platform::hostSteadyNs() - wallBefore);
-        const double cpu = static_cast<double>(threadCpuNs() - cpuBefore);
-        const double driveNs = static_cast<double>(drive.commandTimeNs() - driveBefore);
-        state.counters["cpu_percent_of_a_core"] = 100.0 * cpu / wall;
-        state.counters["wall_over_drive_percent"] = 100.0 * (wall - driveNs) / driveNs;
-        state.counters["drive_ms"] = driveNs / 1e6;
-        state.counters["wall_ms"] = wall / 1e6;
+        wallNs += platform::hostSteadyNs() - wallBefore;
+        cpuNs += threadCpuNs() - cpuBefore;
+        driveNs += machineDrive.commandTimeNs() - driveBefore;
     }
+    const double wall = static_cast<double>(wallNs), drive = static_cast<double>(driveNs);
+    state.counters["cpu_percent_of_a_core"] = 100.0 * static_cast<double>(cpuNs) / wall;
+    state.counters["wall_over_drive_percent"] = 100.0 * (wall - drive) / drive;
+    state.counters["us_per_command"] =
+        wall / 1e3 / static_cast<double>(state.iterations() * kCommands);
 }
 
 void bareStatusLoop(benchmark::State& state) {
