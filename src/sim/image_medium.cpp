@@ -51,35 +51,40 @@ void ImageMedium::write(uint64_t lba, const uint8_t* sector) {
     writeRun(lba, 1, sector);
 }
 
+namespace {
+// The bytes [offset, offset + bytes) moved by `access` (pread or pwrite), called again for what
+// the host left (a signal, a block device's boundary) until it moves nothing or fails; the bytes
+// moved.
+template <class Access>
+size_t moveAll(size_t bytes, uint64_t offset, Access access) {
+    size_t moved = 0;
+    while (moved < bytes) {
+        const ssize_t n = access(moved, bytes - moved, static_cast<off_t>(offset + moved));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        moved += static_cast<size_t>(n);
+    }
+    return moved;
+}
+}  // namespace
+
 void ImageMedium::readRun(uint64_t lba, uint32_t count, uint8_t* sectors) {
     const size_t bytes = size_t{count} * 512;
-    size_t have = 0;
-    // The host may hand over less than asked (a signal, a block device's boundary); what lies
-    // past the end of the file, or what the host cannot read, reads as zeros.
-    while (have < bytes) {
-        const ssize_t got =
-            pread(fd_, sectors + have, bytes - have, static_cast<off_t>(lba * 512 + have));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        have += static_cast<size_t>(got);
-    }
+    const size_t have = moveAll(bytes, lba * 512, [&](size_t at, size_t n, off_t offset) {
+        return pread(fd_, sectors + at, n, offset);
+    });
+    // What lies past the end of the file, or what the host cannot read, reads as zeros.
     if (have < bytes) std::memset(sectors + have, 0, bytes - have);
 }
 
 uint32_t ImageMedium::writeRun(uint64_t lba, uint32_t count, const uint8_t* sectors) {
     // A read-only image takes the writes and keeps the file as it was.
     if (readOnly_) return count;
-    const size_t bytes = size_t{count} * 512;
-    size_t put = 0;
-    while (put < bytes) {
-        const ssize_t done =
-            pwrite(fd_, sectors + put, bytes - put, static_cast<off_t>(lba * 512 + put));
-        if (done < 0 && errno == EINTR) continue;
-        // A full file system, a file size limit, a disk that fails: the sectors from here on
-        // are not on the medium, and the drive says so.
-        if (done <= 0) break;
-        put += static_cast<size_t>(done);
-    }
+    // A full file system, a file size limit, a disk that fails: the sectors from the first one
+    // not stored whole are not on the medium, and the drive says so.
+    const size_t put = moveAll(
+        size_t{count} * 512, lba * 512,
+        [&](size_t at, size_t n, off_t offset) { return pwrite(fd_, sectors + at, n, offset); });
     return static_cast<uint32_t>(put / 512);
 }
 
