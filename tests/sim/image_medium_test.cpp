@@ -163,5 +163,19 @@ TEST_F(ImageMediumTest, ABlockTheFileDoesNotTakeIsAWriteFault) {
     }
 }
 
+TEST_F(ImageMediumTest, ATrackTheFileDoesNotTakeWholeIsAWriteFault) {
+    ImageFile image(4);
+    boot(imageDrive(image.path(), "sectors 64\n"));
+    {
+        FileSizeLimit limit(8 * 512);
+        issue28(0x1F0, 0x50, 6, 1);  // FORMAT TRACK: the whole track, from LBA 0
+        writeBlock(std::vector<uint8_t>(512, 0));
+        EXPECT_EQ(waitReady(), 0x71);
+    }
+    EXPECT_EQ(error(), 0x04);
+    EXPECT_EQ(lba28(), 8u);
+    EXPECT_EQ(image.onDisk(), std::vector<uint8_t>(8 * 512, 0));  // formatted up to the limit
+}
+
 }  // namespace
 }  // namespace simtest
