@@ -49,7 +49,10 @@ BiosClock::Count BiosClock::advanceLocked() {
 uint32_t BiosClock::ticks() {
     if (gated_) {
         const KeptTicks kept = kept_.load();
-        if (TscGate::read() < kept.tscUntil &&
+        const uint64_t tsc = TscGate::read();
+        // A counter below the one the count was kept at has been reset (the host slept and
+        // woke): the count is read from the clock again.
+        if (tsc >= kept.tscFrom && tsc < kept.tscUntil &&
             kept.generation == generation_.load(std::memory_order_acquire) &&
             kept.clockEpoch == clock_.epoch()) {
             return kept.ticks;
@@ -64,6 +67,7 @@ uint32_t BiosClock::ticksFromClock() {
     // the flag, which works it out again.
     const uint64_t generation = generation_.load(std::memory_order_acquire);
     const uint64_t epoch = clock_.epoch();
+    const uint64_t tscFrom = gated_ ? TscGate::read() : 0;
     uint64_t now = 0;
     const Count stored = count_.load([&] { now = clock_.nowNs(); });
     bool passed = false;
@@ -73,6 +77,8 @@ uint32_t BiosClock::ticksFromClock() {
     // moment before it and the counter value before that.
     const double toNextNs = (1.0 - count.fraction) * 1e9 / count.rate - 1000.0;
     if (!(toNextNs > 0) || toNextNs > 1e15) return count.ticks;
+    // On a clock sped far up the next tick is too close to be worth keeping the count for.
+    if (clock_.hostNsFor(static_cast<uint64_t>(toNextNs)) < 20'000) return count.ticks;
     const uint64_t hostNs = clock_.hostNsBefore(now + static_cast<uint64_t>(toNextNs));
     const uint64_t tscUntil = hostNs != 0 ? TscGate::before(hostNs) : 0;
     if (tscUntil == 0) return count.ticks;
@@ -81,7 +87,7 @@ uint32_t BiosClock::ticksFromClock() {
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (lock.owns_lock() && generation_.load(std::memory_order_acquire) == generation &&
         clock_.epoch() == epoch) {
-        kept_.store(KeptTicks{tscUntil, generation, epoch, count.ticks});
+        kept_.store(KeptTicks{tscFrom, tscUntil, generation, epoch, count.ticks});
     }
     return count.ticks;
 }

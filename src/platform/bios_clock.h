@@ -72,9 +72,10 @@ class BiosClock {
     // time-stamp counter can say when that is.
     uint32_t ticksFromClock();
 
-    // A count and the counter value before which it holds, for as long as neither the stored
+    // A count and the counter values between which it holds, for as long as neither the stored
     // count (generation) nor the clock's relation to the host's (epoch) has changed.
     struct KeptTicks {
+        uint64_t tscFrom = 0;
         uint64_t tscUntil = 0;
         uint64_t generation = 0;
         uint64_t clockEpoch = 0;
