@@ -204,26 +204,47 @@ void verifyDone(Drive& d) {
     d.complete();
 }
 
+// The verify of [lba, lba + count) begun at `atNs`, worked out without changing the drive: where
+// it stops and how long it takes.
+struct VerifyPlan {
+    RangeOutcome outcome;
+    uint64_t end;  // the sector after the last one the heads pass over
+    uint64_t ns;
+};
+
+VerifyPlan planVerify(Drive& d, uint64_t lba, uint64_t count, uint64_t atNs) {
+    VerifyPlan p{d.faults().examine(lba, count), lba + count, 0};
+    if (p.outcome.failedLba) p.end = *p.outcome.failedLba + 1;
+    if (d.timing().zeroLatency()) {
+        p.ns = p.outcome.slowNs;
+        return p;
+    }
+    const TimingModel& tm = d.timing();
+    p.ns = tm.positionNsFromHead(lba, atNs) + (p.end - lba) * tm.sectorNs(lba) + p.outcome.slowNs;
+    if (p.outcome.failedLba) p.ns += tm.errorRecoveryNs(withRetries(d.opcode()));
+    return p;
+}
+
 void readVerify(Drive& d) {
     if (!beginTransfer(d, isExt(d.opcode()))) return;
     Transfer& t = d.transfer();
-    uint64_t lba = t.lba, count = t.remaining;
-    RangeOutcome outcome = d.faults().examine(lba, count);
-    uint64_t end = lba + count;
-    if (outcome.failedLba) {
-        t.failLba = outcome.failedLba;
-        t.failError = errorFor(outcome.failure);
-        end = *outcome.failedLba + 1;
+    const VerifyPlan plan = planVerify(d, t.lba, t.remaining, d.eventNs());
+    if (plan.outcome.failedLba) {
+        t.failLba = plan.outcome.failedLba;
+        t.failError = errorFor(plan.outcome.failure);
     }
-    if (d.timing().zeroLatency()) {
-        d.after(outcome.slowNs, verifyDone);
-        return;
-    }
-    TimingModel& tm = d.timing();
-    uint64_t ns = tm.positionNs(lba, d.eventNs()) + (end - lba) * tm.sectorNs(lba) + outcome.slowNs;
-    if (t.failLba) ns += tm.errorRecoveryNs(withRetries(d.opcode()));
-    tm.moveHead(end);
-    d.after(ns, verifyDone);
+    if (!d.timing().zeroLatency()) d.timing().moveHead(plan.end);
+    d.after(plan.ns, verifyDone);
+}
+
+// A verify within range, begun at `atNs`, keeps BSY up for all of its time and changes nothing
+// else the host can see before its end; one out of range ends at once with IDNF.
+uint64_t verifyQuietNs(Drive& d, uint64_t atNs) {
+    const bool ext = isExt(d.opcode());
+    const uint64_t lba = d.commandLba(ext), limit = addressLimit(d, ext);
+    const uint32_t count = d.commandCount(ext);
+    if (!(lba < limit && count <= limit - lba)) return 0;
+    return planVerify(d, lba, count, atNs).ns;
 }
 
 // ---- writes ----
@@ -349,9 +370,10 @@ void addReadWriteCommands(CommandTable& t) {
     t.add(op::kReadMultipleExt, "READ MULTIPLE EXT", medium | kExt, readSectors);
     t.add(op::kWriteMultiple, "WRITE MULTIPLE", medium, writeSectors);
     t.add(op::kWriteMultipleExt, "WRITE MULTIPLE EXT", medium | kExt, writeSectors);
-    t.add(op::kReadVerify, "READ VERIFY SECTORS", medium, readVerify);
-    t.add(op::kReadVerifyNoRetry, "READ VERIFY SECTORS (no retry)", medium, readVerify);
-    t.add(op::kReadVerifyExt, "READ VERIFY SECTORS EXT", medium | kExt, readVerify);
+    t.add(op::kReadVerify, "READ VERIFY SECTORS", medium, readVerify, verifyQuietNs);
+    t.add(op::kReadVerifyNoRetry, "READ VERIFY SECTORS (no retry)", medium, readVerify,
+          verifyQuietNs);
+    t.add(op::kReadVerifyExt, "READ VERIFY SECTORS EXT", medium | kExt, readVerify, verifyQuietNs);
     t.add(op::kSeek, "SEEK", kMedium, seek);
     t.add(op::kFormatTrack, "FORMAT TRACK", medium, formatTrack);
 }

@@ -1,14 +1,17 @@
 // How long a polling host rests before a busy drive's next step: it ends early by about as much
 // as rests wake late, so the host is awake before the step; one wake far out (the core was
-// taken) does not make the rests after it end that much earlier; a fast drive's whole command
-// is one rest.
+// taken) does not make the rests after it end that much earlier; a fast drive's whole verify
+// command, its start included, is one rest, and takes the drive's time to the nanosecond.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "sim/drive.h"
 #include "sim/poll_rest.h"
+#include "sim/profile.h"
 
 namespace simtest {
 namespace {
@@ -73,6 +76,35 @@ TEST(PollRestTest, AFastDrivesCommandIsOneRest) {
     ASSERT_EQ(clock.asked.size(), 1u);
     EXPECT_GT(clock.asked[0], 1000 * kUs);
     EXPECT_LT(clock.asked[0], 1200 * kUs);
+}
+
+TEST(PollRestTest, AVerifyRestsThroughItsStartAndTakesTheDrivesTime) {
+    sim::Profile profile;
+    std::string error;
+    ASSERT_TRUE(
+        sim::parseProfile("[machine]\ncom1 none\n[channel primary]\nbase 1F0\ncontrol 3F6\n"
+                          "[drive primary master]\nsectors 1000000\nzones 125\n"
+                          "overhead 0.1\n",
+                          &profile, &error))
+        << error;
+    LateWakingClock clock;
+    auto drive = sim::Drive::create(profile.drives.at(0), clock, &error);
+    ASSERT_TRUE(drive) << error;
+    // 256 sectors from LBA 0, where the heads are: the overhead, then 4096 ns a sector.
+    constexpr uint64_t kCommandNs = 100'000 + 256 * 4096;
+    drive->writeRegister(sim::reg::kCount, 0);
+    for (unsigned r : {sim::reg::kLbaLow, sim::reg::kLbaMid, sim::reg::kLbaHigh})
+        drive->writeRegister(r, 0);
+    drive->writeRegister(sim::reg::kDevice, 0xE0);
+    drive->writeCommand(0x40);
+    uint8_t status;
+    while ((status = drive->readStatus(true)) & 0x80) {
+    }
+    EXPECT_EQ(status, 0x50);
+    EXPECT_EQ(drive->commandTimeNs(), kCommandNs);
+    ASSERT_EQ(clock.asked.size(), 1u);
+    EXPECT_GT(clock.asked[0], kCommandNs / 2);
+    EXPECT_LT(clock.asked[0], kCommandNs);
 }
 
 }  // namespace
