@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/pit.h"
+#include "platform/tsc_gate.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ uint32_t ticksOfTimeOfDay(const std::tm& t) {
 }
 }  // namespace
 
-BiosClock::BiosClock(Clock& clock) : clock_(clock) {
+BiosClock::BiosClock(Clock& clock) : clock_(clock), gated_(TscGate::usable()) {
     count_.store(Count{clock.nowNs(), 0.0, Pit::kInputHz / 65536, ticksOfTimeOfDay(rtcDateTime())});
 }
 
@@ -38,7 +39,7 @@ BiosClock::Count BiosClock::Count::at(uint64_t nowNs, bool& passedMidnight) cons
 
 BiosClock::Count BiosClock::advanceLocked() {
     Count now{};
-    count_.update([&](const Count& old) {
+    updateCount([&](const Count& old) {
         now = old.at(clock_.nowNs(), midnight_);
         return now;
     });
@@ -46,13 +47,49 @@ BiosClock::Count BiosClock::advanceLocked() {
 }
 
 uint32_t BiosClock::ticks() {
+    if (gated_) {
+        const KeptTicks kept = kept_.load();
+        const uint64_t tsc = TscGate::read();
+        // A counter below the one the count was kept at has been reset (the host slept and
+        // woke): the count is read from the clock again.
+        if (tsc >= kept.tscFrom && tsc < kept.tscUntil &&
+            kept.generation == generation_.load(std::memory_order_acquire) &&
+            kept.clockEpoch == clock_.epoch()) {
+            return kept.ticks;
+        }
+    }
+    return ticksFromClock();
+}
+
+uint32_t BiosClock::ticksFromClock() {
     // Read-only: the count is worked out from the stored one without storing it back, so a
     // midnight passed on the way is noted by the next call that changes the count or takes
     // the flag, which works it out again.
+    const uint64_t generation = generation_.load(std::memory_order_acquire);
+    const uint64_t epoch = clock_.epoch();
+    const uint64_t tscFrom = gated_ ? TscGate::read() : 0;
     uint64_t now = 0;
     const Count stored = count_.load([&] { now = clock_.nowNs(); });
     bool passed = false;
-    return stored.at(now, passed).ticks;
+    const Count count = stored.at(now, passed);
+    if (!gated_ || !(count.rate > 0)) return count.ticks;
+    // The machine time of the next tick, a microsecond early for the rounding; then the host
+    // moment before it and the counter value before that.
+    const double toNextNs = (1.0 - count.fraction) * 1e9 / count.rate - 1000.0;
+    if (!(toNextNs > 0) || toNextNs > 1e15) return count.ticks;
+    // On a clock sped far up the next tick is too close to be worth keeping the count for.
+    if (clock_.hostNsFor(static_cast<uint64_t>(toNextNs)) < 20'000) return count.ticks;
+    const uint64_t hostNs = clock_.hostNsBefore(now + static_cast<uint64_t>(toNextNs));
+    const uint64_t tscUntil = hostNs != 0 ? TscGate::before(hostNs) : 0;
+    if (tscUntil == 0) return count.ticks;
+    // Kept only when nothing changed the count or the clock meanwhile; a reader that finds the
+    // mutex taken leaves the keeping to the next one.
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock() && generation_.load(std::memory_order_acquire) == generation &&
+        clock_.epoch() == epoch) {
+        kept_.store(KeptTicks{tscFrom, tscUntil, generation, epoch, count.ticks});
+    }
+    return count.ticks;
 }
 
 bool BiosClock::takeMidnightFlag() {
@@ -74,7 +111,7 @@ uint32_t BiosClock::takeTicks(bool& passedMidnight) {
 void BiosClock::setTicks(uint32_t ticks) {
     std::lock_guard<std::mutex> lock(mutex_);
     advanceLocked();
-    count_.update([ticks](Count c) {
+    updateCount([ticks](Count c) {
         c.ticks = ticks % kTicksPerDay;
         c.fraction = 0;
         return c;
@@ -87,7 +124,7 @@ void BiosClock::setRate(double hz) {
     // The time so far counts at the old rate, and the new rate starts from there in the same
     // write: a reader that came between two writes would count the old rate on past the
     // moment the count was brought up to, and a slower new rate would then take ticks back.
-    count_.update([&](const Count& old) {
+    updateCount([&](const Count& old) {
         Count now = old.at(clock_.nowNs(), midnight_);
         now.rate = hz;
         return now;
@@ -109,7 +146,7 @@ bool BiosClock::setDosTime(int hour, int minute, int second, int hundredths) {
     if (ticks >= kTicksPerDay) ticks = kTicksPerDay - 1;
     std::lock_guard<std::mutex> lock(mutex_);
     advanceLocked();
-    count_.update([ticks](Count c) {
+    updateCount([ticks](Count c) {
         c.ticks = static_cast<uint32_t>(ticks);
         c.fraction = 0;
         return c;

@@ -1,9 +1,12 @@
 // The BIOS time of day: the tick count at 0040:006Ch that the timer interrupt advances, with its
 // midnight roll-over, the DOS time that INT 21h/2Dh sets, and the CMOS real-time clock that INT
 // 1Ah/02h reads. None of it touches the host's clock. Reading the count takes no lock (the drive
-// waits read it on every poll); what changes it is serialised by a mutex.
+// waits read it on every poll); what changes it is serialised by a mutex. Between two ticks a
+// read does not even read the clock where the host's time-stamp counter can tell that the next
+// tick has not come (TscGate): the count is kept with the counter value it holds until.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <mutex>
@@ -58,10 +61,33 @@ class BiosClock {
 
     // Brings the stored count up to now and notes a midnight passed; under the mutex.
     Count advanceLocked();
+    // Every change of the stored count goes through here, under the mutex: it also ends the
+    // count kept for the fast reads.
+    template <class Make>
+    void updateCount(Make make) {
+        count_.update(make);
+        generation_.fetch_add(1, std::memory_order_acq_rel);
+    }
+    // The count read from the clock, kept for the fast reads until the next tick when the
+    // time-stamp counter can say when that is.
+    uint32_t ticksFromClock();
+
+    // A count and the counter values between which it holds, for as long as neither the stored
+    // count (generation) nor the clock's relation to the host's (epoch) has changed.
+    struct KeptTicks {
+        uint64_t tscFrom = 0;
+        uint64_t tscUntil = 0;
+        uint64_t generation = 0;
+        uint64_t clockEpoch = 0;
+        uint32_t ticks = 0;
+    };
 
     Clock& clock_;
     mutable std::mutex mutex_;
     SeqLocked<Count> count_;
+    const bool gated_;
+    std::atomic<uint64_t> generation_{1};  // 0 is no kept count's
+    SeqLocked<KeptTicks> kept_;
     bool midnight_ = false;
     long rtcOffset_ = 0;
 };

@@ -67,6 +67,17 @@ void ScaledClock::restNs(uint64_t ns) {
     sleepNs(ns);
 }
 
+uint64_t ScaledClock::hostNsBefore(uint64_t machineNs) const {
+    const Scale scale = scale_.load();
+    if (machineNs <= scale.baseMachineNs) return 0;
+    const double hostNs = static_cast<double>(scale.baseHostNs) +
+                          static_cast<double>(machineNs - scale.baseMachineNs) / scale.speedup;
+    // A microsecond kept back for the rounding of machineAt and of the division above.
+    constexpr double kGuardNs = 1000;
+    if (hostNs > 1e18) return static_cast<uint64_t>(1e18);
+    return hostNs > kGuardNs ? static_cast<uint64_t>(hostNs - kGuardNs) : 0;
+}
+
 void ScaledClock::setSpeedup(double speedup) {
     if (speedup <= 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -74,6 +85,9 @@ void ScaledClock::setSpeedup(double speedup) {
         const uint64_t host = hostSteadyNs();
         return Scale{speedup, host, old.machineAt(host)};
     });
+    // After the new scale is in: a reader that saw the old epoch and then the new scale asks
+    // again, one that saw the new epoch sees the new scale.
+    epoch_.fetch_add(1, std::memory_order_acq_rel);
     speedupChanged_.notify_all();
 }
 

@@ -3,6 +3,7 @@
 // speeds it up shortens every duration without changing the order of events.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +26,16 @@ class Clock {
     // can happen sooner. Unlike sleepNs this never moves time itself: a clock that only moves
     // when told to (a test's) does nothing, a real-time one sleeps.
     virtual void restNs(uint64_t ns) { (void)ns; }
+    // For a reader that checks often whether machine time has reached `machineNs` (the next BIOS
+    // tick): a moment of the host's steady clock (hostSteadyNs) before which it surely has not,
+    // valid for as long as epoch() stays what it was when this was asked. 0 when the clock cannot
+    // say (one that moves only when told to) or the time has come.
+    virtual uint64_t hostNsBefore(uint64_t machineNs) const {
+        (void)machineNs;
+        return 0;
+    }
+    // Changes whenever the relation of machine time to host time changes (a new speedup).
+    virtual uint64_t epoch() const { return 0; }
 };
 
 // Machine time = host steady time × speedup. Changing the speedup keeps machine time continuous
@@ -40,6 +51,8 @@ class ScaledClock final : public Clock {
     // the kernel allows (the first time), so that the rest wakes within tens of microseconds
     // of its time instead of the default slack's fifty more.
     void restNs(uint64_t ns) override;
+    uint64_t hostNsBefore(uint64_t machineNs) const override;
+    uint64_t epoch() const override { return epoch_.load(std::memory_order_acquire); }
     void setSpeedup(double speedup);
     double speedup() const;
 
@@ -54,6 +67,7 @@ class ScaledClock final : public Clock {
     std::mutex mutex_;  // serialises speedup changes and the sleepers' wait
     std::condition_variable speedupChanged_;
     SeqLocked<Scale> scale_;
+    std::atomic<uint64_t> epoch_{0};  // advanced after each speedup change
 };
 
 uint64_t hostSteadyNs();

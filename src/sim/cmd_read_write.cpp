@@ -10,8 +10,15 @@
 // IDNF) and that LBA in the task file, after the blocks before it have been delivered (READ
 // MULTIPLE: the whole blocks before the one that holds it). WRITE MULTIPLE takes a block of the
 // multiple count at a time.
+//
+// The medium is reached in runs: a read takes the command's sectors (up to the failing one, at
+// most kReadAheadSectors at a time) when its first block is due and hands them out block by
+// block; a write stores each DRQ block as it arrives. A medium that cannot store a block (an
+// image the host cannot write) ends the command with a write fault: DF, ERR and ABRT, the
+// first sector not stored in the task file.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "sim/command_table.h"
 #include "sim/drive.h"
@@ -83,7 +90,29 @@ uint64_t slowNsAt(Drive& d, uint64_t lba) {
 
 // ---- reads ----
 
+// 1 MiB: a whole 256-sector command, and large 48-bit ones in a few accesses.
+constexpr uint32_t kReadAheadSectors = 2048;
+
 void deliverBlock(Drive& d);
+
+// The `n` sectors from t.lba into the DRQ buffer, from the sectors read ahead; when they are
+// not there, the next run of the command is read first.
+void takeFromMedium(Drive& d, uint32_t n) {
+    Transfer& t = d.transfer();
+    std::vector<uint8_t>& ahead = d.readAhead();
+    if (t.lba < t.aheadLba || t.lba + n > t.aheadLba + t.aheadSectors) {
+        uint64_t end = t.lba + t.remaining;
+        if (t.failLba) end = std::min(end, *t.failLba);
+        const auto run = static_cast<uint32_t>(
+            std::clamp<uint64_t>(end - t.lba, n, std::max(kReadAheadSectors, n)));
+        if (ahead.size() < size_t{run} * kSectorBytes) ahead.resize(size_t{run} * kSectorBytes);
+        d.medium().readRun(t.lba, run, ahead.data());
+        t.aheadLba = t.lba;
+        t.aheadSectors = run;
+    }
+    std::memcpy(d.buffer(), ahead.data() + (t.lba - t.aheadLba) * kSectorBytes,
+                size_t{n} * kSectorBytes);
+}
 
 // How long after sector `lba - 1` sector `lba` is off the platter (with the retries of a failing
 // one); without latency only an injected slow sector costs time.
@@ -137,7 +166,7 @@ void deliverBlock(Drive& d) {
         d.fail(t.failError);
         return;
     }
-    for (uint32_t i = 0; i < n; ++i) d.medium().read(t.lba + i, d.buffer() + i * kSectorBytes);
+    takeFromMedium(d, n);
     d.sendBlock(n * kSectorBytes, blockTaken);
 }
 
@@ -175,26 +204,47 @@ void verifyDone(Drive& d) {
     d.complete();
 }
 
+// The verify of [lba, lba + count) begun at `atNs`, worked out without changing the drive: where
+// it stops and how long it takes.
+struct VerifyPlan {
+    RangeOutcome outcome;
+    uint64_t end;  // the sector after the last one the heads pass over
+    uint64_t ns;
+};
+
+VerifyPlan planVerify(Drive& d, uint64_t lba, uint64_t count, uint64_t atNs) {
+    VerifyPlan p{d.faults().examine(lba, count), lba + count, 0};
+    if (p.outcome.failedLba) p.end = *p.outcome.failedLba + 1;
+    if (d.timing().zeroLatency()) {
+        p.ns = p.outcome.slowNs;
+        return p;
+    }
+    const TimingModel& tm = d.timing();
+    p.ns = tm.positionNsFromHead(lba, atNs) + (p.end - lba) * tm.sectorNs(lba) + p.outcome.slowNs;
+    if (p.outcome.failedLba) p.ns += tm.errorRecoveryNs(withRetries(d.opcode()));
+    return p;
+}
+
 void readVerify(Drive& d) {
     if (!beginTransfer(d, isExt(d.opcode()))) return;
     Transfer& t = d.transfer();
-    uint64_t lba = t.lba, count = t.remaining;
-    RangeOutcome outcome = d.faults().examine(lba, count);
-    uint64_t end = lba + count;
-    if (outcome.failedLba) {
-        t.failLba = outcome.failedLba;
-        t.failError = errorFor(outcome.failure);
-        end = *outcome.failedLba + 1;
+    const VerifyPlan plan = planVerify(d, t.lba, t.remaining, d.eventNs());
+    if (plan.outcome.failedLba) {
+        t.failLba = plan.outcome.failedLba;
+        t.failError = errorFor(plan.outcome.failure);
     }
-    if (d.timing().zeroLatency()) {
-        d.after(outcome.slowNs, verifyDone);
-        return;
-    }
-    TimingModel& tm = d.timing();
-    uint64_t ns = tm.positionNs(lba, d.eventNs()) + (end - lba) * tm.sectorNs(lba) + outcome.slowNs;
-    if (t.failLba) ns += tm.errorRecoveryNs(withRetries(d.opcode()));
-    tm.moveHead(end);
-    d.after(ns, verifyDone);
+    if (!d.timing().zeroLatency()) d.timing().moveHead(plan.end);
+    d.after(plan.ns, verifyDone);
+}
+
+// A verify within range, begun at `atNs`, keeps BSY up for all of its time and changes nothing
+// else the host can see before its end; one out of range ends at once with IDNF.
+uint64_t verifyQuietNs(Drive& d, uint64_t atNs) {
+    const bool ext = isExt(d.opcode());
+    const uint64_t lba = d.commandLba(ext), limit = addressLimit(d, ext);
+    const uint32_t count = d.commandCount(ext);
+    if (!(lba < limit && count <= limit - lba)) return 0;
+    return planVerify(d, lba, count, atNs).ns;
 }
 
 // ---- writes ----
@@ -210,20 +260,32 @@ void blockReceived(Drive& d) {
     uint32_t n = t.nextBlock();
     bool timed = !d.timing().zeroLatency() && !d.features().writeCache;
     uint64_t ns = timed ? d.timing().positionNs(t.lba, d.eventNs()) : 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        auto fault = d.faults().sectorFault(t.lba);
-        if (fault && fault->kind == SectorFaultKind::IdNotFound) {
-            // The sectors of the block before this one are written.
-            d.setResultLba(t.lba, t.ext);
-            d.fail(error::kIdnf);
-            return;
-        }
-        d.medium().write(t.lba, d.buffer() + i * kSectorBytes);
+    // The sectors before the first whose ID is not found are written, in one run.
+    uint32_t writable = 0;
+    while (writable < n) {
+        auto fault = d.faults().sectorFault(t.lba + writable);
+        if (fault && fault->kind == SectorFaultKind::IdNotFound) break;
+        ++writable;
+    }
+    const uint32_t stored = d.medium().writeRun(t.lba, writable, d.buffer());
+    for (uint32_t i = 0; i < stored; ++i) {
         // A pending sector is rewritten onto a spare: the drive reallocates it.
-        if (fault) d.sectorsReallocated(d.faults().rewrite(t.lba, 1).size());
+        if (d.faults().sectorFault(t.lba))
+            d.sectorsReallocated(d.faults().rewrite(t.lba, 1).size());
         if (timed) ns += d.timing().sectorNs(t.lba);
         ++t.lba;
         --t.remaining;
+    }
+    if (stored < writable) {
+        d.setResultLba(t.lba, t.ext);
+        d.fail(error::kAbrt, status::kErr | status::kDf);
+        return;
+    }
+    if (writable < n) {
+        // The sectors of the block before this one are written.
+        d.setResultLba(t.lba, t.ext);
+        d.fail(error::kIdnf);
+        return;
     }
     ns = std::max(ns, d.timing().blockTurnaroundNs());
     d.timing().moveHead(t.lba);
@@ -266,8 +328,13 @@ void selectTrack(Drive& d) {
 void formatTableReceived(Drive& d) {
     Transfer& t = d.transfer();
     // The format table is taken as it is; every sector of the track is laid down anew, empty.
-    uint8_t zeros[kSectorBytes] = {};
-    for (uint32_t i = 0; i < t.remaining; ++i) d.medium().write(t.lba + i, zeros);
+    const std::vector<uint8_t> zeros(size_t{t.remaining} * kSectorBytes);
+    const uint32_t stored = d.medium().writeRun(t.lba, t.remaining, zeros.data());
+    if (stored < t.remaining) {
+        d.setResultLba(t.lba + stored, false);
+        d.fail(error::kAbrt, status::kErr | status::kDf);
+        return;
+    }
     d.sectorsReallocated(d.faults().format(t.lba, t.remaining).size());
     uint64_t ns = 0;
     if (!d.timing().zeroLatency()) {
@@ -303,9 +370,10 @@ void addReadWriteCommands(CommandTable& t) {
     t.add(op::kReadMultipleExt, "READ MULTIPLE EXT", medium | kExt, readSectors);
     t.add(op::kWriteMultiple, "WRITE MULTIPLE", medium, writeSectors);
     t.add(op::kWriteMultipleExt, "WRITE MULTIPLE EXT", medium | kExt, writeSectors);
-    t.add(op::kReadVerify, "READ VERIFY SECTORS", medium, readVerify);
-    t.add(op::kReadVerifyNoRetry, "READ VERIFY SECTORS (no retry)", medium, readVerify);
-    t.add(op::kReadVerifyExt, "READ VERIFY SECTORS EXT", medium | kExt, readVerify);
+    t.add(op::kReadVerify, "READ VERIFY SECTORS", medium, readVerify, verifyQuietNs);
+    t.add(op::kReadVerifyNoRetry, "READ VERIFY SECTORS (no retry)", medium, readVerify,
+          verifyQuietNs);
+    t.add(op::kReadVerifyExt, "READ VERIFY SECTORS EXT", medium | kExt, readVerify, verifyQuietNs);
     t.add(op::kSeek, "SEEK", kMedium, seek);
     t.add(op::kFormatTrack, "FORMAT TRACK", medium, formatTrack);
 }

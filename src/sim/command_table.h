@@ -22,12 +22,18 @@ struct CommandEntry {
     const char* name = nullptr;
     uint32_t flags = 0;
     void (*handler)(Drive&) = nullptr;
+    // How long the handler, run at machine time `atNs` on the drive as it is, keeps BSY up with
+    // nothing the host can see changing; 0 when it may change something at once. Lets a polling
+    // host rest through the handler's start (Drive::restWhileBusy); computed exactly as the
+    // handler computes it, without changing the drive.
+    uint64_t (*quietNs)(Drive&, uint64_t atNs) = nullptr;
 };
 
 class CommandTable {
   public:
-    void add(uint8_t opcode, const char* name, uint32_t flags, void (*handler)(Drive&)) {
-        entries_[opcode] = CommandEntry{name, flags, handler};
+    void add(uint8_t opcode, const char* name, uint32_t flags, void (*handler)(Drive&),
+             uint64_t (*quietNs)(Drive&, uint64_t) = nullptr) {
+        entries_[opcode] = CommandEntry{name, flags, handler, quietNs};
     }
     const CommandEntry& operator[](uint8_t opcode) const { return entries_[opcode]; }
 

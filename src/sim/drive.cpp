@@ -222,7 +222,14 @@ void Drive::restWhileBusy() {
     // rests it instead while the next step is far ahead. A drive that waits on the host (stuck
     // busy, SRST held) changes nothing before the host writes.
     if (pending_) {
-        if (dueNs_ > knownNowNs_) pollRest_.untilNear(dueNs_ - knownNowNs_);
+        uint64_t quietUntil = dueNs_;
+        // The command's start is due next and it can say how long after it the drive stays
+        // busy with nothing else to see (a verify): the rest runs through the start, which the
+        // next look runs at its own time as ever, so one rest covers the whole command.
+        const CommandEntry& entry = table_[opcode_];
+        if (pending_ == runHandler && entry.quietNs)
+            quietUntil += entry.quietNs(*this, std::max(eventNs_, dueNs_));
+        if (quietUntil > knownNowNs_) pollRest_.untilNear(quietUntil - knownNowNs_);
     } else if (busyForever_ || (control_ & control::kSrst)) {
         pollRest_.slice();
     }
@@ -352,9 +359,9 @@ void Drive::complete() {
     intrq_ = true;
 }
 
-void Drive::fail(uint8_t errorBits) {
+void Drive::fail(uint8_t errorBits, uint8_t statusBits) {
     complete();
-    status_ |= status::kErr;
+    status_ |= statusBits | status::kErr;
     tf_.error = errorBits;
     logFailure();
 }

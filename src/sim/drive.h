@@ -75,6 +75,9 @@ struct Transfer {
     uint8_t failError = 0;
     uint32_t blocks = 0;        // data blocks in a non-medium transfer (microcode)
     uint32_t blockSectors = 1;  // sectors per DRQ block: 1, or the multiple count
+    // The sectors of a read already taken from the medium, in Drive::readAhead().
+    uint64_t aheadLba = 0;
+    uint32_t aheadSectors = 0;
     // The sectors of the next DRQ block: a whole block, or what is left at the end.
     uint32_t nextBlock() const { return remaining < blockSectors ? remaining : blockSectors; }
 };
@@ -143,8 +146,9 @@ class Drive {
     // Result address into the task file, in the command's form.
     void setResultLba(uint64_t lba, bool ext);
 
-    void complete();               // BSY and DRQ clear, DRDY DSC, interrupt
-    void fail(uint8_t errorBits);  // as complete, with ERR and the error register
+    void complete();  // BSY and DRQ clear, DRDY DSC, interrupt
+    // As complete, with ERR (and `statusBits`, DF for a write fault) and the error register.
+    void fail(uint8_t errorBits, uint8_t statusBits = status::kErr);
     void abort() { fail(error::kAbrt); }
     void after(uint64_t ns, Step next);  // stays BSY for `ns` of machine time, then `next`
     void at(uint64_t machineNs, Step next);
@@ -158,6 +162,9 @@ class Drive {
     void receiveBlock(size_t bytes, Step received, bool interrupt = false);
     uint8_t* buffer() { return buffer_.data(); }
     size_t bufferSize() const { return buffer_.size(); }
+    // The sectors a read command has taken from the medium ahead of its DRQ blocks: a medium in
+    // a file is read in one access per command, not one per block.
+    std::vector<uint8_t>& readAhead() { return readAhead_; }
 
     // Machine time now (reads the clock) and the time of the event being handled.
     uint64_t nowNs();
@@ -265,6 +272,7 @@ class Drive {
     size_t dataLen_ = 0, dataPos_ = 0;
     Step dataDone_ = nullptr;
     std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> readAhead_;
     PollRest pollRest_;
 
     IdentifyWords identify_{};

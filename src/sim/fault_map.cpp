@@ -13,7 +13,7 @@ void FaultMap::clearSector(uint64_t lba) {
     sectors_.erase(lba);
 }
 
-std::optional<SectorFault> FaultMap::sectorFault(uint64_t lba) const {
+std::optional<SectorFault> FaultMap::findSector(uint64_t lba) const {
     auto it = sectors_.find(lba);
     if (it == sectors_.end()) return std::nullopt;
     return it->second;

@@ -50,7 +50,11 @@ class FaultMap {
     // Marks `count` sectors from `lba` (at most kMaxRange of them).
     void addSector(uint64_t lba, SectorFault fault, uint64_t count = 1);
     void clearSector(uint64_t lba);
-    std::optional<SectorFault> sectorFault(uint64_t lba) const;
+    // Asked for every sector a read hands out: a drive without defects answers at once.
+    std::optional<SectorFault> sectorFault(uint64_t lba) const {
+        if (sectors_.empty()) return std::nullopt;
+        return findSector(lba);
+    }
     const std::map<uint64_t, SectorFault>& sectors() const { return sectors_; }
 
     // The outcome of reading [lba, lba + count).
@@ -71,6 +75,7 @@ class FaultMap {
     static constexpr uint64_t kMaxRange = 1u << 20;
 
   private:
+    std::optional<SectorFault> findSector(uint64_t lba) const;
     std::vector<uint64_t> cure(uint64_t lba, uint64_t count, bool byFormat);
 
     std::map<uint64_t, SectorFault> sectors_;

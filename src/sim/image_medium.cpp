@@ -44,17 +44,48 @@ uint64_t ImageMedium::fileSectors() const {
 }
 
 void ImageMedium::read(uint64_t lba, uint8_t* sector) {
-    ssize_t got = pread(fd_, sector, 512, static_cast<off_t>(lba * 512));
-    size_t have = got > 0 ? static_cast<size_t>(got) : 0;
-    if (have < 512) std::memset(sector + have, 0, 512 - have);
+    readRun(lba, 1, sector);
 }
 
 void ImageMedium::write(uint64_t lba, const uint8_t* sector) {
-    if (readOnly_) return;
-    // A short write leaves the file as the host's file system allows; the drive has no way to
-    // report it other than as a write fault, which a raw image never needs.
-    ssize_t put = pwrite(fd_, sector, 512, static_cast<off_t>(lba * 512));
-    (void)put;
+    writeRun(lba, 1, sector);
+}
+
+namespace {
+// The bytes [offset, offset + bytes) moved by `access` (pread or pwrite), called again for what
+// the host left (a signal, a block device's boundary) until it moves nothing or fails; the bytes
+// moved.
+template <class Access>
+size_t moveAll(size_t bytes, uint64_t offset, Access access) {
+    size_t moved = 0;
+    while (moved < bytes) {
+        const ssize_t n = access(moved, bytes - moved, static_cast<off_t>(offset + moved));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        moved += static_cast<size_t>(n);
+    }
+    return moved;
+}
+}  // namespace
+
+void ImageMedium::readRun(uint64_t lba, uint32_t count, uint8_t* sectors) {
+    const size_t bytes = size_t{count} * 512;
+    const size_t have = moveAll(bytes, lba * 512, [&](size_t at, size_t n, off_t offset) {
+        return pread(fd_, sectors + at, n, offset);
+    });
+    // What lies past the end of the file, or what the host cannot read, reads as zeros.
+    if (have < bytes) std::memset(sectors + have, 0, bytes - have);
+}
+
+uint32_t ImageMedium::writeRun(uint64_t lba, uint32_t count, const uint8_t* sectors) {
+    // A read-only image takes the writes and keeps the file as it was.
+    if (readOnly_) return count;
+    // A full file system, a file size limit, a disk that fails: the sectors from the first one
+    // not stored whole are not on the medium, and the drive says so.
+    const size_t put = moveAll(
+        size_t{count} * 512, lba * 512,
+        [&](size_t at, size_t n, off_t offset) { return pwrite(fd_, sectors + at, n, offset); });
+    return static_cast<uint32_t>(put / 512);
 }
 
 void ImageMedium::eraseAll() {

@@ -15,6 +15,12 @@ class Medium {
     virtual ~Medium() = default;
     virtual void read(uint64_t lba, uint8_t* sector) = 0;
     virtual void write(uint64_t lba, const uint8_t* sector) = 0;
+    // `count` consecutive sectors from `lba` at once, as a drive reads them in one command; a
+    // medium that holds them in a file does it in one file access.
+    virtual void readRun(uint64_t lba, uint32_t count, uint8_t* sectors);
+    // The same for writes: the sectors that were stored, from the first; fewer than `count`
+    // when the medium could not keep the rest (a file the host cannot write).
+    virtual uint32_t writeRun(uint64_t lba, uint32_t count, const uint8_t* sectors);
     // Every sector reads as zeros afterwards (the security erase).
     virtual void eraseAll() = 0;
 };
@@ -37,7 +43,8 @@ class SparseMedium final : public Medium {
 };
 
 // A raw image: sector n at byte offset n*512. Sectors past the end of the file read as zeros;
-// writing one extends the file.
+// writing one extends the file. A run of sectors is one pread or pwrite (more only when the
+// host returns part of it).
 class ImageMedium final : public Medium {
   public:
     // Opens the file for reading and writing (read-only when `readOnly`); nullptr and the reason in
@@ -47,6 +54,8 @@ class ImageMedium final : public Medium {
     ~ImageMedium() override;
     void read(uint64_t lba, uint8_t* sector) override;
     void write(uint64_t lba, const uint8_t* sector) override;
+    void readRun(uint64_t lba, uint32_t count, uint8_t* sectors) override;
+    uint32_t writeRun(uint64_t lba, uint32_t count, const uint8_t* sectors) override;
     void eraseAll() override;
     uint64_t fileSectors() const;
 

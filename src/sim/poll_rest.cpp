@@ -7,12 +7,17 @@ namespace sim {
 namespace {
 // Host times. A rest shorter than the shortest costs more (the system call and the wake) than
 // spinning through it; the longest bounds a rest on a clock slowed right down; the margin is
-// kept on top of the lateness seen; the lateness counted is bounded, so that a host held up
-// once makes the next commands spin a little longer, not for ever.
+// kept on top of the lateness expected.
 constexpr uint64_t kShortestRestNs = 20'000;
-constexpr uint64_t kLongestRestNs = 1'000'000;
-constexpr uint64_t kMarginNs = 10'000;
-constexpr uint64_t kLatestCountedNs = 200'000;
+constexpr uint64_t kLongestRestNs = 2'000'000;
+constexpr uint64_t kMarginNs = 4'000;
+// The lateness expected is the level that about nine wakes in ten stay within: a later wake
+// raises it by nine steps, an earlier one lowers it by one. A single wake far out (the
+// core was busy with another process) moves it a little, not all the way, so the polls after
+// it do not spin for the lateness of a wake that seldom comes; at most the highest.
+constexpr uint64_t kLateStepNs = 250;
+constexpr uint64_t kLateUpSteps = 9;
+constexpr uint64_t kHighestLateNs = 200'000;
 
 uint64_t scaled(uint64_t value, uint64_t numerator, uint64_t denominator) {
     return static_cast<uint64_t>(static_cast<double>(value) * static_cast<double>(numerator) /
@@ -42,9 +47,12 @@ void PollRest::rest(uint64_t machineNs) {
     const uint64_t start = platform::hostSteadyNs();
     clock_.restNs(machineNs);
     const uint64_t took = platform::hostSteadyNs() - start;
-    const uint64_t late = std::min(took > hostNs ? took - hostNs : 0, kLatestCountedNs);
-    // A later wake counts at once; an earlier one lowers the margin slowly.
-    lateHostNs_ = late >= lateHostNs_ ? late : lateHostNs_ - (lateHostNs_ - late) / 8;
+    const uint64_t late = took > hostNs ? took - hostNs : 0;
+    if (late > lateHostNs_) {
+        lateHostNs_ = std::min(lateHostNs_ + kLateUpSteps * kLateStepNs, kHighestLateNs);
+    } else if (lateHostNs_ >= kLateStepNs) {
+        lateHostNs_ -= kLateStepNs;
+    }
 }
 
 }  // namespace sim

@@ -2,7 +2,8 @@
 // next step is due; a status read may then take longer, as long as it ends before the step,
 // so the host sees the change no later than it would have spinning, and the event order and
 // every register value stay as they were. Host sleeps wake late (timer slack, scheduling), so
-// the rest ends a margin early, the margin learned from how late the rests woke.
+// the rest ends a margin early, the margin learned from how late the rests woke: what is left
+// after the rest is polled as before, and that spin is what a busy drive costs the host.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +23,16 @@ class PollRest {
     void slice();
 
     // A slice: the longest a single status read takes, in machine time, so that the host's
-    // own time limits and its keyboard are never held up by more.
-    static constexpr uint64_t kSliceNs = 1'000'000;
+    // own time limits and its keyboard are never held up by more. Each rest costs the host a
+    // wake (some microseconds of a core): a 256-sector command of a fast drive (about 1.2 ms)
+    // rests once.
+    static constexpr uint64_t kSliceNs = 2'000'000;
 
   private:
     void rest(uint64_t machineNs);
 
     platform::Clock& clock_;
-    uint64_t lateHostNs_ = 100'000;  // how late a rest wakes, as recently seen
+    uint64_t lateHostNs_ = 50'000;  // how late a rest wakes, as recently seen
 };
 
 }  // namespace sim

@@ -68,9 +68,14 @@ uint64_t TimingModel::seekNs(uint64_t from, uint64_t to) const {
 }
 
 uint64_t TimingModel::positionNs(uint64_t lba, uint64_t nowNs) {
+    const uint64_t ns = positionNsFromHead(lba, nowNs);
+    head_ = lba;
+    return ns;
+}
+
+uint64_t TimingModel::positionNsFromHead(uint64_t lba, uint64_t nowNs) const {
     if (lba == head_) return 0;
     uint64_t seek = seekNs(head_, lba);
-    head_ = lba;
     if (rotationNs_ == 0) return seek;
     // The platter keeps turning: the sector comes under the head when the rotation reaches its
     // angle, counted from where the platter is once the seek is over.

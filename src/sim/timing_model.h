@@ -46,6 +46,8 @@ class TimingModel {
     // Seek to `lba` and wait for it to come under the head, starting at machine time `nowNs`; moves
     // the head there. Sequential access (the sector after the last one touched) costs nothing.
     uint64_t positionNs(uint64_t lba, uint64_t nowNs);
+    // The same time without moving the head.
+    uint64_t positionNsFromHead(uint64_t lba, uint64_t nowNs) const;
     // Transfer of one sector at `lba` at the rate of its zone.
     uint64_t sectorNs(uint64_t lba) const;
     // The head has passed over [lba, lba + count).
