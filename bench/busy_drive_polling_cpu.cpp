@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include "ata/ata_wait.h"
+#include "ata/drive_handle.h"
 #include "platform/clock.h"
 #include "platform/pc.h"
 #include "verify_bench_setup.h"
@@ -40,10 +41,7 @@ void verifyOnTheFastestDrive(benchmark::State& state, WaitNotBusy waitNotBusy) {
         state.SkipWithError(pc.error().c_str());
         return;
     }
-    channel = Channel{};
-    channel.base = kBase;
-    channel.control = kControl;
-    channel.derivePorts();
+    currentDrive().ports() = Channel::at(kBase, kControl, ata_device::kMaster);
     sim::Drive& machineDrive = *static_cast<sim::VirtualPc&>(platform::machine()).drive(kBase, 0);
     uint64_t driveNs = 0, cpuNs = 0, wallNs = 0;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ata/drive_handle.h"
 #include "platform/clock.h"
 #include "sim_bench_machine.h"
 #include "surface/speed_graph_scan.h"
@@ -113,7 +114,7 @@ void readTheImage(benchmark::State& state, ReadCommand readCommand) {
 }
 
 void imageReadsThroughTheSpeedGraph(benchmark::State& state) {
-    readTheImage(state, [](uint64_t lba) { return readBlock256(lba) == 1; });
+    readTheImage(state, [](uint64_t lba) { return readBlock256(currentDrive(), lba) == 1; });
 }
 BENCHMARK(imageReadsThroughTheSpeedGraph)->Unit(benchmark::kMillisecond)->UseRealTime();
 
