@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "smart/smart_attr_names.h"
 #include "smart/smart_self_test.h"
 

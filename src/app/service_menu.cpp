@@ -4,7 +4,7 @@
 #include "app/service_app.h"
 #include "services/commands.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/keys.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ata/task_file.h"  // kLba28Limit
-#include "services/command_block.h"
+#include "ata/command_block.h"
 
 class DriveHandle;
 

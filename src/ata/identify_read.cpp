@@ -6,7 +6,7 @@
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
-#include "services/command_block.h"
+#include "ata/command_block.h"
 
 namespace {
 

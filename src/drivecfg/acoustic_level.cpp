@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ata/ata_registers.h"
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "services/report.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 #include "tv/sitem.h"
 #include "tv/statictext.h"

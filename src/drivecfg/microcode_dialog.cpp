@@ -13,7 +13,7 @@
 #include "tv/button.h"
 #include "tv/checkboxes.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/filedialog.h"

@@ -13,7 +13,7 @@
 #include "services/exchange_buffer.h"
 #include "services/machine_kind.h"
 #include "services/notify_clusters.h"
-#include "services/register_send_values.h"
+#include "regs/register_send_values.h"
 #include "tv/checkboxes.h"
 #include "tv/filedialog.h"
 #include "tv/inputline.h"

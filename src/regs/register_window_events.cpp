@@ -13,7 +13,7 @@
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"
 #include "regs/saved_command_commands.h"
-#include "services/calculator_dialog.h"
+#include "calculator/calculator_dialog.h"
 #include "services/commands.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "regs/register_window_state.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 
 class DriveHandle;
 

@@ -5,7 +5,7 @@
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
 #include "regs/register_window_state.h"
-#include "services/register_send_values.h"
+#include "regs/register_send_values.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "smart/smart_switches.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 
 void smartAutosave() {

@@ -2,7 +2,7 @@
 
 #include "ata/ata_transfer.h"
 #include "ata/task_file.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "smart/smart_self_test.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 #include "tv/statictext.h"
 

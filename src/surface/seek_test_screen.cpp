@@ -14,7 +14,7 @@
 #include "surface/surface_wait.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 #include "tv/inputline.h"
 #include "tv/radiobuttons.h"

@@ -6,7 +6,7 @@
 #include "tv/button.h"
 #include "tv/checkboxes.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/inputline.h"
 #include "tv/radiobuttons.h"
 #include "tv/sitem.h"

@@ -22,7 +22,7 @@
 #include "surface/speed_graph_scan.h"
 #include "surface/speed_graph_timer.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 #include "tv/program.h"
 #include "tv/statictext.h"

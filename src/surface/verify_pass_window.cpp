@@ -13,7 +13,7 @@
 #include "surface/verify_time_view.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/inputline.h"

@@ -5,7 +5,7 @@
 
 #include "ata/ata_registers.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "services/dialog_run.h"
 #include "services/task_monitor.h"
 #include "surface/defect_file.h"
@@ -14,7 +14,7 @@
 #include "surface/verify_params_dialog.h"
 #include "surface/verify_pass_window.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 #include "tv/statictext.h"
 

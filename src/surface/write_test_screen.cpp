@@ -18,7 +18,7 @@
 #include "surface/write_test.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 #include "tv/inputline.h"
 #include "tv/label.h"

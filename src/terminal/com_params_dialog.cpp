@@ -12,7 +12,7 @@
 #include "terminal/uart.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 #include "tv/inputline.h"
 #include "tv/sitem.h"

@@ -6,7 +6,7 @@
 #include "terminal/com_indicator_view.h"
 #include "terminal/terminal_link_state.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/filedialog.h"
 #include "tv/program.h"

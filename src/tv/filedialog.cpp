@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tv/button.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/fileinfopane.h"
 #include "tv/fileinputline.h"
 #include "tv/filelist.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "tv/button.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/program.h"

@@ -1,7 +1,7 @@
 #include "tv/sortedlistbox.h"
 
 #include "tv/collection.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "tv/button.h"
 #include "tv/commands.h"
 #include "tv/commandset.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/drawbuffer.h"

@@ -12,7 +12,7 @@
 
 #include "app/default_config_bytes.h"
 #include "app/temp_folder.h"
-#include "services/register_send_values.h"
+#include "regs/register_send_values.h"
 
 namespace {
 

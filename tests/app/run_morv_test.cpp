@@ -9,7 +9,7 @@
 #include "app/temp_folder.h"
 #include "ata/drive_handle.h"
 #include "services/config.h"
-#include "services/register_send_values.h"
+#include "regs/register_send_values.h"
 #include "xms/xms_block.h"
 
 namespace {

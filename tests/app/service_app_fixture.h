@@ -20,7 +20,7 @@
 #include "services/exchange_buffer.h"
 #include "support/program/program_state.h"
 #include "tv/backends/headless_backend.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/keys.h"
 #include "tv/screen.h"

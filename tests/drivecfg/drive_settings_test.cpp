@@ -10,7 +10,7 @@
 #include "drivecfg/drive_modes.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/max_lba.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "sim/drive.h"
 
 namespace {

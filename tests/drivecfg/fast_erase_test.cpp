@@ -9,8 +9,8 @@
 #include "drivecfg/fast_erase_window.h"
 #include "drivecfg/window_fixture.h"
 #include "platform/keyboard.h"
-#include "services/ata_codes.h"
-#include "services/erase_password.h"
+#include "ata/ata_codes.h"
+#include "drivecfg/erase_password.h"
 #include "services/job_time.h"
 #include "sim/security_state.h"
 

@@ -10,9 +10,9 @@
 #include "drivecfg/security_commands.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "sim/security_state.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

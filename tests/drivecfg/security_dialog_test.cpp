@@ -13,7 +13,7 @@
 #include "drivecfg/security_dialog.h"
 #include "drivecfg/window_fixture.h"
 #include "platform/keyboard.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "services/job_time.h"
 #include "sim/security_state.h"
 

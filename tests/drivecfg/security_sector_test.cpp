@@ -4,7 +4,7 @@
 #include <string>
 
 #include "drivecfg/security_sector.h"
-#include "services/erase_password.h"
+#include "drivecfg/erase_password.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "drivecfg/drivecfg_fixture.h"
 #include "tv/backends/headless_backend.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/tv.h"
 
 class DriveCfgWindowTest : public DriveCfgTest {

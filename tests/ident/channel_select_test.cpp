@@ -7,7 +7,7 @@
 #include "ata/drive_handle.h"
 #include "fake_pc.h"
 #include "services/config.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "ui_fixture.h"
 
 namespace {

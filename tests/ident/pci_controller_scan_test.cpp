@@ -1,7 +1,7 @@
 // Which PCI functions the controller search lists, and how.
 #include <gtest/gtest.h>
 
-#include "ata/pci_controller_scan.h"
+#include "pci/pci_controller_scan.h"
 #include "fake_pc.h"
 
 namespace {

@@ -63,9 +63,20 @@ TEST_F(IncludeRulesOnATree, NamesEachIncludeAgainstTheDirection) {
         {"regs/ok.cpp", "editors/dump_window.h", false},
         {"app/machine_choice.cpp", "sim/virtual_pc.h", false},
         {"smart/smart_window.cpp", "tv/dialog.h", false},
-        {"smart/smart_read2.cpp", "tv/cp866.h", false},
+        {"smart/smart_read2.cpp", "text/cp866.h", false},
         {"surface/speed_graph_screen.cpp", "gfx/graphics.h", false},
         {"services/ok.cpp", "xms/xms_block.h", false},
+        {"text/upward.cpp", "tv/view.h", true},
+        {"pci/upward.cpp", "ata/drive_handle.h", true},
+        {"services/upward2.cpp", "drivecfg/erase_password.h", true},
+        {"calculator/sideways.cpp", "ata/drive_handle.h", true},
+        {"pci/pci_scan.cpp", "tv/dialog.h", true},
+        {"tv/ok.cpp", "text/cp866.h", false},
+        {"gfx/ok.cpp", "text/cp866.h", false},
+        {"ata/ok.cpp", "pci/pci_config.h", false},
+        {"surface/ok.cpp", "pci/pci_config.h", false},
+        {"editors/ok.cpp", "calculator/calculator_dialog.h", false},
+        {"regs/ok2.cpp", "calculator/calculator_dialog.h", false},
     };
     for (const auto& c : cases) write(c.file, std::string("#include \"") + c.include + "\"\n");
     const auto violations = findIncludeViolations(root);

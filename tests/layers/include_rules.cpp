@@ -14,27 +14,37 @@ namespace {
 // program's parts, the shared services, the frameworks, the platform.
 const std::map<std::string, std::set<std::string>>& allowedFolders() {
     static const std::map<std::string, std::set<std::string>> table = [] {
-        const std::set<std::string> frameworks{"platform", "tv", "gfx", "xms"};
+        std::set<std::string> frameworks{"platform", "text", "tv", "gfx", "xms"};
         std::set<std::string> services = frameworks;
         services.insert("services");
-        std::set<std::string> driveLayer = services;
+        std::set<std::string> pci = services;
+        pci.insert("pci");
+        std::set<std::string> driveLayer = pci;
         driveLayer.insert("ata");
         std::map<std::string, std::set<std::string>> t;
         t["platform"] = {"platform"};
         t["platform/host"] = {"platform", "platform/host"};
         t["sim"] = {"platform", "sim"};
-        t["tv"] = {"platform", "tv"};
-        t["gfx"] = {"platform", "gfx"};
+        t["text"] = {"text"};
+        t["tv"] = {"platform", "text", "tv"};
+        t["gfx"] = {"platform", "text", "gfx"};
         t["xms"] = {"platform", "xms"};
         t["services"] = services;
+        t["pci"] = pci;
         t["ata"] = driveLayer;
-        for (const char* part : {"surface", "smart", "drivecfg", "terminal", "editors"}) {
+        std::set<std::string> calculator = services;
+        calculator.insert("calculator");
+        t["calculator"] = calculator;
+        for (const char* part : {"surface", "smart", "drivecfg", "terminal"}) {
             std::set<std::string> own = driveLayer;
             own.insert(part);
             t[part] = own;
         }
-        std::set<std::string> regs = driveLayer;
-        regs.insert({"editors", "regs"});
+        std::set<std::string> editors = driveLayer;
+        editors.insert({"calculator", "editors"});
+        t["editors"] = editors;
+        std::set<std::string> regs = editors;
+        regs.insert("regs");
         t["regs"] = regs;
         std::set<std::string> app = regs;
         app.insert({"surface", "smart", "drivecfg", "terminal", "app", "sim", "platform/host"});
@@ -47,7 +57,8 @@ const std::map<std::string, std::set<std::string>>& allowedFolders() {
 // The folders whose command code must run without a screen: only files named for a window
 // (…_window, …_dialog, …_view, …_viewer, …_box, …_screen) may use the frameworks' views.
 const std::set<std::string>& windowlessParts() {
-    static const std::set<std::string> parts{"ata", "surface", "smart", "drivecfg", "terminal"};
+    static const std::set<std::string> parts{"pci",   "ata",      "calculator", "surface",
+                                             "smart", "drivecfg", "terminal"};
     return parts;
 }
 
@@ -56,9 +67,10 @@ bool namedForAWindow(const fs::path& file) {
     return std::regex_search(file.stem().string(), suffix);
 }
 
-// Framework headers that command code may use: text conversion and plain types, no views.
+// Framework headers that command code may use: plain types, no views (the text conversion is a
+// library of its own, below the frameworks).
 bool screenFree(const std::string& included) {
-    return included == "tv/cp866.h" || included == "tv/tvtypes.h";
+    return included == "tv/tvtypes.h";
 }
 
 // The folder a path under src/ belongs to: its first component, platform/host kept apart.
@@ -123,13 +135,14 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& sourceRoot) 
 
 std::string describeIncludeRules() {
     return "Include rules (top to bottom; a folder includes only itself and folders below it):\n"
-           "  app -> the parts -> services -> tv, gfx, xms -> platform; sim and platform/host "
-           "-> platform\n"
-           "  the parts: regs -> editors -> ata; surface, smart, drivecfg, terminal -> ata\n"
+           "  app -> the parts -> services -> tv, gfx, xms -> platform; tv and gfx -> text;\n"
+           "  sim and platform/host -> platform\n"
+           "  the parts: regs -> editors -> ata, calculator; surface, smart, drivecfg, terminal ->\n"
+           "  ata -> pci; calculator and pci -> services\n"
            "  only app/machine_choice.cpp includes sim/ or platform/host/\n"
-           "  in ata, surface, smart, drivecfg and terminal, files not named …_window, …_dialog,\n"
-           "  …_view, …_viewer, …_box or …_screen include no tv/ or gfx/ header except "
-           "tv/cp866.h and tv/tvtypes.h\n";
+           "  in pci, ata, calculator, surface, smart, drivecfg and terminal, files not named\n"
+           "  …_window, …_dialog, …_view, …_viewer, …_box or …_screen include no tv/ or gfx/\n"
+           "  header except tv/tvtypes.h\n";
 }
 
 namespace {

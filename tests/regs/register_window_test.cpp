@@ -14,7 +14,7 @@
 #include "services/commands.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"
-#include "services/register_send_values.h"
+#include "regs/register_send_values.h"
 #include "tv/checkboxes.h"
 #include "tv/commands.h"
 #include "tv/desktop.h"

@@ -15,9 +15,9 @@
 #include "regs/register_window_state.h"
 #include "services/config.h"
 #include "services/exchange_buffer.h"
-#include "services/register_send_values.h"
+#include "regs/register_send_values.h"
 #include "sim/profile.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/screen.h"
 #include "xms/xms_block.h"
 

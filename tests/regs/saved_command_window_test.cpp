@@ -11,7 +11,7 @@
 #include "regs_fixture.h"
 #include "services/commands.h"
 #include "services/config.h"
-#include "services/register_send_values.h"
+#include "regs/register_send_values.h"
 #include "tv/checkboxes.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"

@@ -14,10 +14,10 @@
 
 #include "app/temp_folder.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "smart/smart_attr_names.h"
 #include "smart_fixture.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "app/temp_folder.h"
 #include "ata/ata_operations.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "smart_fixture.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "support/case_name.h"
 #include "tv/backends/key_translate.h"
 #include "tv/backends/terminal_keys.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/keys.h"
 
 namespace {

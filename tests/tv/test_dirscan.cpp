@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/case_name.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dirscan.h"
 #include "tv/hostpath.h"
 #include "tv/scratch_dir.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/eventqueue.h"
 #include "tv/backends/headless_backend.h"
 #include "tv/program.h"

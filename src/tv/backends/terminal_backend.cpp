@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/backends/key_translate.h"
 #include "tv/screen.h"
 #include "tv/backends/terminal_keys.h"
