@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "memory_file.h"
 #include "platform/pc.h"
-#include "ata/ata_codes.h"
 #include "services/config.h"
 #include "services/report.h"
 #include "sim/profile.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/config.h"
 #include "drivecfg/erase_password.h"
+#include "services/config.h"
 
 SettingsRecord settingsRecordFromConfig() {
     SettingsRecord record{};

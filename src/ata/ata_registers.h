@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "ata/task_file.h"  // kLba28Limit
 #include "ata/command_block.h"
+#include "ata/task_file.h"  // kLba28Limit
 
 class DriveHandle;
 

@@ -5,8 +5,8 @@
 
 #include "calculator/calculator_eval.h"
 #include "services/commands.h"
-#include "tv/button.h"
 #include "text/cp866.h"
+#include "tv/button.h"
 #include "tv/desktop.h"
 #include "tv/drawbuffer.h"
 #include "tv/palette.h"

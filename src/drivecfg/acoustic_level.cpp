@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "drivecfg/drive_command.h"
 #include "ata/ata_codes.h"
+#include "drivecfg/drive_command.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "services/config.h"
 #include "drivecfg/password_text.h"
+#include "services/config.h"
 
 std::string storedErasePassword() {
     const char* stored = configRecord.erasePassword;

@@ -1,8 +1,8 @@
 #include "drivecfg/internal_diagnostics.h"
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/task_file.h"
-#include "ata/ata_codes.h"
 #include "services/report.h"
 #include "text/cp866.h"
 

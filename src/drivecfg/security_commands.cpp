@@ -1,8 +1,8 @@
 #include "drivecfg/security_commands.h"
 
+#include "ata/ata_codes.h"
 #include "ata/ata_transfer.h"
 #include "drivecfg/drive_command.h"
-#include "ata/ata_codes.h"
 #include "text/cp866.h"
 
 SecurityStateTexts securityStateTexts(uint16_t word128) {

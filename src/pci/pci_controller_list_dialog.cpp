@@ -5,9 +5,9 @@
 
 #include "pci/pci_controller_scan.h"
 #include "services/config.h"
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/msgbox.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "regs/register_window_state.h"
 #include "ata/ata_codes.h"
+#include "regs/register_window_state.h"
 
 class DriveHandle;
 

@@ -18,9 +18,9 @@ struct ConfigRecord {
     uint8_t batchPackets[kBatchPackets][kPacketBytes];
     char batchNotes[kBatchPackets][kNoteBytes];
     uint8_t packetCommand[7];  // registers base+1..base+7 that start a packet transfer
-    le16 packetLength;           // 0: 16 bytes per packet; 1: padded with zeros to 512
-    le16 beepEnabled;            // nonzero: doneBeep sounds
-    le16 saveGraphics;           // 1: the speed graph is saved as a BMP screenshot
+    le16 packetLength;         // 0: 16 bytes per packet; 1: padded with zeros to 512
+    le16 beepEnabled;          // nonzero: doneBeep sounds
+    le16 saveGraphics;         // 1: the speed graph is saved as a BMP screenshot
     le16 basePort;
     le16 registerLba48;  // the register window works with 48-bit register pairs
     le16 controlPort;

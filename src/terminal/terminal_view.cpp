@@ -11,8 +11,8 @@
 #include "terminal/ring_buffer.h"
 #include "terminal/terminal_link_state.h"
 #include "terminal/uart.h"
-#include "tv/commands.h"
 #include "text/cp866.h"
+#include "tv/commands.h"
 #include "tv/drawbuffer.h"
 
 TTerminalView* terminalView = nullptr;

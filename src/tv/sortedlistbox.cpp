@@ -1,7 +1,7 @@
 #include "tv/sortedlistbox.h"
 
-#include "tv/collection.h"
 #include "text/cp866.h"
+#include "tv/collection.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/temp_folder.h"
 #include "ata/drive_handle.h"
-#include "services/config.h"
 #include "regs/register_send_values.h"
+#include "services/config.h"
 #include "xms/xms_block.h"
 
 namespace {

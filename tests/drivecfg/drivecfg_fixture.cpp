@@ -1,8 +1,8 @@
 #include "drivecfg/drivecfg_fixture.h"
 
+#include "ata/ata_codes.h"
 #include "ata/bsy_wait_prompt.h"
 #include "platform/machine.h"
-#include "ata/ata_codes.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
 #include "text/cp866.h"

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/security_commands.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
-#include "ata/ata_codes.h"
 #include "sim/security_state.h"
 #include "text/cp866.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "drivecfg/security_sector.h"
 #include "drivecfg/erase_password.h"
+#include "drivecfg/security_sector.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/channel.h"
 #include "ata/drive_handle.h"
-#include "pci/pci_config.h"
-#include "pci/pci_intel_ide.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/internal_diagnostics.h"
 #include "drivecfg/microcode_download.h"
 #include "drivecfg/pio_mode.h"
-#include "ata/ata_codes.h"
+#include "pci/pci_config.h"
+#include "pci/pci_intel_ide.h"
 #include "text/cp866.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ata/drive_handle.h"
+#include "fake_pc.h"
 #include "pci/pci_config.h"
 #include "pci/pci_intel_ide.h"
-#include "fake_pc.h"
 #include "platform/pc.h"
 
 namespace {
@@ -72,7 +72,8 @@ TEST(FindIntelIdeFunction, FindsTheFirstIntelIdeFunctionOnBusZero) {
     for (const Case c : {Case{0x1F0, 1}, Case{0x170, 1}, Case{0x100, 0}, Case{0x8C00, 0}}) {
         currentDrive().ports().base = c.base;
         uint8_t dev = 0xEE, fn = 0xEE;
-        EXPECT_EQ(findIntelIdeFunction(currentDrive().ports().base, dev, fn), c.found) << std::hex << c.base;
+        EXPECT_EQ(findIntelIdeFunction(currentDrive().ports().base, dev, fn), c.found)
+            << std::hex << c.base;
         if (c.found) {
             EXPECT_EQ(dev, 7);
             EXPECT_EQ(fn, 1);

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "app/temp_folder.h"
-#include "ata/drive_handle.h"
 #include "ata/ata_codes.h"
+#include "ata/drive_handle.h"
 #include "smart/smart_attr_names.h"
 #include "smart_fixture.h"
 #include "text/cp866.h"

@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "app/temp_folder.h"
+#include "ata/ata_codes.h"
 #include "ata/ata_operations.h"
 #include "ata/drive_handle.h"
-#include "ata/ata_codes.h"
 #include "smart_fixture.h"
 #include "text/cp866.h"
 

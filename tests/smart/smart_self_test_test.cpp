@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
-#include "ata/ata_codes.h"
 #include "services/task_monitor.h"
 #include "sim/smart_state.h"
 #include "smart/smart_command.h"

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "text/cp866.h"
-#include "tv/eventqueue.h"
 #include "tv/backends/headless_backend.h"
+#include "tv/eventqueue.h"
 #include "tv/program.h"
 #include "tv/screen.h"
 
