@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ata/command_block.h"
 #include "drivecfg/erase_password.h"
 #include "services/config.h"
 
