@@ -117,6 +117,8 @@ TEST_F(IncludeRulesOnATree, NamesEachPortAccessAndGlobalChannel) {
         {"platform/pc.cpp", "    outportb(0x40, divisor & 0xFF);", false},
         {"terminal/uart.cpp", "    return inportb(base + 5);", false},
         {"terminal/terminal_view.cpp", "    outportb(0x3F8, c);", true},
+        {"pci/pci_config.cpp", "    outportd(0xCF8, address);", false},
+        {"pci/pci_controller_scan.cpp", "    return inportd(0xCFC);", true},
         {"regs/comment.cpp", "    drive.status();  // was inportb(0x1F7)", false},
         {"sim/virtual_pc.cpp", "    channel->move(bus(), d.channel.base, control);", false},
         {"ata/channel_select_dialog.cpp", "    record.channel = 1;", false},

@@ -148,12 +148,13 @@ std::string describeIncludeRules() {
 
 namespace {
 
-// Where the port functions may be called: the drive layer, the platform that defines them, and
-// the terminal's UART, whose registers are its own and no drive's.
+// Where the port functions may be called: the drive layer, the platform that defines them, the
+// terminal's UART and the PCI configuration mechanism (CF8h/CFCh), whose registers are their own
+// and no drive's.
 bool mayUsePorts(const std::string& relative) {
     const std::string folder = folderOf(relative);
     return folder == "ata" || folder == "platform" || folder == "platform/host" ||
-           relative.rfind("terminal/uart.", 0) == 0;
+           relative.rfind("terminal/uart.", 0) == 0 || relative.rfind("pci/pci_config.", 0) == 0;
 }
 
 std::string withoutLineComment(const std::string& text) {
@@ -201,9 +202,9 @@ std::vector<IncludeViolation> findDriveAccessViolations(const fs::path& sourceRo
 
 std::string describeDriveAccessRules() {
     return "Drive access rules:\n"
-           "  outside src/ata, src/platform and src/terminal/uart.* no call of inportb, outportb,\n"
-           "  inport, outport, inportd, outportd, insw, outsw, insd or outsd (PIT, PCI and the\n"
-           "  like go through platform/ or ata/ functions)\n"
+           "  outside src/ata, src/platform, src/terminal/uart.* and src/pci/pci_config.* no call\n"
+           "  of inportb, outportb, inport, outport, inportd, outportd, insw, outsw, insd or\n"
+           "  outsd (PIT, PCI and the like go through platform/ or pci/pci_config.h functions)\n"
            "  no global channel anywhere: commands take a DriveHandle, the program's current one\n"
            "  is currentDrive(), its channel currentDrive().ports()\n";
 }
