@@ -288,6 +288,27 @@ TEST(TerminalInput, KeysAndAnswers) {
     EXPECT_EQ(d.answers().pixelHeight, 480);
 }
 
+// The graph reads its keys through the same sequence decoder as the text screen: what that
+// decoder knows as one key or one mouse report is taken whole, never typed in pieces.
+TEST(TerminalInput, SequencesOfTheTextScreenAreTakenWhole) {
+    const KeyCase cases[] = {
+        {"x10 mouse report", "\033[M !!", {}},
+        {"sgr mouse report", "\033[<0;10;5M", {}},
+        {"linux console F1", "\033[[A", {0, 59}},
+        {"ss3 F1 with a modifier", "\033O5P", {0, 59}},
+        {"ctrl arrow is the arrow", "\033[1;5A", {0, 72}},
+        {"shifted F3 of the linux console", "\033[25~", {0, 61}},
+        {"sequence cut short is no text", "\033[1", {}},
+    };
+    const auto t = gfx::KeyDecoder::Clock::now();
+    for (const KeyCase& c : cases) {
+        gfx::KeyDecoder d;
+        d.feed(c.bytes, std::strlen(c.bytes), t);
+        d.settle(t + std::chrono::seconds(1));
+        EXPECT_EQ(std::vector<int>(d.keys().begin(), d.keys().end()), c.keys) << c.name;
+    }
+}
+
 TEST(TerminalInput, LoneEscapeWaitsForWhatFollows) {
     gfx::KeyDecoder d;
     const auto t = gfx::KeyDecoder::Clock::now();
