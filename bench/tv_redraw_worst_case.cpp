@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/tv.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/calculator_eval.h"
+#include "calculator/calculator_eval.h"
 #include "services/parse_number.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "ata/identify_data.h"
 #include "ata/passport_lines.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

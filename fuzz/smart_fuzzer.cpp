@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "memory_file.h"
 #include "platform/pc.h"
-#include "services/ata_codes.h"
 #include "services/config.h"
 #include "services/report.h"
 #include "sim/profile.h"
@@ -24,7 +24,7 @@
 #include "smart/smart_attribute_table.h"
 #include "smart/smart_command.h"
 #include "smart/smart_logs.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

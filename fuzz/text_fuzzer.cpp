@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/wildcard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

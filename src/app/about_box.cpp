@@ -3,8 +3,8 @@
 #include <string>
 
 #include "services/machine_kind.h"
+#include "text/cp866.h"
 #include "tv/button.h"
-#include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/program.h"

@@ -3,7 +3,7 @@
 
 #include "app/job_report.h"
 #include "ata/ata_error_name.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

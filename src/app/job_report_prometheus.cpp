@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/job_report.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ata/ata_error_name.h"
 #include "services/job_time.h"
 #include "smart/smart_logs.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

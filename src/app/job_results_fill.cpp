@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "smart/smart_attr_names.h"
 #include "smart/smart_self_test.h"
 

@@ -9,7 +9,7 @@
 #include "services/exchange_buffer.h"
 #include "services/terminal_link.h"
 #include "terminal/com_indicator_view.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/eventqueue.h"
 #include "tv/msgbox.h"
 #include "tv/palettes.h"

@@ -3,8 +3,8 @@
 // as the program has always shown them.
 #include "app/service_app.h"
 #include "services/commands.h"
+#include "text/cp866.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/keys.h"
 #include "tv/menus.h"
 #include "tv/statusline.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "services/ata_codes.h"
-#include "tv/cp866.h"
+#include "ata/ata_codes.h"
+#include "text/cp866.h"
 
 namespace {
 

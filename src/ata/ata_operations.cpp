@@ -6,7 +6,7 @@
 #include "ata/ata_transfer.h"
 #include "ata/drive_handle.h"
 #include "services/report.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

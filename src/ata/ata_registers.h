@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "ata/command_block.h"
 #include "ata/task_file.h"  // kLba28Limit
-#include "services/command_block.h"
 
 class DriveHandle;
 

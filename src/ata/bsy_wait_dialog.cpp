@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "services/dialog_run.h"
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/dialog.h"
 #include "tv/radiobuttons.h"
 #include "tv/sitem.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 
 namespace ata_device {
 constexpr uint16_t kMaster = 0x00, kSlave = 0x10;

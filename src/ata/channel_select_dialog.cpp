@@ -3,16 +3,16 @@
 #include <cstdio>
 
 #include "ata/drive_handle.h"
-#include "ata/pci_controller_list_dialog.h"
 #include "ata/register_status_view.h"
+#include "pci/pci_controller_list_dialog.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "services/config.h"
 #include "services/dialog_run.h"
 #include "services/notify_clusters.h"
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/inputline.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 
 struct IdentifyData {
     uint16_t word[256] = {};

@@ -3,7 +3,7 @@
 #include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "services/report.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 bool readIdentifyOrReport(DriveHandle& drive, IdentifyData& id) {
     if (readIdentify(drive, id) == 1) return true;

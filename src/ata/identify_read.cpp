@@ -5,8 +5,8 @@
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
+#include "ata/command_block.h"
 #include "ata/drive_handle.h"
-#include "services/command_block.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "ata/pci_intel_ide.h"
-#include "ata/pci_vendors.h"
-#include "tv/cp866.h"
+#include "pci/pci_intel_ide.h"
+#include "pci/pci_vendors.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
-#include "ata/pci_config.h"
-#include "ata/pci_intel_ide.h"
+#include "pci/pci_config.h"
+#include "pci/pci_intel_ide.h"
 #include "platform/pc.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/msgbox.h"
 #include "tv/program.h"
@@ -42,7 +42,7 @@ void readController(const DriveHandle& drive, PassportFacts& facts) {
         return;
     }
     uint8_t device = 0, function = 0;
-    if (!findIntelIdeFunction(device, function)) return;
+    if (!findIntelIdeFunction(drive.ports().base, device, function)) return;
     facts.controller =
         IntelIdeState{pciReadWord(0, device, function, pci_reg::kDeviceId),
                       pciReadByte(0, device, function, intelIdeTimingOffset(drive.ports().base))};

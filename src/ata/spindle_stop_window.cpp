@@ -3,7 +3,7 @@
 #include "ata/ata_operations.h"
 #include "services/dialog_run.h"
 #include "services/report.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dialog.h"
 #include "tv/statictext.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "services/command_block.h"
+#include "ata/command_block.h"
 
 // The command block registers base+1 .. base+7. A 48-bit command (`ext`) also has the high-order
 // ("previous") byte of features, sector count and the three LBA registers: the ATA standard

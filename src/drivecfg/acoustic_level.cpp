@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "ata/ata_codes.h"
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "drivecfg/drive_identity.h"
 
 #include "ata/identify_read.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

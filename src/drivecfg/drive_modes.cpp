@@ -1,8 +1,8 @@
 #include "drivecfg/drive_modes.h"
 
+#include "ata/ata_codes.h"
 #include "ata/ata_registers.h"
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "drivecfg/fast_erase.h"
 
+#include "ata/ata_codes.h"
 #include "ata/ata_transfer.h"
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
 #include "services/done_beep.h"
 #include "services/report.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

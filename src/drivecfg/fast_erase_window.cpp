@@ -2,12 +2,12 @@
 
 #include "ata/drive_handle.h"
 #include "drivecfg/confirm_dialog.h"
+#include "drivecfg/erase_password.h"
 #include "drivecfg/erase_window.h"
 #include "drivecfg/fast_erase.h"
-#include "services/erase_password.h"
 #include "services/report.h"
+#include "text/cp866.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 
 void fastErase() {
     IdentifyData id;

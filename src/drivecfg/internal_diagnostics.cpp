@@ -1,10 +1,10 @@
 #include "drivecfg/internal_diagnostics.h"
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/task_file.h"
-#include "services/ata_codes.h"
 #include "services/report.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 std::string diagnosticText(uint8_t code) {
     switch (code) {

@@ -1,9 +1,9 @@
 #include "drivecfg/max_lba.h"
 
+#include "ata/ata_codes.h"
 #include "ata/identify_read.h"
 #include "ata/task_file.h"
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "ata/ata_codes.h"
 #include "ata/ata_transfer.h"
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
 
 uint32_t microcodeBlockCount(std::FILE* file) {
     std::array<uint8_t, kSectorBytes> block;

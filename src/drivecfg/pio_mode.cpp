@@ -1,9 +1,9 @@
 #include "drivecfg/pio_mode.h"
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
-#include "ata/pci_config.h"
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
+#include "pci/pci_config.h"
 
 uint16_t chosenPioMode = 0;
 

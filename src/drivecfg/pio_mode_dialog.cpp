@@ -1,14 +1,14 @@
 #include "drivecfg/pio_mode_dialog.h"
 
 #include "ata/drive_handle.h"
-#include "ata/pci_intel_ide.h"
 #include "drivecfg/pio_mode.h"
+#include "pci/pci_intel_ide.h"
 #include "services/dialog_run.h"
 #include "services/notify_clusters.h"
 #include "services/report.h"
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/dialog.h"
 #include "tv/sitem.h"
 #include "tv/statictext.h"
@@ -32,7 +32,7 @@ TDialog* buildPioDialog() {
 
 void selectPioMode() {
     uint8_t device = 0, function = 0;
-    if (!findIntelIdeFunction(device, function)) {
+    if (!findIntelIdeFunction(currentDrive().ports().base, device, function)) {
         reportError(cp866("Функция поддерживается только на южных мостах Intel ICHx"));
         return;
     }

@@ -1,9 +1,9 @@
 #include "drivecfg/security_commands.h"
 
+#include "ata/ata_codes.h"
 #include "ata/ata_transfer.h"
 #include "drivecfg/drive_command.h"
-#include "services/ata_codes.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 SecurityStateTexts securityStateTexts(uint16_t word128) {
     auto bit = [word128](int b) { return ((word128 >> b) & 1) != 0; };

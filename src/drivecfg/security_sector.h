@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "services/password_text.h"
+#include "drivecfg/password_text.h"
 
 using SecuritySector = std::array<uint8_t, 512>;
 

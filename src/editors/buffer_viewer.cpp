@@ -1,12 +1,12 @@
 #include "editors/buffer_viewer.h"
 
+#include "calculator/calculator_dialog.h"
 #include "editors/buffer_edit_window.h"
 #include "editors/buffer_save_dialog.h"
 #include "editors/draw_row.h"
 #include "editors/dump_layout.h"
 #include "editors/external_handler.h"
 #include "editors/goto_address_dialog.h"
-#include "services/calculator_dialog.h"
 #include "xms/xms_block.h"
 
 namespace {
@@ -74,7 +74,9 @@ bool TBufferViewer::handleKey(const TEvent& event) {
             openEditor();
             return true;
         case kbF5:
-            gotoAddress(*this);
+            if (const auto scroll = askGotoAddress(settings)) {
+                scrollToLine(scroll->line, scroll->column);
+            }
             return true;
         case kbF6:
             runExternalHandler(*this);

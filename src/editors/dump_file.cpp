@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "services/atomic_file_write.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

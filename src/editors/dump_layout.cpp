@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "editors/goto_address_dialog.h"
 
-#include "editors/buffer_viewer.h"
 #include "services/dialog_run.h"
 #include "tv/checkboxes.h"
 #include "tv/inputline.h"
@@ -17,8 +16,8 @@ struct GotoRecord {
 
 }  // namespace
 
-void gotoAddress(TBufferViewer& viewer) {
-    const char* word = cp866(viewer.settings.blockRelative ? "Блок" : "Адрес");
+std::optional<DumpScroll> askGotoAddress(DumpViewSettings& view) {
+    const char* word = cp866(view.blockRelative ? "Блок" : "Адрес");
     auto* dialog = new TDialog(TRect(14, 10, 40, 19), word);
     dialog->insert(new TStaticText(TRect(3, 2, 9, 3), word));
     dialog->insert(new TInputLine(TRect(10, 2, 20, 3), sizeof GotoRecord{}.address));
@@ -29,13 +28,12 @@ void gotoAddress(TBufferViewer& viewer) {
     // The focus starts on the input line, where the address is typed.
     dialog->selectNext(False);
     GotoRecord record{};
-    if (runDialog(dialog, &record) == cmCancel) return;
+    if (runDialog(dialog, &record) == cmCancel) return std::nullopt;
 
-    const auto target = dumpGotoTarget(viewer.settings, record.address);
+    const auto target = dumpGotoTarget(view, record.address);
     if (!target) {
         messageBox(cp866("Адрес выходит за границы буфера"), mfError | mfOKButton);
-        return;
+        return std::nullopt;
     }
-    const DumpScroll scroll = dumpGoto(viewer.settings, *target, (record.makeStart & 1) != 0);
-    viewer.scrollToLine(scroll.line, scroll.column);
+    return dumpGoto(view, *target, (record.makeStart & 1) != 0);
 }

@@ -2,6 +2,10 @@
 // relative to their block), optionally making it the start of every line.
 #pragma once
 
-class TBufferViewer;
+#include <optional>
 
-void gotoAddress(TBufferViewer& viewer);
+#include "editors/dump_view_state.h"
+
+// Asks for the address and applies it to `view`: where the viewer scrolls to, or nothing when
+// the dialog was cancelled or the address is outside the buffer (which the user is told).
+std::optional<DumpScroll> askGotoAddress(DumpViewSettings& view);

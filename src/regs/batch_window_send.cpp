@@ -1,11 +1,16 @@
 #include "regs/batch_window_send.h"
 
+#include <cstring>
+
+#include "ata/command_block.h"
 #include "ata/drive_handle.h"
 #include "services/config.h"
 
 BatchSendResult sendBatchPacket(DriveHandle& drive, const uint8_t packet[16],
                                 uint16_t packetLength) {
-    drive.issue(TaskFile::of(configRecord.packetCommand));
+    CommandBlock block;
+    std::memcpy(block.reg, configRecord.packetCommand, CommandBlock::kSize);
+    drive.issue(TaskFile::of(block));
     if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady) {
         return BatchSendResult::kAbandoned;
     }

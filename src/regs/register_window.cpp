@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "regs/hex_fields.h"
+#include "regs/register_send_values.h"
 #include "regs/register_window_commands.h"
 #include "regs/register_window_state.h"
 #include "regs/saved_command.h"
@@ -13,7 +14,6 @@
 #include "services/exchange_buffer.h"
 #include "services/machine_kind.h"
 #include "services/notify_clusters.h"
-#include "services/register_send_values.h"
 #include "tv/checkboxes.h"
 #include "tv/filedialog.h"
 #include "tv/inputline.h"

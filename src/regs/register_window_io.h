@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "ata/ata_codes.h"
 #include "regs/register_window_state.h"
-#include "services/ata_codes.h"
 
 class DriveHandle;
 

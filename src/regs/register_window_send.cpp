@@ -2,10 +2,10 @@
 // drive, and the window shown again afterwards.
 #include "ata/drive_handle.h"
 #include "ata/task_file.h"
+#include "regs/register_send_values.h"
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
 #include "regs/register_window_state.h"
-#include "services/register_send_values.h"
 
 namespace {
 

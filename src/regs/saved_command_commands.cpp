@@ -1,11 +1,11 @@
 #include "regs/saved_command_commands.h"
 
+#include "regs/register_send_values.h"
 #include "regs/register_window.h"
 #include "regs/register_window_io.h"
 #include "regs/saved_command.h"
 #include "regs/saved_command_list.h"
 #include "services/config.h"
-#include "services/register_send_values.h"
 #include "tv/tv.h"
 
 namespace {

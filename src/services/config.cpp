@@ -5,17 +5,16 @@
 #include <string_view>
 
 #include "services/atomic_file_write.h"
-#include "services/register_send_values.h"
 #include "services/regular_file_read.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 ConfigRecord configRecord{};
 std::string commandFilePath = "default.ini";
-RegisterSendValues registerSendValues;
 
 namespace {
 
 bool saveBlocked = false;
+ConfigSaveStep saveStep = nullptr;
 
 struct FieldSpan {
     size_t offset;
@@ -50,7 +49,8 @@ constexpr FieldSpan kWideFields[] = {
 
 ConfigRecord defaultConfigRecord() {
     ConfigRecord record{};  // value-initialised: every byte, the reserved ones too, is zero
-    record.packetCommand = CommandBlock{{0x00, 0x00, 0x00, 0xFE, 0xFF, 0xA0, 0xA0}};
+    const uint8_t packetCommand[7] = {0x00, 0x00, 0x00, 0xFE, 0xFF, 0xA0, 0xA0};
+    std::memcpy(record.packetCommand, packetCommand, sizeof packetCommand);
     record.saveGraphics = 1;
     record.basePort = 0x170;
     record.controlPort = 0x376;
@@ -91,9 +91,12 @@ bool writeConfigFile(const std::string& path, const ConfigRecord& record) {
         path.c_str(), std::string_view(reinterpret_cast<const char*>(&record), sizeof record));
 }
 
+void setConfigSaveStep(ConfigSaveStep step) {
+    saveStep = step;
+}
+
 void saveConfig() {
-    configRecord.registerData = registerSendValues.data;
-    for (int i = 0; i < 7; ++i) configRecord.registerValues[i] = registerSendValues.values[i];
+    if (saveStep) saveStep(configRecord);
     if (saveBlocked) return;
     writeConfigFile(kConfigFileName, configRecord);
 }

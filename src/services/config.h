@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "services/command_block.h"
 #include "services/little_endian.h"
 
 // Every member has alignment 1, so the fields follow each other without gaps, as in the file.
@@ -18,10 +17,10 @@ struct ConfigRecord {
 
     uint8_t batchPackets[kBatchPackets][kPacketBytes];
     char batchNotes[kBatchPackets][kNoteBytes];
-    CommandBlock packetCommand;  // starts a packet transfer
-    le16 packetLength;           // 0: 16 bytes per packet; 1: padded with zeros to 512
-    le16 beepEnabled;            // nonzero: doneBeep sounds
-    le16 saveGraphics;           // 1: the speed graph is saved as a BMP screenshot
+    uint8_t packetCommand[7];  // registers base+1..base+7 that start a packet transfer
+    le16 packetLength;         // 0: 16 bytes per packet; 1: padded with zeros to 512
+    le16 beepEnabled;          // nonzero: doneBeep sounds
+    le16 saveGraphics;         // 1: the speed graph is saved as a BMP screenshot
     le16 basePort;
     le16 registerLba48;  // the register window works with 48-bit register pairs
     le16 controlPort;
@@ -87,11 +86,16 @@ bool readConfigFile(const std::string& path, ConfigRecord& record, ConfigFileRea
 // when the file could not be written (the old file, if any, stays as it was).
 bool writeConfigFile(const std::string& path, const ConfigRecord& record);
 
-// Copies the register window's values into the record and writes morv.cfg. A failure is
+// Runs the save step (when one is set), then writes morv.cfg. A failure is
 // silent: the program goes on with the settings in memory. Does not write while
 // configSaveBlocked() (a morv.cfg that could not be read holds settings that are not ours to
 // overwrite).
 void saveConfig();
+
+// A part of the program that keeps settings of its own outside the record (the register
+// window's send values) copies them into it here, before each save writes the file.
+using ConfigSaveStep = void (*)(ConfigRecord& record);
+void setConfigSaveStep(ConfigSaveStep step);
 
 // Sets the record to its defaults and writes morv.cfg.
 void writeDefaultConfig();

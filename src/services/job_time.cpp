@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/machine.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 uint64_t jobClockMs() {
     if (!platform::hasMachine()) return 0;

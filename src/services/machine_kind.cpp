@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 const char* machineKindText() {
     return platform::machine().drivesRealHardware() ? cp866("реальный ПК")

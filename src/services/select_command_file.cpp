@@ -2,8 +2,8 @@
 
 #include "services/config.h"
 #include "services/regular_file_read.h"
+#include "text/cp866.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/filedialog.h"
 #include "tv/program.h"

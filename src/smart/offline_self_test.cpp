@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
 #include "services/task_monitor.h"
 #include "smart/smart_command.h"
 #include "smart/smart_switches.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "services/report.h"
 #include "smart/smart_attr_names.h"
 #include "smart/smart_command.h"
 #include "smart/smart_switches.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

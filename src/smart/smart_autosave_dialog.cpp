@@ -3,9 +3,9 @@
 #include "ata/drive_handle.h"
 #include "services/dialog_run.h"
 #include "smart/smart_switches.h"
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/dialog.h"
 
 void smartAutosave() {

@@ -1,8 +1,8 @@
 #include "smart/smart_command.h"
 
+#include "ata/ata_codes.h"
 #include "ata/ata_transfer.h"
 #include "ata/task_file.h"
-#include "services/ata_codes.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
 #include "services/dialog_run.h"
 #include "smart/smart_logs.h"
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/dialog.h"
 #include "tv/statictext.h"
 

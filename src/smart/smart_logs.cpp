@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "services/report.h"
 #include "smart/smart_command.h"
 #include "smart/smart_self_test.h"
 #include "smart/smart_switches.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "smart/smart_self_test.h"
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "services/job_time.h"
 #include "services/report.h"
 #include "services/task_monitor.h"
 #include "smart/smart_command.h"
 #include "smart/smart_switches.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "services/dialog_run.h"
 #include "services/job_time.h"
 #include "smart/smart_self_test.h"
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/dialog.h"
 #include "tv/statictext.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "services/report.h"
 #include "smart/smart_command.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 SmartOnStep smartSwitchOnSilently(DriveHandle& drive, uint8_t* probeSector) {
     switch (smartRun(drive, ata_smart::kReadData, 0, 0)) {

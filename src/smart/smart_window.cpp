@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ata/drive_handle.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/nscollection.h"
 #include "tv/palette.h"

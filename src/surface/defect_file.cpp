@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "services/atomic_file_write.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 std::string defectFileBytes(DefectList& list, int count, int& skipped, uint64_t& firstSkipped) {
     std::string bytes;

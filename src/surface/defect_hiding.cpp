@@ -10,7 +10,7 @@
 #include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "surface/surface_wait.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "surface/defect_hiding.h"
 #include "surface/surface_wait.h"
 #include "surface/verify_time_view.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/inputline.h"

@@ -6,7 +6,7 @@
 #include "ata/identify_queries.h"
 #include "services/commands.h"
 #include "services/report.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 uint64_t lbaRangeCapacity(uint16_t& lba48) {
     if (lba48 & 1) {

@@ -11,7 +11,7 @@
 #include "services/done_beep.h"
 #include "services/parse_number.h"
 #include "surface/surface_wait.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 const char seekPatternWord[5] = "Seek";
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ata/ata_codes.h"
 #include "ata/ata_error_name.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
 #include "ata/task_file.h"
-#include "services/ata_codes.h"
 
 namespace {
 

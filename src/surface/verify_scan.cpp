@@ -14,7 +14,7 @@
 #include "ata/tsc_stopwatch.h"
 #include "services/parse_number.h"
 #include "surface/surface_wait.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 VerifyParams verifyParams{};
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "ata/ata_codes.h"
 #include "ata/ata_registers.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
 #include "services/dialog_run.h"
 #include "services/task_monitor.h"
 #include "surface/defect_file.h"
@@ -13,8 +13,8 @@
 #include "surface/lba_range_dialog.h"
 #include "surface/verify_params_dialog.h"
 #include "surface/verify_pass_window.h"
+#include "text/cp866.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/dialog.h"
 #include "tv/statictext.h"
 

@@ -4,7 +4,6 @@
 
 #include "services/config.h"
 #include "terminal/terminal_link_state.h"
-#include "terminal/terminal_view.h"
 #include "terminal/uart.h"
 #include "tv/drawbuffer.h"
 

@@ -1,6 +1,7 @@
 #include "terminal/terminal_link_state.h"
 
 #include "terminal/ring_buffer.h"
+#include "terminal/terminal_screen.h"
 #include "terminal/uart.h"
 
 bool terminalOpen = false;
@@ -8,6 +9,7 @@ TerminalLog terminalLog;
 
 namespace {
 RingBuffer* ring = nullptr;
+const TerminalScreen* openScreen = nullptr;
 }  // namespace
 
 void startTerminalLink(void (*onReceive)()) {
@@ -33,4 +35,16 @@ void stopTerminalLink() {
 
 RingBuffer* terminalRing() {
     return ring;
+}
+
+void setTerminalScreen(const TerminalScreen* screen) {
+    openScreen = screen;
+}
+
+const TerminalScreen* terminalScreen() {
+    return openScreen;
+}
+
+bool terminalWrapOn() {
+    return openScreen != nullptr && openScreen->wrap();
 }

@@ -1,5 +1,6 @@
 // What the open terminal owns apart from its windows: the receive ring buffer with the hooked
-// interrupt handler, and the log file.
+// interrupt handler, the log file, and which character screen it shows (whose wrap mode the
+// COM indicator reports).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "terminal/terminal_log.h"
 
 class RingBuffer;
+class TerminalScreen;
 
 constexpr uint16_t kTerminalRingSize = 4096;
 
@@ -22,3 +24,10 @@ void startTerminalLink(void (*onReceive)());
 void stopTerminalLink();
 // The open terminal's ring buffer; null while the terminal is closed.
 RingBuffer* terminalRing();
+
+// The open terminal's character screen: set when its window opens, null again when its view
+// goes.
+void setTerminalScreen(const TerminalScreen* screen);
+const TerminalScreen* terminalScreen();
+// Whether the open terminal wraps long lines (false while it is closed).
+bool terminalWrapOn();

@@ -11,15 +11,11 @@
 #include "terminal/ring_buffer.h"
 #include "terminal/terminal_link_state.h"
 #include "terminal/uart.h"
+#include "text/cp866.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/drawbuffer.h"
 
 TTerminalView* terminalView = nullptr;
-
-bool terminalWrapOn() {
-    return terminalView != nullptr && terminalView->screen().wrap();
-}
 
 TTerminalView::TTerminalView(const TRect& bounds)
     : TView(bounds), screen_(bounds.b.x, bounds.b.y - 2) {
@@ -42,6 +38,7 @@ TTerminalView::~TTerminalView() {
     screen_.setObserver(nullptr);
     if (screen_.hasBlock()) screen_.clear();
     screen_.releaseBlock();
+    if (terminalScreen() == &screen_) setTerminalScreen(nullptr);
     if (terminalView == this) terminalView = nullptr;
 }
 

@@ -30,5 +30,3 @@ class TTerminalView : public TView, private TerminalScreenObserver {
 
 // The open terminal's view; null while the terminal is closed.
 extern TTerminalView* terminalView;
-// Whether the open terminal wraps long lines (false while it is closed).
-bool terminalWrapOn();

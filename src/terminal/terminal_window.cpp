@@ -10,7 +10,7 @@
 #include "terminal/terminal_link_state.h"
 #include "terminal/terminal_view.h"
 #include "terminal/uart.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/eventqueue.h"
 #include "tv/program.h"
@@ -72,6 +72,7 @@ void openTerminal() {
     auto* view = new TTerminalView(TRect(1, 1, 79, 22));
     window->insert(view);
     terminalView = view;
+    setTerminalScreen(&view->screen());
     terminalWindow = window;
     TProgram::deskTop->insert(window);
     updateComIndicator();

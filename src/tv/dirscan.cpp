@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/wildcard.h"
 
 namespace {

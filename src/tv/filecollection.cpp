@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 const char* const TFileCollection::name = "TFileCollection";
 

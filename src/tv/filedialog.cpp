@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/cp866.h"
 #include "tv/button.h"
-#include "tv/cp866.h"
 #include "tv/fileinfopane.h"
 #include "tv/fileinputline.h"
 #include "tv/filelist.h"

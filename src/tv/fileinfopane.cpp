@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/filedialog.h"
 #include "tv/filelist.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dirscan.h"
 #include "tv/filedialog.h"
 #include "tv/filelist.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/group.h"
 
 const char* const TFileList::name = "TFileList";

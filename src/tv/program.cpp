@@ -1,6 +1,6 @@
 #include "tv/program.h"
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/eventqueue.h"

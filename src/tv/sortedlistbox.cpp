@@ -1,7 +1,7 @@
 #include "tv/sortedlistbox.h"
 
+#include "text/cp866.h"
 #include "tv/collection.h"
-#include "tv/cp866.h"
 
 namespace {
 

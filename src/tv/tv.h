@@ -1,10 +1,10 @@
 // The whole framework.
 #pragma once
 
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
 #include "tv/commandset.h"
-#include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/drawbuffer.h"

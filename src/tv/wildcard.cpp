@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 bool isWild(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/default_config_bytes.h"
-#include "services/register_send_values.h"
+#include "regs/register_send_values.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ata/ata_error_name.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

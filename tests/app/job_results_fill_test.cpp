@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/job_report.h"
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
 #include "platform/machine.h"
-#include "services/ata_codes.h"
 #include "sim/virtual_pc.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "ata/drive_handle.h"
+#include "regs/register_send_values.h"
 #include "services/config.h"
-#include "services/register_send_values.h"
 #include "support/temp_folder.h"
 #include "xms/xms_block.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/job_results_fill.h"
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 
 namespace {
 

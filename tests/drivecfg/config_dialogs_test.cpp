@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/settings_dialog.h"
+#include "app/settings_rules.h"
+#include "ata/ata_codes.h"
 #include "ata/bsy_wait_prompt.h"
 #include "drivecfg/drive_modes_dialog.h"
+#include "drivecfg/erase_password.h"
 #include "drivecfg/max_lba_dialog.h"
 #include "drivecfg/microcode_dialog.h"
 #include "drivecfg/noise_level_dialog.h"
@@ -17,11 +21,7 @@
 #include "drivecfg/security_dialog.h"
 #include "drivecfg/window_fixture.h"
 #include "platform/machine.h"
-#include "services/ata_codes.h"
 #include "services/config.h"
-#include "services/erase_password.h"
-#include "services/settings_dialog.h"
-#include "services/settings_rules.h"
 #include "sim/drive.h"
 #include "sim/fault_map.h"
 #include "tv/radiobuttons.h"

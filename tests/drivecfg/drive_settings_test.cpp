@@ -2,6 +2,7 @@
 // virtual drive makes of them.
 #include <gtest/gtest.h>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "ata/scripted_keys.h"
@@ -10,7 +11,6 @@
 #include "drivecfg/drive_modes.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/max_lba.h"
-#include "services/ata_codes.h"
 #include "sim/drive.h"
 
 namespace {

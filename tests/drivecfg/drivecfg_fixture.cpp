@@ -1,11 +1,11 @@
 #include "drivecfg/drivecfg_fixture.h"
 
+#include "ata/ata_codes.h"
 #include "ata/bsy_wait_prompt.h"
 #include "platform/machine.h"
-#include "services/ata_codes.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

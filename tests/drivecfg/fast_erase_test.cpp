@@ -2,15 +2,15 @@
 // the erase does not end by itself.
 #include <gtest/gtest.h>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
 #include "drivecfg/drivecfg_fixture.h"
+#include "drivecfg/erase_password.h"
 #include "drivecfg/fast_erase.h"
 #include "drivecfg/fast_erase_window.h"
 #include "drivecfg/window_fixture.h"
 #include "platform/keyboard.h"
-#include "services/ata_codes.h"
-#include "services/erase_password.h"
 #include "services/job_time.h"
 #include "sim/security_state.h"
 

@@ -4,15 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/security_commands.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
-#include "services/ata_codes.h"
 #include "sim/security_state.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

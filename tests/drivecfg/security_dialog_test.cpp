@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "ata/ata_codes.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
@@ -13,7 +14,6 @@
 #include "drivecfg/security_dialog.h"
 #include "drivecfg/window_fixture.h"
 #include "platform/keyboard.h"
-#include "services/ata_codes.h"
 #include "services/job_time.h"
 #include "sim/security_state.h"
 

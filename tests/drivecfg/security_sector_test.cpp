@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "drivecfg/erase_password.h"
 #include "drivecfg/security_sector.h"
-#include "services/erase_password.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/channel.h"
 #include "ata/drive_handle.h"
-#include "ata/pci_config.h"
-#include "ata/pci_intel_ide.h"
 #include "drivecfg/drivecfg_fixture.h"
 #include "drivecfg/internal_diagnostics.h"
 #include "drivecfg/microcode_download.h"
 #include "drivecfg/pio_mode.h"
-#include "services/ata_codes.h"
-#include "tv/cp866.h"
+#include "pci/pci_config.h"
+#include "pci/pci_intel_ide.h"
+#include "text/cp866.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_F(PioMode, TimingBytesOfEachMode) {
 }
 
 TEST_F(PioMode, MasterOnThePrimaryChannelTakesTheLowNibble) {
-    ASSERT_EQ(findIntelIdeFunction(device, function), 1);
+    ASSERT_EQ(findIntelIdeFunction(currentDrive().ports().base, device, function), 1);
     EXPECT_EQ(device, 31);
     EXPECT_EQ(function, 1);
     pciWriteByte(0, device, function, 0x40, 0x57);
@@ -46,7 +46,7 @@ TEST_F(PioMode, MasterOnThePrimaryChannelTakesTheLowNibble) {
 
 TEST_F(PioMode, SlaveOnTheSecondaryChannelTakesTheHighNibble) {
     use(kSecondary, 1);
-    ASSERT_EQ(findIntelIdeFunction(device, function), 1);
+    ASSERT_EQ(findIntelIdeFunction(currentDrive().ports().base, device, function), 1);
     pciWriteByte(0, device, function, 0x42, 0x05);
     programIdeTiming(currentDrive(), device, function,
                      intelIdeTimingOffset(currentDrive().ports().base), 4);

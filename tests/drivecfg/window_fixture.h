@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "drivecfg/drivecfg_fixture.h"
+#include "text/cp866.h"
 #include "tv/backends/headless_backend.h"
-#include "tv/cp866.h"
 #include "tv/tv.h"
 
 class DriveCfgWindowTest : public DriveCfgTest {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

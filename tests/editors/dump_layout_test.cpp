@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -258,6 +258,15 @@ struct KeyCase {
     std::vector<int> keys;
 };
 
+// The keys of `bytes` once the terminal's pause is over.
+std::vector<int> keysOf(const char* bytes) {
+    const auto t = gfx::KeyDecoder::Clock::now();
+    gfx::KeyDecoder d;
+    d.feed(bytes, std::strlen(bytes), t);
+    d.settle(t + std::chrono::seconds(1));
+    return std::vector<int>(d.keys().begin(), d.keys().end());
+}
+
 TEST(TerminalInput, KeysAndAnswers) {
     const KeyCase cases[] = {
         {"letter and enter", "a\r", {'a', 13}},
@@ -271,13 +280,8 @@ TEST(TerminalInput, KeysAndAnswers) {
         {"answers are no keys", "\033_Gi=31;OK\033\\\033[4;480;640t\033[?62;4;22c", {}},
         {"unknown sequence is no key", "\033[200~z", {'z'}},
     };
+    for (const KeyCase& c : cases) EXPECT_EQ(keysOf(c.bytes), c.keys) << c.name;
     const auto t = gfx::KeyDecoder::Clock::now();
-    for (const KeyCase& c : cases) {
-        gfx::KeyDecoder d;
-        d.feed(c.bytes, std::strlen(c.bytes), t);
-        d.settle(t + std::chrono::seconds(1));
-        EXPECT_EQ(std::vector<int>(d.keys().begin(), d.keys().end()), c.keys) << c.name;
-    }
     gfx::KeyDecoder d;
     const char* answers = "\033_Gi=31;OK\033\\\033[4;480;640t\033[?62;4;22c";
     d.feed(answers, std::strlen(answers), t);
@@ -286,6 +290,21 @@ TEST(TerminalInput, KeysAndAnswers) {
     EXPECT_EQ(d.answers().attributes, (std::vector<int>{62, 4, 22}));
     EXPECT_EQ(d.answers().pixelWidth, 640);
     EXPECT_EQ(d.answers().pixelHeight, 480);
+}
+
+// The graph reads its keys through the same sequence decoder as the text screen: what that
+// decoder knows as one key or one mouse report is taken whole, never typed in pieces.
+TEST(TerminalInput, SequencesOfTheTextScreenAreTakenWhole) {
+    const KeyCase cases[] = {
+        {"x10 mouse report", "\033[M !!", {}},
+        {"sgr mouse report", "\033[<0;10;5M", {}},
+        {"linux console F1", "\033[[A", {0, 59}},
+        {"ss3 F1 with a modifier", "\033O5P", {0, 59}},
+        {"ctrl arrow is the arrow", "\033[1;5A", {0, 72}},
+        {"shifted F3 of the linux console", "\033[25~", {0, 61}},
+        {"sequence cut short is no text", "\033[1", {}},
+    };
+    for (const KeyCase& c : cases) EXPECT_EQ(keysOf(c.bytes), c.keys) << c.name;
 }
 
 TEST(TerminalInput, LoneEscapeWaitsForWhatFollows) {

@@ -1,7 +1,7 @@
 // The calculator dialog: evaluation while typing, "Вычислить", closing and the kept result.
 #include <gtest/gtest.h>
 
-#include "services/calculator_dialog.h"
+#include "calculator/calculator_dialog.h"
 #include "ui_fixture.h"
 
 namespace {

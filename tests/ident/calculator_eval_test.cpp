@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/calculator_eval.h"
+#include "calculator/calculator_eval.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "fake_pc.h"
 #include "services/config.h"
 #include "support/temp_folder.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -7,16 +7,16 @@
 #include "ata/identify_queries.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
-#include "ata/pci_config.h"
-#include "ata/pci_controller_scan.h"
-#include "ata/pci_intel_ide.h"
 #include "ata/tsc_stopwatch.h"
+#include "pci/pci_config.h"
+#include "pci/pci_controller_scan.h"
+#include "pci/pci_intel_ide.h"
 #include "platform/pc.h"
 #include "services/config.h"
 #include "services/report.h"
 #include "support/program/port_recorder.h"
 #include "support/program/virtual_pc_boot.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 
@@ -177,14 +177,14 @@ TEST_F(DriveIdentityTest, TheIntelFunctionAndItsTimingRegister) {
     boot();
     uint8_t device = 0, function = 0;
     useChannel(0x1F0, 0x3F6);
-    ASSERT_EQ(findIntelIdeFunction(device, function), 1);
+    ASSERT_EQ(findIntelIdeFunction(currentDrive().ports().base, device, function), 1);
     EXPECT_EQ(device, 0x1F);
     EXPECT_EQ(function, 1);
     EXPECT_EQ(pciReadWord(0, device, function, pci_reg::kDeviceId), 0x24DB);
     EXPECT_EQ(pciReadByte(0, device, function, 0x41), 0xA3);
     EXPECT_EQ(pciReadByte(0, device, function, 0x43), 0xA3);
     useChannel(0xD000, 0xD402);
-    EXPECT_EQ(findIntelIdeFunction(device, function), 0);
+    EXPECT_EQ(findIntelIdeFunction(currentDrive().ports().base, device, function), 0);
 }
 
 TEST_F(DriveIdentityTest, AWaitOnABusyDriveEndsAcrossTheCounterWrap) {

@@ -8,7 +8,7 @@
 
 #include "ata/passport_lines.h"
 #include "identify_fixture.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

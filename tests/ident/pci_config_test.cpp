@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ata/drive_handle.h"
-#include "ata/pci_config.h"
-#include "ata/pci_intel_ide.h"
 #include "fake_pc.h"
+#include "pci/pci_config.h"
+#include "pci/pci_intel_ide.h"
 #include "platform/pc.h"
 
 namespace {
@@ -72,7 +72,8 @@ TEST(FindIntelIdeFunction, FindsTheFirstIntelIdeFunctionOnBusZero) {
     for (const Case c : {Case{0x1F0, 1}, Case{0x170, 1}, Case{0x100, 0}, Case{0x8C00, 0}}) {
         currentDrive().ports().base = c.base;
         uint8_t dev = 0xEE, fn = 0xEE;
-        EXPECT_EQ(findIntelIdeFunction(dev, fn), c.found) << std::hex << c.base;
+        EXPECT_EQ(findIntelIdeFunction(currentDrive().ports().base, dev, fn), c.found)
+            << std::hex << c.base;
         if (c.found) {
             EXPECT_EQ(dev, 7);
             EXPECT_EQ(fn, 1);
@@ -86,7 +87,7 @@ TEST(FindIntelIdeFunction, FunctionSevenIsNeverExamined) {
     pc.pci.addFunction(1, 0, 0, 0x8086, 0x7111, 0x01, 0x01);
     currentDrive().ports().base = 0x1F0;
     uint8_t dev = 0, fn = 0;
-    EXPECT_EQ(findIntelIdeFunction(dev, fn), 0);
+    EXPECT_EQ(findIntelIdeFunction(currentDrive().ports().base, dev, fn), 0);
 }
 
 TEST(IntelIdeTiming, PrimaryUses41hAndSecondary43h) {

@@ -1,8 +1,8 @@
 // Which PCI functions the controller search lists, and how.
 #include <gtest/gtest.h>
 
-#include "ata/pci_controller_scan.h"
 #include "fake_pc.h"
+#include "pci/pci_controller_scan.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/object.h"
 
 void UiFixture::SetUp() {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ata/pci_vendors.h"
+#include "pci/pci_vendors.h"
 
 namespace {
 

@@ -14,27 +14,37 @@ namespace {
 // program's parts, the shared services, the frameworks, the platform.
 const std::map<std::string, std::set<std::string>>& allowedFolders() {
     static const std::map<std::string, std::set<std::string>> table = [] {
-        const std::set<std::string> frameworks{"platform", "tv", "gfx", "xms"};
+        std::set<std::string> frameworks{"platform", "text", "tv", "gfx", "xms"};
         std::set<std::string> services = frameworks;
         services.insert("services");
-        std::set<std::string> driveLayer = services;
+        std::set<std::string> pci = services;
+        pci.insert("pci");
+        std::set<std::string> driveLayer = pci;
         driveLayer.insert("ata");
         std::map<std::string, std::set<std::string>> t;
         t["platform"] = {"platform"};
         t["platform/host"] = {"platform", "platform/host"};
         t["sim"] = {"platform", "sim"};
-        t["tv"] = {"platform", "tv"};
-        t["gfx"] = {"platform", "gfx"};
+        t["text"] = {"text"};
+        t["tv"] = {"platform", "text", "tv"};
+        t["gfx"] = {"platform", "text", "gfx"};
         t["xms"] = {"platform", "xms"};
         t["services"] = services;
+        t["pci"] = pci;
         t["ata"] = driveLayer;
-        for (const char* part : {"surface", "smart", "drivecfg", "terminal", "editors"}) {
+        std::set<std::string> calculator = services;
+        calculator.insert("calculator");
+        t["calculator"] = calculator;
+        for (const char* part : {"surface", "smart", "drivecfg", "terminal"}) {
             std::set<std::string> own = driveLayer;
             own.insert(part);
             t[part] = own;
         }
-        std::set<std::string> regs = driveLayer;
-        regs.insert({"editors", "regs"});
+        std::set<std::string> editors = driveLayer;
+        editors.insert({"calculator", "editors"});
+        t["editors"] = editors;
+        std::set<std::string> regs = editors;
+        regs.insert("regs");
         t["regs"] = regs;
         std::set<std::string> app = regs;
         app.insert({"surface", "smart", "drivecfg", "terminal", "app", "sim", "platform/host"});
@@ -47,7 +57,8 @@ const std::map<std::string, std::set<std::string>>& allowedFolders() {
 // The folders whose command code must run without a screen: only files named for a window
 // (…_window, …_dialog, …_view, …_viewer, …_box, …_screen) may use the frameworks' views.
 const std::set<std::string>& windowlessParts() {
-    static const std::set<std::string> parts{"ata", "surface", "smart", "drivecfg", "terminal"};
+    static const std::set<std::string> parts{"pci",   "ata",      "calculator", "surface",
+                                             "smart", "drivecfg", "terminal"};
     return parts;
 }
 
@@ -56,9 +67,10 @@ bool namedForAWindow(const fs::path& file) {
     return std::regex_search(file.stem().string(), suffix);
 }
 
-// Framework headers that command code may use: text conversion and plain types, no views.
+// Framework headers that command code may use: plain types, no views (the text conversion is a
+// library of its own, below the frameworks).
 bool screenFree(const std::string& included) {
-    return included == "tv/cp866.h" || included == "tv/tvtypes.h";
+    return included == "tv/tvtypes.h";
 }
 
 // The folder a path under src/ belongs to: its first component, platform/host kept apart.
@@ -123,23 +135,26 @@ std::vector<IncludeViolation> findIncludeViolations(const fs::path& sourceRoot) 
 
 std::string describeIncludeRules() {
     return "Include rules (top to bottom; a folder includes only itself and folders below it):\n"
-           "  app -> the parts -> services -> tv, gfx, xms -> platform; sim and platform/host "
-           "-> platform\n"
-           "  the parts: regs -> editors -> ata; surface, smart, drivecfg, terminal -> ata\n"
+           "  app -> the parts -> services -> tv, gfx, xms -> platform; tv and gfx -> text;\n"
+           "  sim and platform/host -> platform\n"
+           "  the parts: regs -> editors -> ata, calculator; surface, smart, drivecfg, terminal "
+           "->\n"
+           "  ata -> pci; calculator and pci -> services\n"
            "  only app/machine_choice.cpp includes sim/ or platform/host/\n"
-           "  in ata, surface, smart, drivecfg and terminal, files not named …_window, …_dialog,\n"
-           "  …_view, …_viewer, …_box or …_screen include no tv/ or gfx/ header except "
-           "tv/cp866.h and tv/tvtypes.h\n";
+           "  in pci, ata, calculator, surface, smart, drivecfg and terminal, files not named\n"
+           "  …_window, …_dialog, …_view, …_viewer, …_box or …_screen include no tv/ or gfx/\n"
+           "  header except tv/tvtypes.h\n";
 }
 
 namespace {
 
-// Where the port functions may be called: the drive layer, the platform that defines them, and
-// the terminal's UART, whose registers are its own and no drive's.
+// Where the port functions may be called: the drive layer, the platform that defines them, the
+// terminal's UART and the PCI configuration mechanism (CF8h/CFCh), whose registers are their own
+// and no drive's.
 bool mayUsePorts(const std::string& relative) {
     const std::string folder = folderOf(relative);
     return folder == "ata" || folder == "platform" || folder == "platform/host" ||
-           relative.rfind("terminal/uart.", 0) == 0;
+           relative.rfind("terminal/uart.", 0) == 0 || relative.rfind("pci/pci_config.", 0) == 0;
 }
 
 std::string withoutLineComment(const std::string& text) {
@@ -187,9 +202,9 @@ std::vector<IncludeViolation> findDriveAccessViolations(const fs::path& sourceRo
 
 std::string describeDriveAccessRules() {
     return "Drive access rules:\n"
-           "  outside src/ata, src/platform and src/terminal/uart.* no call of inportb, outportb,\n"
-           "  inport, outport, inportd, outportd, insw, outsw, insd or outsd (PIT, PCI and the\n"
-           "  like go through platform/ or ata/ functions)\n"
+           "  outside src/ata, src/platform, src/terminal/uart.* and src/pci/pci_config.* no call\n"
+           "  of inportb, outportb, inport, outport, inportd, outportd, insw, outsw, insd or\n"
+           "  outsd (PIT, PCI and the like go through platform/ or pci/pci_config.h functions)\n"
            "  no global channel anywhere: commands take a DriveHandle, the program's current one\n"
            "  is currentDrive(), its channel currentDrive().ports()\n";
 }

@@ -21,8 +21,9 @@ std::string describeIncludeRules();
 
 // Every line under `sourceRoot` that reaches the drive past its handle: a call of the platform's
 // port functions (inportb, outportb, inport, outport, inportd, outportd, insw, outsw, insd,
-// outsd) outside src/ata, src/platform and the UART of src/terminal, or a global channel (a
-// Channel declared extern, or the fields of one named `channel` read or written) anywhere.
+// outsd) outside src/ata, src/platform, the UART of src/terminal and the PCI configuration
+// mechanism of src/pci, or a global channel (a Channel declared extern, or the fields of one
+// named `channel` read or written) anywhere.
 // `included` holds the offending text. Comments are not code.
 std::vector<IncludeViolation> findDriveAccessViolations(const std::filesystem::path& sourceRoot);
 

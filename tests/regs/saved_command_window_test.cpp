@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "regs/command_file.h"
+#include "regs/register_send_values.h"
 #include "regs/register_window.h"
 #include "regs/register_window_commands.h"
 #include "regs/register_window_state.h"
@@ -11,7 +12,6 @@
 #include "regs_fixture.h"
 #include "services/commands.h"
 #include "services/config.h"
-#include "services/register_send_values.h"
 #include "tv/checkboxes.h"
 #include "tv/desktop.h"
 #include "tv/inputline.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
 #include "services/task_monitor.h"
 #include "smart_fixture.h"
 

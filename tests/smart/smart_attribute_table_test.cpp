@@ -13,11 +13,10 @@
 #include <sstream>
 
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
 #include "smart/smart_attr_names.h"
 #include "smart_fixture.h"
 #include "support/temp_folder.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

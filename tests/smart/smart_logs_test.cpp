@@ -11,10 +11,9 @@
 
 #include "ata/ata_operations.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
 #include "smart_fixture.h"
 #include "support/temp_folder.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "smart_machine.h"
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 #include "sim/drive.h"
 #include "sim/fault_map.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 std::string smartDiskProfile(const std::string& driveLines) {
     return "[machine]\ncom1 none\ncom2 none\n"

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
 #include "ata/scripted_keys.h"
-#include "services/ata_codes.h"
 #include "services/task_monitor.h"
 #include "sim/smart_state.h"
 #include "smart/smart_command.h"
 #include "smart_fixture.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ata/ata_codes.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
 #include "sim/smart_state.h"
 #include "smart/smart_attribute_table.h"
 #include "smart/smart_self_test.h"

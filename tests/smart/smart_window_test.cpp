@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "app/service_app_fixture.h"
+#include "ata/ata_codes.h"
 #include "ata/ata_operations.h"
-#include "services/ata_codes.h"
 #include "services/commands.h"
 #include "sim/smart_state.h"
 #include "smart/smart_self_test_dialog.h"

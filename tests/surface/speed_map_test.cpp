@@ -14,9 +14,9 @@
 
 #include <unistd.h>
 
+#include "ata/ata_codes.h"
 #include "ata/ata_error_name.h"
 #include "ata/drive_handle.h"
-#include "services/ata_codes.h"
 #include "surface_fixture.h"
 
 namespace {

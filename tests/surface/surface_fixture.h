@@ -16,7 +16,7 @@
 #include "sim/virtual_pc.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "xms/xms_block.h"
 
 struct Told {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/keys.h"

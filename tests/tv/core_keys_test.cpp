@@ -4,9 +4,9 @@
 #include <ncurses.h>
 
 #include "support/case_name.h"
+#include "text/cp866.h"
 #include "tv/backends/key_translate.h"
 #include "tv/backends/terminal_keys.h"
-#include "tv/cp866.h"
 #include "tv/keys.h"
 
 namespace {

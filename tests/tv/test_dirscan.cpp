@@ -6,7 +6,7 @@
 
 #include "support/case_name.h"
 #include "support/temp_folder.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/dirscan.h"
 #include "tv/hostpath.h"
 

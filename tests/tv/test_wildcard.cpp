@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/wildcard.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "tv/cp866.h"
-#include "tv/eventqueue.h"
+#include "text/cp866.h"
 #include "tv/backends/headless_backend.h"
+#include "tv/eventqueue.h"
 #include "tv/program.h"
 #include "tv/screen.h"
 

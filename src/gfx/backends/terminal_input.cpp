@@ -1,6 +1,9 @@
 #include "gfx/backends/terminal_input.h"
 
 #include <cstdlib>
+#include <string>
+
+#include "text/terminal_keys.h"
 
 namespace gfx {
 
@@ -52,93 +55,83 @@ void KeyDecoder::pushExtended(int scan) {
     keys_.push_back(scan);
 }
 
-void KeyDecoder::takeCsi(const std::string& params, char final) {
+// The terminal's answers to the displays' queries: DA1 (CSI ? … c) and the text area's size in
+// pixels (CSI 4 ; height ; width t). False for anything else.
+bool KeyDecoder::takeAnswer(const std::string& params, char final) {
     if (!params.empty() && params[0] == '?' && final == 'c') {
         answers_.deviceAttributes = true;
         answers_.attributes = numbers(params.substr(1));
-        return;
+        return true;
     }
     const std::vector<int> p = numbers(params);
     if (final == 't' && p.size() >= 3 && p[0] == 4) {
         answers_.pixelHeight = p[1];
         answers_.pixelWidth = p[2];
+        return true;
+    }
+    return false;
+}
+
+void KeyDecoder::pushTyped(char32_t u) {
+    if (u < 0x80) {
+        keys_.push_back(u == '\n' ? 13 : u == 0x7F ? 8 : static_cast<int>(u));
         return;
     }
-    switch (final) {
-        case 'A':
-            return pushExtended(kScanUp);
-        case 'B':
-            return pushExtended(kScanDown);
-        case 'C':
-            return pushExtended(kScanRight);
-        case 'D':
-            return pushExtended(kScanLeft);
-        case 'H':
-            return pushExtended(kScanHome);
-        case 'F':
-            return pushExtended(kScanEnd);
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            return pushExtended(kScanF1 + (final - 'P'));
-        case '~':
-            break;
-        default:
-            return;  // not a key
-    }
-    const int n = p.empty() ? 0 : p[0];
-    switch (n) {
-        case 1:
-        case 7:
-            return pushExtended(kScanHome);
-        case 2:
-            return pushExtended(kScanInsert);
-        case 3:
-            return pushExtended(kScanDelete);
-        case 4:
-        case 8:
-            return pushExtended(kScanEnd);
-        case 5:
-            return pushExtended(kScanPageUp);
-        case 6:
-            return pushExtended(kScanPageDown);
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            return pushExtended(kScanF1 + n - 11 - (n > 15));
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            return pushExtended(kScanF1 + n - 12);
-        case 23:
-        case 24:
-            return pushExtended(kScanF11 + n - 23);
-        default:
+    const int code = cp866OfUnicode(u);
+    if (code >= 0) keys_.push_back(code);
+}
+
+// The graph knows the keys without their modifiers: the plain key's code.
+void KeyDecoder::pushKey(const text::TerminalKey& key) {
+    using text::EditKey;
+    using text::TerminalKey;
+    switch (key.kind) {
+        case TerminalKey::edit: {
+            static constexpr int kEditScans[] = {
+                kScanLeft, kScanRight,  kScanUp,       kScanDown,   kScanHome,
+                kScanEnd,  kScanPageUp, kScanPageDown, kScanInsert, kScanDelete};
+            return pushExtended(kEditScans[static_cast<int>(key.editKey)]);
+        }
+        case TerminalKey::function:
+            if (key.functionNumber >= 1 && key.functionNumber <= 10)
+                return pushExtended(kScanF1 + key.functionNumber - 1);
+            if (key.functionNumber == 11 || key.functionNumber == 12)
+                return pushExtended(kScanF11 + key.functionNumber - 11);
+            return;
+        case TerminalKey::character:
+            return pushTyped(key.typed);
+        case TerminalKey::esc:
+            keys_.push_back(27);
+            return;
+        case TerminalKey::enter:
+            keys_.push_back(13);
+            return;
+        case TerminalKey::grayPlus:
+            keys_.push_back('+');
+            return;
+        case TerminalKey::grayMinus:
+            keys_.push_back('-');
+            return;
+        case TerminalKey::shiftTab:
             return;
     }
 }
 
-bool KeyDecoder::takeEscape(size_t& used) {
+bool KeyDecoder::takeEscape(size_t& used, bool complete) {
     const std::string& b = buffer_;
-    if (b.size() < 2) return false;
-    const char kind = b[1];
+    const char kind = b.size() >= 2 ? b[1] : 0;
     if (kind == '[') {
         for (size_t i = 2; i < b.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(b[i]);
             if (c >= 0x40 && c <= 0x7E) {
-                takeCsi(b.substr(2, i - 2), static_cast<char>(c));
-                used = i + 1;
-                return true;
+                if (takeAnswer(b.substr(2, i - 2), static_cast<char>(c))) {
+                    used = i + 1;
+                    return true;
+                }
+                break;
             }
         }
-        return false;
-    }
-    if (kind == '_' || kind == 'P' || kind == ']') {
+    } else if (kind == '_' || kind == 'P' || kind == ']') {
         // APC (the kitty answer), DCS, OSC: up to ST (ESC \) or BEL.
         for (size_t i = 2; i < b.size(); ++i) {
             const bool st = b[i] == '\033' && i + 1 < b.size() && b[i + 1] == '\\';
@@ -152,15 +145,19 @@ bool KeyDecoder::takeEscape(size_t& used) {
             }
         }
         return false;
-    }
-    if (kind == 'O') {
-        if (b.size() < 3) return false;
-        takeCsi("", b[2]);
-        used = 3;
+    } else if (static_cast<unsigned char>(kind) >= 0x80) {
+        // ESC before a UTF-8 character (Alt with a Cyrillic letter): the letter, as typed.
+        used = 1;
         return true;
     }
-    // ESC and a character: Alt with it; the key itself is what the graph wants.
-    used = 1;
+    // Keys and mouse reports, decoded as the text screen decodes them; a byte of the input is
+    // one character of the sequence.
+    std::u32string input;
+    for (size_t i = 0; i < b.size(); ++i) input += static_cast<unsigned char>(b[i]);
+    const text::TerminalSequence d = text::decodeTerminalSequence(input, complete);
+    if (d.kind == text::TerminalSequence::incomplete) return false;
+    used = d.length;
+    if (d.kind == text::TerminalSequence::key) pushKey(d.pressed);
     return true;
 }
 
@@ -172,7 +169,7 @@ void KeyDecoder::decode(bool flushEscape) {
             buffer_.erase(0, at);
             at = 0;
             size_t used = 0;
-            if (takeEscape(used)) {
+            if (takeEscape(used, flushEscape)) {
                 buffer_.erase(0, used);
                 continue;
             }

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace text {
+struct TerminalKey;
+}
+
 namespace gfx {
 
 struct TerminalAnswers {
@@ -31,9 +35,12 @@ class KeyDecoder {
 
   private:
     void decode(bool flushEscape);
-    // Consumes a complete sequence at the buffer's start; false when more bytes are needed.
-    bool takeEscape(size_t& used);
-    void takeCsi(const std::string& params, char final);
+    // Consumes a complete sequence at the buffer's start; false when more bytes are needed
+    // (with `complete`, none will come).
+    bool takeEscape(size_t& used, bool complete);
+    bool takeAnswer(const std::string& params, char final);
+    void pushKey(const text::TerminalKey& key);
+    void pushTyped(char32_t u);
     void pushExtended(int scan);
 
     std::string buffer_;

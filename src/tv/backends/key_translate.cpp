@@ -1,6 +1,6 @@
 #include "tv/backends/key_translate.h"
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace tv {
 

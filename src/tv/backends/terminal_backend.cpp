@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/backends/key_translate.h"
-#include "tv/screen.h"
 #include "tv/backends/terminal_keys.h"
 #include "tv/backends/terminal_restore.h"
 #include "tv/backends/terminal_sequence.h"
+#include "tv/screen.h"
 
 namespace tv {
 

@@ -1,17 +1,17 @@
-// The escape sequences terminals send for keys and mouse reports, decoded by the program itself:
-// the terminfo entries of screen, tmux and the Linux console do not name the modified keys
-// (xterm's CSI 1;5P, CSI 15;2~, SS3 5P) or the SGR mouse reports, and whatever a terminal sends
-// that nobody knows must never reach an input line as typed characters.
+// The escape sequences terminals send for keys and mouse reports, as the framework's events: the
+// text library takes the sequences apart (text/terminal_keys.h); here its keys become the PC's
+// key codes and its mouse reports the framework's mouse events.
 #pragma once
 
 #include <string_view>
 
+#include "text/terminal_keys.h"
 #include "tv/event.h"
 
 namespace tv {
 
 // The movement and editing keys that take modifiers.
-enum class EditKey { left, right, up, down, home, end, pgUp, pgDn, ins, del };
+using EditKey = text::EditKey;
 
 // The key event of an editing key with a shift state, as the PC reports it: Ctrl and Alt have
 // key codes of their own, Shift only its bit (Shift+Ins and Shift+Del have codes too).

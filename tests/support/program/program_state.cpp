@@ -4,9 +4,9 @@
 #include "ata/drive_handle.h"
 #include "ata/status_refresh.h"
 #include "regs/batch_window.h"
+#include "regs/register_send_values.h"
 #include "regs/register_window_state.h"
 #include "services/config.h"
-#include "services/register_send_values.h"
 #include "xms/xms_block.h"
 
 void resetProgramState(uint16_t base, uint16_t control, uint16_t bsyTimeoutSeconds) {

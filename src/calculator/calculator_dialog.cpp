@@ -1,12 +1,12 @@
-#include "services/calculator_dialog.h"
+#include "calculator/calculator_dialog.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "services/calculator_eval.h"
+#include "calculator/calculator_eval.h"
 #include "services/commands.h"
+#include "text/cp866.h"
 #include "tv/button.h"
-#include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/drawbuffer.h"
 #include "tv/palette.h"

@@ -1,10 +1,10 @@
-#include "services/erase_password.h"
+#include "drivecfg/erase_password.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "drivecfg/password_text.h"
 #include "services/config.h"
-#include "services/password_text.h"
 
 std::string storedErasePassword() {
     const char* stored = configRecord.erasePassword;

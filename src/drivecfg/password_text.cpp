@@ -1,4 +1,4 @@
-#include "services/password_text.h"
+#include "drivecfg/password_text.h"
 
 #include <algorithm>
 #include <cstdint>

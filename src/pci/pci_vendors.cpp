@@ -1,4 +1,4 @@
-#include "ata/pci_vendors.h"
+#include "pci/pci_vendors.h"
 
 #include <cstdio>
 

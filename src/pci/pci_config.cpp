@@ -1,4 +1,4 @@
-#include "ata/pci_config.h"
+#include "pci/pci_config.h"
 
 #include "platform/machine.h"
 #include "platform/pc.h"

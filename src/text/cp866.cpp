@@ -1,4 +1,4 @@
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 #include <mutex>
 #include <set>

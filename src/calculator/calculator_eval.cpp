@@ -1,4 +1,4 @@
-#include "services/calculator_eval.h"
+#include "calculator/calculator_eval.h"
 
 #include <cctype>
 #include <string>

@@ -1,10 +1,10 @@
-#include "services/masked_input_line.h"
+#include "drivecfg/masked_input_view.h"
 
 #include <cstring>
 #include <string>
 
 #include "services/report.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 #include "tv/keys.h"
 
 TMaskedInputLine::~TMaskedInputLine() = default;

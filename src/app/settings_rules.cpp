@@ -1,10 +1,11 @@
-#include "services/settings_rules.h"
+#include "app/settings_rules.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "ata/command_block.h"
+#include "drivecfg/erase_password.h"
 #include "services/config.h"
-#include "services/erase_password.h"
 
 SettingsRecord settingsRecordFromConfig() {
     SettingsRecord record{};

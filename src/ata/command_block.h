@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "services/ata_codes.h"
+#include "ata/ata_codes.h"
 
 // Byte n is written to port base+1+n; the command register (byte 6) goes last and starts the
 // command.

@@ -1,13 +1,13 @@
-#include "ata/pci_controller_list_dialog.h"
+#include "pci/pci_controller_list_dialog.h"
 
 #include <cstring>
 #include <string>
 
-#include "ata/pci_controller_scan.h"
+#include "pci/pci_controller_scan.h"
 #include "services/config.h"
+#include "text/cp866.h"
 #include "tv/button.h"
 #include "tv/commands.h"
-#include "tv/cp866.h"
 #include "tv/desktop.h"
 #include "tv/dialog.h"
 #include "tv/msgbox.h"

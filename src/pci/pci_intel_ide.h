@@ -9,8 +9,8 @@ const char* intelIdeName(uint16_t deviceId);
 
 // The first Intel IDE function (vendor 8086h, class 01h, subclass 01h) on PCI bus 0, devices 0
 // to 31, functions 0 to 6: 1 with its numbers, else 0. Only the legacy channels 1F0h and 170h
-// belong to such a function, so any other current base port gives 0 at once.
-int findIntelIdeFunction(uint8_t& device, uint8_t& function);
+// belong to such a function, so any other channel's `basePort` gives 0 at once.
+int findIntelIdeFunction(uint16_t basePort, uint8_t& device, uint8_t& function);
 
 // The configuration byte with the high half of the current channel's IDE timing register:
 // 41h for the primary channel, 43h for the secondary.

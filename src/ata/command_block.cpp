@@ -1,4 +1,4 @@
-#include "services/command_block.h"
+#include "ata/command_block.h"
 
 void CommandBlock::setLba28(uint32_t lba) {
     reg[kLbaLow] = static_cast<uint8_t>(lba);

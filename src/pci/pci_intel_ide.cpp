@@ -1,7 +1,6 @@
-#include "ata/pci_intel_ide.h"
+#include "pci/pci_intel_ide.h"
 
-#include "ata/drive_handle.h"
-#include "ata/pci_config.h"
+#include "pci/pci_config.h"
 
 namespace {
 
@@ -27,9 +26,8 @@ const char* intelIdeName(uint16_t deviceId) {
     return nullptr;
 }
 
-int findIntelIdeFunction(uint8_t& device, uint8_t& function) {
-    const uint16_t base = currentDrive().ports().base;
-    if (base != 0x1F0 && base != 0x170) return 0;
+int findIntelIdeFunction(uint16_t basePort, uint8_t& device, uint8_t& function) {
+    if (basePort != 0x1F0 && basePort != 0x170) return 0;
     for (uint8_t dev = 0; dev < 32; ++dev) {
         for (uint8_t fn = 0; fn < 7; ++fn) {
             if (pciReadWord(0, dev, fn, pci_reg::kVendorId) == kPciVendorIntel &&

@@ -1,9 +1,9 @@
-#include "ata/pci_controller_scan.h"
+#include "pci/pci_controller_scan.h"
 
 #include <cstdio>
 
-#include "ata/pci_config.h"
-#include "ata/pci_vendors.h"
+#include "pci/pci_config.h"
+#include "pci/pci_vendors.h"
 
 ControllerTable controllerTable;
 
