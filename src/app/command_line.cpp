@@ -37,6 +37,7 @@ const OptionSpec kOptions[] = {
      [](CommandLine& l, const std::string& v) {
          l.machine = MachineChoice::kPassThrough;
          l.devicePath = v;
+         l.devicePaths.push_back(v);
          return true;
      }},
     {"com1", 0, ValueKind::kRequired,
@@ -53,6 +54,51 @@ const OptionSpec kOptions[] = {
     {"graph", 0, ValueKind::kRequired,
      [](CommandLine& l, const std::string& v) {
          return v != "headless" && gfx::parseDisplayForm(v, l.graphForm);
+     }},
+    // The unattended run (app/job_options checks the values).
+    {"job", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.jobs.push_back(v);
+         return true;
+     }},
+    {"drive", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.drives.push_back(v);
+         return true;
+     }},
+    {"range", 0, ValueKind::kRequired, [](CommandLine& l, const std::string& v) {
+         l.job.range = v;
+         return true;
+     }},
+    {"report", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.report = v;
+         return true;
+     }},
+    {"json", 0, ValueKind::kNone, [](CommandLine& l, const std::string&) {
+         return l.job.json = true;
+     }},
+    {"output", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.output = v;
+         return true;
+     }},
+    {"block-ms", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.blockMs = v;
+         return true;
+     }},
+    {"sector-ms", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.sectorMs = v;
+         return true;
+     }},
+    {"measure", 0, ValueKind::kNone,
+     [](CommandLine& l, const std::string&) { return l.job.measure = true; }},
+    {"speed-mode", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.speedMode = v;
+         return true;
      }},
 };
 
@@ -143,6 +189,12 @@ std::string foldAsciiUpper(std::string_view text) {
 }
 
 }  // namespace
+
+bool JobLine::any() const {
+    return !jobs.empty() || !drives.empty() || !range.empty() || !report.empty() ||
+           !output.empty() || !blockMs.empty() || !sectorMs.empty() || !speedMode.empty() ||
+           json || measure;
+}
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
