@@ -211,23 +211,47 @@ int64_t unixNow() {
 // DEVICE.
 constexpr uint8_t kAtapiMid = 0x14, kAtapiHigh = 0xEB;
 
+bool atapiSignature(DriveHandle& drive) {
+    return drive.readRegister(ata_port::kLbaMid) == kAtapiMid &&
+           drive.readRegister(ata_port::kLbaHigh) == kAtapiHigh;
+}
+
+enum class Presence { kAbsent, kPresent, kAtapi };
+
 // Whether a device answers on the selected position at all: a floating bus reads FFh, and a
-// missing device 1 is answered for by device 0 with a status of 00h.
-bool devicePresent(DriveHandle& drive) {
-    drive.writeRegister(ata_port::kDeviceHead, static_cast<uint8_t>(0xA0 | drive.ports().deviceBit));
+// missing device 1 is answered for by device 0 with a status of 00h. A packet device may show
+// 00h too (it need not set DRDY, and writes to the shared command block have overwritten its
+// signature): IDENTIFY DEVICE, waited for briefly, tells them apart, since a packet device
+// aborts it with its signature and a missing one never answers.
+Presence devicePresence(DriveHandle& drive) {
+    drive.writeRegister(ata_port::kDeviceHead,
+                        static_cast<uint8_t>(0xA0 | drive.ports().deviceBit));
     drive.pause(1);
     const uint8_t status = drive.status();
-    return status != 0xFF && status != 0x00;
+    if (status == 0xFF) return Presence::kAbsent;
+    if (status != 0x00) return Presence::kPresent;
+    IdentifyData id;
+    if (readIdentifyAnswer(drive, id, DriveWait::kBrief) == DriveAnswer::kRefused &&
+        atapiSignature(drive))
+        return Presence::kAtapi;
+    return Presence::kAbsent;
 }
 
 // Looks at the drive before its jobs: its identity for the report, or why its jobs cannot run
 // (CP866; empty when they can). An ATAPI device is marked skipped.
 std::string identifyTarget(JobTarget& target, DriveHandle& drive, IdentifyData& id) {
-    if (!devicePresent(drive)) {
-        if (target.probe) target.absent = true;
-        return cp866("Накопитель не найден");
-    }
+    const char* atapiNote = cp866("Устройство ATAPI: пропущено");
     ReportsOfStep reports;
+    switch (devicePresence(drive)) {
+        case Presence::kAbsent:
+            if (target.probe) target.absent = true;
+            return cp866("Накопитель не найден");
+        case Presence::kAtapi:
+            target.result.skipped = atapiNote;
+            return {};
+        case Presence::kPresent:
+            break;
+    }
     switch (readIdentifyAnswer(drive, id, DriveWait::kQuiet)) {
         case DriveAnswer::kDone: {
             const PassportResult passport = passportResult(id, std::nullopt);
@@ -237,9 +261,8 @@ std::string identifyTarget(JobTarget& target, DriveHandle& drive, IdentifyData& 
             return {};
         }
         case DriveAnswer::kRefused:
-            if (drive.readRegister(ata_port::kLbaMid) == kAtapiMid &&
-                drive.readRegister(ata_port::kLbaHigh) == kAtapiHigh) {
-                target.result.skipped = cp866("Устройство ATAPI: пропущено");
+            if (atapiSignature(drive)) {
+                target.result.skipped = atapiNote;
                 return {};
             }
             return cp866("Накопитель отверг IDENTIFY");
