@@ -66,7 +66,8 @@ const OptionSpec kOptions[] = {
          l.job.drives.push_back(v);
          return true;
      }},
-    {"range", 0, ValueKind::kRequired, [](CommandLine& l, const std::string& v) {
+    {"range", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
          l.job.range = v;
          return true;
      }},
@@ -75,9 +76,8 @@ const OptionSpec kOptions[] = {
          l.job.report = v;
          return true;
      }},
-    {"json", 0, ValueKind::kNone, [](CommandLine& l, const std::string&) {
-         return l.job.json = true;
-     }},
+    {"json", 0, ValueKind::kNone,
+     [](CommandLine& l, const std::string&) { return l.job.json = true; }},
     {"output", 0, ValueKind::kRequired,
      [](CommandLine& l, const std::string& v) {
          l.job.output = v;
@@ -192,8 +192,8 @@ std::string foldAsciiUpper(std::string_view text) {
 
 bool JobLine::any() const {
     return !jobs.empty() || !drives.empty() || !range.empty() || !report.empty() ||
-           !output.empty() || !blockMs.empty() || !sectorMs.empty() || !speedMode.empty() ||
-           json || measure;
+           !output.empty() || !blockMs.empty() || !sectorMs.empty() || !speedMode.empty() || json ||
+           measure;
 }
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {

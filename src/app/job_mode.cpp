@@ -77,8 +77,8 @@ struct Run {
     std::vector<JobDriveLock> locks;
 };
 
-JobTarget& addTarget(Run& run, platform::Machine& machine, const std::string& name,
-                     uint16_t base, uint16_t control, bool slave, bool probe) {
+JobTarget& addTarget(Run& run, platform::Machine& machine, const std::string& name, uint16_t base,
+                     uint16_t control, bool slave, bool probe) {
     JobTarget& target = run.targets.emplace_back();
     target.machine = &machine;
     target.ports = Channel::at(base, control, slave ? ata_device::kSlave : ata_device::kMaster);

@@ -190,8 +190,9 @@ bool takeJobPlan(const CommandLine& line, JobPlan& plan, std::string& error) {
     }
     plan.measure = job.measure;
     if (plan.measure && (plan.blockMs || plan.sectorMs)) {
-        error = "--measure takes the limits from the drive: give it without --block-ms and "
-                "--sector-ms";
+        error =
+            "--measure takes the limits from the drive: give it without --block-ms and "
+            "--sector-ms";
         return false;
     }
     if (!job.speedMode.empty()) {

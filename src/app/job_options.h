@@ -23,15 +23,15 @@ struct DriveChoice {
 };
 
 struct JobPlan {
-    std::vector<JobKind> jobs;          // in the order given, each once
-    std::vector<DriveChoice> drives;    // never empty: a kSettings choice without --drive
-    std::vector<std::string> devices;   // --device paths: each one drive (drives then empty)
+    std::vector<JobKind> jobs;         // in the order given, each once
+    std::vector<DriveChoice> drives;   // never empty: a kSettings choice without --drive
+    std::vector<std::string> devices;  // --device paths: each one drive (drives then empty)
     std::optional<uint64_t> rangeStart, rangeEnd;  // --range; absent: the whole drive
     ReportFormat format = ReportFormat::kText;
-    std::string output;                 // empty: standard output
+    std::string output;                       // empty: standard output
     std::optional<double> blockMs, sectorMs;  // the verify limits; absent: the defaults
     bool measure = false;
-    bool speedRead = false;             // --speed-mode=read; verify otherwise
+    bool speedRead = false;  // --speed-mode=read; verify otherwise
 };
 
 // The plan of `line`, whose job.any() is true. False with the message (English, as the other

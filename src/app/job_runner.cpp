@@ -76,8 +76,9 @@ void runPassport(JobContext& context, JobResult& result) {
     }
     std::optional<uint64_t> nativeMax;
     if (passportNeedsNativeMax(id)) {
-        const uint64_t max = identifyHas48Bit(id) ? readNativeMax48(context.drive, DriveWait::kQuiet)
-                                                  : readNativeMax(context.drive, DriveWait::kQuiet);
+        const uint64_t max = identifyHas48Bit(id)
+                                 ? readNativeMax48(context.drive, DriveWait::kQuiet)
+                                 : readNativeMax(context.drive, DriveWait::kQuiet);
         if (max != 0) nativeMax = max;
     }
     result.data = passportResult(id, nativeMax);
@@ -294,7 +295,11 @@ void runTarget(JobTarget& target, const JobPlan& plan, const std::atomic<bool>& 
         if (!cannot.empty()) {
             fail(result, cannot);
         } else if (stop) {
+            // Stopped before it began: a scan reached the start of its range.
             result.state = JobState::kStopped;
+            if (result.kind == JobKind::kVerify || result.kind == JobKind::kSpeed)
+                result.reachedLba =
+                    plan.rangeStart.value_or(0) / kSectorsPerBlock * kSectorsPerBlock;
         } else {
             JobContext context{drive, plan, stop, id, target.progress};
             ReportsOfStep reports;  // what a job function does not collect itself is dropped

@@ -34,10 +34,10 @@ struct JobProgress {
 struct JobTarget {
     platform::Machine* machine = nullptr;
     Channel ports;
-    bool probe = false;      // found by --drive=all: absent devices are dropped
-    std::string refusal;     // CP866: the channel could not be had; every job fails with it
-    bool absent = false;     // set by the run: --drive=all found nothing there
-    DriveResult result;      // its name set by the caller
+    bool probe = false;   // found by --drive=all: absent devices are dropped
+    std::string refusal;  // CP866: the channel could not be had; every job fails with it
+    bool absent = false;  // set by the run: --drive=all found nothing there
+    DriveResult result;   // its name set by the caller
     JobProgress progress;
 };
 
