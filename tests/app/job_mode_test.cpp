@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/job_options.h"
 #include "app/temp_folder.h"
 #include "services/config.h"
 #include "sim/default_profile_text.h"
@@ -260,6 +261,37 @@ TEST_F(JobModeTest, BadCommandLinesEndWithStatusTwo) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JobDriveChoice, ReadsPresetsPortsAndTheSlaveDevice) {
+    const struct {
+        const char* text;
+        DriveChoice::Kind kind;
+        uint16_t base, control;
+        bool slave;
+    } cases[] = {
+        {"p", DriveChoice::Kind::kChannel, 0x100, 0x10E, false},
+        {"F", DriveChoice::Kind::kChannel, 0x1F0, 0x3F6, false},
+        {"s:slave", DriveChoice::Kind::kChannel, 0x170, 0x376, true},
+        {"d000:d402", DriveChoice::Kind::kChannel, 0xD000, 0xD402, false},
+        {"170:376:SLAVE", DriveChoice::Kind::kChannel, 0x170, 0x376, true},
+        {"all", DriveChoice::Kind::kAll, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<DriveChoice> choice = driveChoiceFromText(c.text);
+        ASSERT_TRUE(choice) << c.text;
+        EXPECT_EQ(choice->kind, c.kind) << c.text;
+        EXPECT_EQ(choice->base, c.base) << c.text;
+        EXPECT_EQ(choice->control, c.control) << c.text;
+        EXPECT_EQ(choice->slave, c.slave) << c.text;
+        EXPECT_EQ(choice->name, c.text);  // the report names it as it was given
+    }
+    for (const char* wrong : {"", ":slave", "x", "170", "170:", "10000:376", "0:376", "all:slave"})
+        EXPECT_FALSE(driveChoiceFromText(wrong)) << wrong;
 }
 
 }  // namespace
