@@ -241,7 +241,7 @@ Presence devicePresence(DriveHandle& drive) {
 // Looks at the drive before its jobs: its identity for the report, or why its jobs cannot run
 // (CP866; empty when they can). An ATAPI device is marked skipped.
 std::string identifyTarget(JobTarget& target, DriveHandle& drive, IdentifyData& id) {
-    const char* atapiNote = cp866("Устройство ATAPI: пропущено");
+    const char* atapiNote = cp866("устройство ATAPI");
     ReportsOfStep reports;
     switch (devicePresence(drive)) {
         case Presence::kAbsent:
