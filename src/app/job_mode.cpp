@@ -46,15 +46,18 @@ std::string hexName(uint16_t base, uint16_t control, bool slave) {
     return text;
 }
 
-// The channels --drive=all looks on: the program's three presets, then every channel the PCI
-// search finds, each once.
+// The channels --drive=all looks on: the legacy primary and secondary, the program's preset p
+// (on the virtual PC only: on a real PC nothing says that 100h-107h is an ATA channel, and the
+// probe writes the device register), then every channel the PCI search finds, each once.
 struct ChannelSpot {
     uint16_t base, control;
     std::string name;  // "f", or "d000:d402"
 };
-std::vector<ChannelSpot> channelsOfMachine() {
+std::vector<ChannelSpot> channelsOfMachine(const platform::Machine& machine) {
     std::vector<ChannelSpot> spots;
-    for (const char* letter : {"f", "s", "p"}) {
+    std::vector<const char*> letters{"f", "s"};
+    if (!machine.drivesRealHardware()) letters.push_back("p");
+    for (const char* letter : letters) {
         const std::optional<DriveChoice> preset = driveChoiceFromText(letter);
         spots.push_back({preset->base, preset->control, letter});
     }
@@ -101,7 +104,7 @@ void addTargets(Run& run, const JobPlan& plan) {
                           false);
                 break;
             case DriveChoice::Kind::kAll:
-                for (const ChannelSpot& spot : channelsOfMachine()) {
+                for (const ChannelSpot& spot : channelsOfMachine(machine)) {
                     addTarget(run, machine, spot.name, spot.base, spot.control, false, true);
                     addTarget(run, machine, spot.name + ":slave", spot.base, spot.control, true,
                               true);
