@@ -134,14 +134,18 @@ void openTargets(Run& run, bool onDevice) {
 void showProgressUntilDone(std::vector<JobTarget*>& targets, const JobPlan& plan,
                            const std::atomic<bool>& done) {
     bool drawn = false;
-    while (!done) {
+    const auto draw = [&] {
         if (drawn) std::fprintf(stderr, "\x1b[%zuA", targets.size());
         for (const JobTarget* target : targets)
             std::fprintf(stderr, "\r\x1b[K%s\n", jobProgressLine(*target, plan).c_str());
         std::fflush(stderr);
         drawn = true;
+    };
+    while (!done) {
+        draw();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
+    draw();  // every drive's line as it ended
 }
 
 bool writeReport(const std::string& text, const std::string& output) {

@@ -347,7 +347,7 @@ std::string jobProgressLine(const JobTarget& target, const JobPlan& plan) {
     std::string line = target.result.name;
     const int job = target.progress.job;
     if (target.progress.finished || job < 0 || static_cast<size_t>(job) >= plan.jobs.size()) {
-        line += target.progress.finished ? "  --" : "";
+        line += target.progress.finished ? "  завершено" : "";  // UTF-8, as the whole line
         return line;
     }
     line += "  ";
