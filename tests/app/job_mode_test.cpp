@@ -15,9 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "app/job_options.h"
+#include "app/job_runner.h"
 #include "app/temp_folder.h"
 #include "services/config.h"
+#include "services/job_time.h"
 #include "sim/default_profile_text.h"
+#include "support/program/virtual_pc_boot.h"
 
 namespace {
 
@@ -292,6 +295,32 @@ TEST(JobDriveChoice, ReadsPresetsPortsAndTheSlaveDevice) {
     }
     for (const char* wrong : {"", ":slave", "x", "170", "170:", "10000:376", "0:376", "all:slave"})
         EXPECT_FALSE(driveChoiceFromText(wrong)) << wrong;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JobProgressLine, ShowsTheJobItsShareAndTheEndOfEachDrive) {
+    auto pc = bootVirtualPc();
+    ASSERT_TRUE(pc);
+    JobPlan plan;
+    plan.jobs = {JobKind::kPassport, JobKind::kVerify};
+    JobTarget target;
+    target.result.name = "s:slave";
+    EXPECT_EQ(jobProgressLine(target, plan), "s:slave");  // before its first job
+
+    target.progress.job = 1;
+    target.progress.sectors = true;
+    target.progress.startMs = jobClockMs();
+    target.progress.done = 250;
+    target.progress.total = 1000;
+    const std::string running = jobProgressLine(target, plan);
+    EXPECT_EQ(running.rfind("s:slave  verify  25%  ", 0), 0u) << running;
+    EXPECT_NE(running.find("Прошло"), std::string::npos) << running;  // UTF-8, not CP866
+
+    target.progress.finished = true;
+    EXPECT_EQ(jobProgressLine(target, plan), "s:slave  завершено");
 }
 
 }  // namespace
