@@ -37,6 +37,7 @@ const OptionSpec kOptions[] = {
      [](CommandLine& l, const std::string& v) {
          l.machine = MachineChoice::kPassThrough;
          l.devicePath = v;
+         l.devicePaths.push_back(v);
          return true;
      }},
     {"com1", 0, ValueKind::kRequired,
@@ -53,6 +54,51 @@ const OptionSpec kOptions[] = {
     {"graph", 0, ValueKind::kRequired,
      [](CommandLine& l, const std::string& v) {
          return v != "headless" && gfx::parseDisplayForm(v, l.graphForm);
+     }},
+    // The unattended run (app/job_options checks the values).
+    {"job", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.jobs.push_back(v);
+         return true;
+     }},
+    {"drive", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.drives.push_back(v);
+         return true;
+     }},
+    {"range", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.range = v;
+         return true;
+     }},
+    {"report", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.report = v;
+         return true;
+     }},
+    {"json", 0, ValueKind::kNone,
+     [](CommandLine& l, const std::string&) { return l.job.json = true; }},
+    {"output", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.output = v;
+         return true;
+     }},
+    {"block-ms", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.blockMs = v;
+         return true;
+     }},
+    {"sector-ms", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.sectorMs = v;
+         return true;
+     }},
+    {"measure", 0, ValueKind::kNone,
+     [](CommandLine& l, const std::string&) { return l.job.measure = true; }},
+    {"speed-mode", 0, ValueKind::kRequired,
+     [](CommandLine& l, const std::string& v) {
+         l.job.speedMode = v;
+         return true;
      }},
 };
 
@@ -144,6 +190,12 @@ std::string foldAsciiUpper(std::string_view text) {
 
 }  // namespace
 
+bool JobLine::any() const {
+    return !jobs.empty() || !drives.empty() || !range.empty() || !report.empty() ||
+           !output.empty() || !blockMs.empty() || !sectorMs.empty() || !speedMode.empty() || json ||
+           measure;
+}
+
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     bool optionsEnded = false;
@@ -186,11 +238,28 @@ std::string usageText() {
            "      --graph=FORM, --graph FORM\n"
            "                     where the speed graph is shown: window, sixel, kitty or text\n"
            "                     (default: the first of them that works here)\n"
+           "\n"
+           "Unattended jobs (no screen, no terminal needed; all drives at once):\n"
+           "      --job=JOB[,JOB...]  run JOBs in order on each drive: passport, smart,\n"
+           "                     verify, speed, selftest-short, selftest-extended\n"
+           "      --drive=WHICH  p, f, s, all, or BASE:CONTROL in hex, each with :slave for\n"
+           "                     the slave device; repeatable (default: the saved channel)\n"
+           "      --range=START-END  the LBAs verify and speed cover (default: all)\n"
+           "      --block-ms=MS, --sector-ms=MS  verify's limits per block and sector\n"
+           "      --measure      take verify's limits from the drive's own speed\n"
+           "      --speed-mode=read|verify  the command of the speed map\n"
+           "      --report=text|json|prometheus, --json  the report's format\n"
+           "      --output=FILE  write the report to FILE, whole or not at all\n"
+           "                     (default: standard output)\n"
            "  -h, --help         show this help and exit\n"
            "  -V, --version      show the version and exit\n"
            "\n"
            "Exit status: 0 normal end; 1 the chosen PC or the terminal cannot be used;\n"
            "2 wrong command line or profile; 8 emergency exit.\n"
+           "With --job, 0 when every job ran on every drive and found nothing, 1 also when\n"
+           "the report cannot be written, else the sum of these bits:\n"
+           "4 a job could not run or was stopped; 8 defects found;\n"
+           "16 SMART says failing or a self-test failed.\n"
            "See morv(1) for the files MORV reads and writes.\n";
 }
 

@@ -11,13 +11,24 @@
 
 enum class MachineChoice { kVirtualPc, kHostPc, kPassThrough };
 
+// The options of an unattended run, as typed; app/job_options checks them.
+struct JobLine {
+    std::vector<std::string> jobs;    // each --job= value, commas not yet split
+    std::vector<std::string> drives;  // each --drive= value
+    std::string range, report, output, blockMs, sectorMs, speedMode;
+    bool json = false, measure = false;
+    bool any() const;  // an option of the unattended run was given
+};
+
 struct CommandLine {
     MachineChoice machine = MachineChoice::kVirtualPc;
     std::string simProfile;  // --sim=PROFILE or --sim PROFILE; empty: the built-in machine
     std::string devicePath;  // --device=PATH or --device PATH: the drive behind SG_IO
+    std::vector<std::string> devicePaths;  // every --device given, in order (jobs take several)
     std::string com1Device;  // --com1=DEVICE or --com1 DEVICE; empty: the default line
     std::string com2Device;
     gfx::DisplayForm graphForm = gfx::DisplayForm::automatic;  // --graph=FORM
+    JobLine job;
     bool help = false;
     bool version = false;
     std::vector<std::string> positional;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/job_mode.h"
 #include "app/machine_choice.h"
 #include "app/run_morv.h"
 #include "gfx/display.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kVersionText);
         return 0;
     }
+
+    // An unattended run: no screen, its own exit status.
+    if (line.job.any()) return runJobMode(line, std::vector<std::string>(argv + 1, argv + argc));
 
     std::string error;
     std::unique_ptr<platform::Machine> machine = makeMachine(line, &error);

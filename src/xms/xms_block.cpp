@@ -1,10 +1,17 @@
 #include "xms/xms_block.h"
 
+#include <mutex>
+
 #include "platform/pc.h"
 
 XmsBlock* xmsRegistry[kXmsRegistrySlots] = {};
 
 namespace {
+
+// The XMS driver and the registry are one for the program, while blocks may live on several
+// threads (the defect lists of verify jobs on drives of their own): every call into the
+// driver, and every change of the registry, is made under this lock.
+std::mutex xmsDriverLock;
 
 constexpr uint8_t kAllocate = 0x09, kFree = 0x0A, kMove = 0x0B;
 constexpr uint32_t kMoveLength = 2;  // every move is one word
@@ -19,6 +26,7 @@ int freeSlot() {
 }  // namespace
 
 XmsBlock::XmsBlock(uint16_t sizeKb) : sizeKb_(sizeKb) {
+    const std::lock_guard<std::mutex> hold(xmsDriverLock);
     platform::CpuRegs regs;
     regs.ax = 0x4300;
     int86(0x2F, regs);
@@ -53,6 +61,7 @@ XmsBlock::XmsBlock(uint16_t sizeKb) : sizeKb_(sizeKb) {
 
 XmsBlock::~XmsBlock() {
     if (!allocated) return;
+    const std::lock_guard<std::mutex> hold(xmsDriverLock);
     platform::CpuRegs regs;
     regs.setAh(kFree);
     regs.dx = handle;
@@ -66,6 +75,7 @@ bool XmsBlock::wordInside(uint32_t offset) const {
 }
 
 void XmsBlock::move(platform::XmsMove& structure) {
+    const std::lock_guard<std::mutex> hold(xmsDriverLock);
     platform::CpuRegs regs;
     regs.setAh(kMove);
     regs.dsSi = &structure;

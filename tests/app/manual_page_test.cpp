@@ -90,7 +90,7 @@ TEST(ManualPage, GivesEveryExitStatusThatHelpNames) {
         EXPECT_NE(page.find("\n.B " + (*it)[1].str() + "\n"), std::string::npos)
             << "exit status " << (*it)[1] << " is not in EXIT STATUS";
     }
-    EXPECT_EQ(found, 4);  // 0, 1, 2 and 8
+    EXPECT_EQ(found, 7);  // 0, 1, 2 and 8; a job run's bits 4, 8 and 16
     // A --device that cannot start is exit status 1, as --help and the README say.
     const size_t one = page.find("\n.B 1\n");
     ASSERT_NE(one, std::string::npos);

@@ -1,0 +1,2 @@
+# The job-mode tests run the program itself as a child process.
+add_dependencies(${target} morv)
