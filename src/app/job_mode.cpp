@@ -14,12 +14,12 @@
 #include "app/job_report.h"
 #include "app/job_runner.h"
 #include "app/machine_choice.h"
-#include "ata/pci_controller_scan.h"
 #include "ata/tsc_stopwatch.h"
+#include "pci/pci_controller_scan.h"
 #include "platform/machine.h"
 #include "services/atomic_file_write.h"
 #include "services/config.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

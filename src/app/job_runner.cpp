@@ -6,18 +6,18 @@
 #include <thread>
 
 #include "app/job_results_fill.h"
+#include "ata/ata_codes.h"
 #include "ata/ata_registers.h"
 #include "ata/drive_handle.h"
 #include "ata/identify_read.h"
 #include "ata/passport_lines.h"
-#include "services/ata_codes.h"
 #include "services/job_time.h"
 #include "services/report.h"
 #include "smart/smart_attribute_table.h"
 #include "smart/smart_command.h"
 #include "smart/smart_logs.h"
 #include "surface/verify_scan.h"
-#include "tv/cp866.h"
+#include "text/cp866.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include "app/job_options.h"
 #include "app/job_runner.h"
-#include "app/temp_folder.h"
 #include "services/config.h"
 #include "services/job_time.h"
 #include "sim/default_profile_text.h"
 #include "support/program/virtual_pc_boot.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ const nlohmann::json* driveNamed(const nlohmann::json& report, const std::string
 
 class JobModeTest : public ::testing::Test {
   protected:
-    TempFolder folder_;
+    TempFolder folder_{TempFolder::kCurrent};
 };
 
 TEST_F(JobModeTest, PassportOfTwoDrivesHasTheirModelsAndSectorCounts) {
@@ -116,7 +116,7 @@ TEST_F(JobModeTest, PassportOfTwoDrivesHasTheirModelsAndSectorCounts) {
     EXPECT_EQ(f["jobs"]["passport"]["lba28_sectors"].get<uint64_t>(), 78165360u);
     EXPECT_FALSE(f["jobs"]["passport"].contains("lba48_sectors"));
     // The settings are read, never written, by a job run.
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/" + kConfigFileName));
+    EXPECT_FALSE(std::filesystem::exists(folder_.file(kConfigFileName)));
 }
 
 TEST_F(JobModeTest, VerifyOfARangeListsTheDefectiveBlockAndEndsWithTheDefectsBit) {
