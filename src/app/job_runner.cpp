@@ -1,7 +1,9 @@
 #include "app/job_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -13,9 +15,11 @@
 #include "ata/passport_lines.h"
 #include "services/job_time.h"
 #include "services/report.h"
+#include "smart/offline_self_test.h"
 #include "smart/smart_attribute_table.h"
 #include "smart/smart_command.h"
 #include "smart/smart_logs.h"
+#include "surface/speed_map.h"
 #include "surface/verify_scan.h"
 #include "text/cp866.h"
 
@@ -184,6 +188,102 @@ void runVerify(JobContext& context, JobResult& result) {
     result.data = verifyResult(run, pass2Ran, measured);
 }
 
+// The progress and stop of a speed map or a self-test, for the runner's display.
+class JobTaskMonitor : public SpeedMapObserver {
+  public:
+    JobTaskMonitor(JobContext& context, bool sectors) : context_(context) {
+        context_.progress.sectors = sectors;
+    }
+    void progress(uint64_t done, uint64_t total) override {
+        context_.progress.done = done;
+        context_.progress.total = total;
+    }
+    bool stopRequested() override { return context_.stop; }
+    void tell(ReportKind kind, const char* text) override { recordReport(kind, text); }
+
+  private:
+    JobContext& context_;
+};
+
+// The speed map's picture goes beside the report (or into the current folder), named by the
+// drive's serial number as the graph's screenshot is. A serial is the drive's text: only
+// letters, digits, '-', '_' and '.' of it go into the name, so it can never name another folder.
+std::string speedPicturePath(const JobContext& context) {
+    std::string serial =
+        trimSpaces(identifyText(context.identify, idw::kSerial, idw::kSerialWords));
+    std::string name;
+    for (char c : serial) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ||
+                           c == '_' || (c == '.' && !name.empty());
+        name += plain ? c : '_';
+    }
+    if (name.empty()) name = "drive";
+    name += "-speed.png";
+    const std::filesystem::path output(context.plan.output);
+    if (context.plan.output.empty() || !output.has_parent_path()) return name;
+    return (output.parent_path() / name).string();
+}
+
+void runSpeed(JobContext& context, JobResult& result) {
+    DriveHandle& drive = context.drive;
+    const JobPlan& plan = context.plan;
+    ReportsOfStep reports;
+    SpeedMapRun run;
+    run.lba48 = identifyHas48Bit(context.identify);
+    run.readMode = plan.speedRead;
+    const uint64_t capacity = scanCapacity(drive, run.lba48);
+    run.start = plan.rangeStart.value_or(0) / kSectorsPerBlock * kSectorsPerBlock;
+    run.end = std::min(plan.rangeEnd.value_or(capacity), capacity);
+    if (run.start >= run.end) {
+        fail(result, cp866("Диапазон LBA вне накопителя"));
+        return;
+    }
+    JobTaskMonitor monitor(context, true);
+    const SpeedMap map = runSpeedMap(drive, run, monitor);
+    std::optional<std::string> png;
+    const std::string path = speedPicturePath(context);
+    if (writeSpeedMapPng(map, path)) png = path;
+    result.data = speedResult(map, png);
+    if (map.ended == SpeedMapEnd::kStopped) {
+        result.state = JobState::kStopped;
+        result.reachedLba = map.stoppedAt;
+    } else if (map.ended == SpeedMapEnd::kSilent) {
+        fail(result, cp866("Накопитель не освободился после сброса"));
+        result.reachedLba = map.stoppedAt;
+    }
+}
+
+void runSelfTest(JobContext& context, JobResult& result, SelfTestKind kind) {
+    ReportsOfStep reports;
+    JobTaskMonitor monitor(context, false);
+    const OfflineTestResult test = runOfflineSelfTest(context.drive, kind, monitor);
+    result.data = selfTestJobResult(test, kind);
+    switch (test.end) {
+        case OfflineTestEnd::kCompleted:
+            break;
+        case OfflineTestEnd::kRefused:
+            fail(result, cp866("Накопитель отказался выполнять тест"));
+            break;
+        case OfflineTestEnd::kStopped:
+            result.state = JobState::kStopped;
+            break;
+        case OfflineTestEnd::kNoAnswer:
+            fail(result, reports.error(cp866("Накопитель не ответил во время теста")));
+            break;
+        case OfflineTestEnd::kOverdue:
+            fail(result, cp866("Тест не закончился за отведённое время и прерван"));
+            break;
+    }
+}
+
+void runSelfTestShort(JobContext& context, JobResult& result) {
+    runSelfTest(context, result, SelfTestKind::kShort);
+}
+
+void runSelfTestExtended(JobContext& context, JobResult& result) {
+    runSelfTest(context, result, SelfTestKind::kExtended);
+}
+
 // A job whose command is not in this build: it could not run.
 void runNotAvailable(JobContext&, JobResult& result) {
     fail(result, kJobNotAvailableText);
@@ -199,9 +299,9 @@ constexpr JobTableEntry kJobTable[] = {
     {JobKind::kPassport, runPassport},
     {JobKind::kSmart, runSmart},
     {JobKind::kVerify, runVerify},
-    {JobKind::kSpeed, runNotAvailable},
-    {JobKind::kSelfTestShort, runNotAvailable},
-    {JobKind::kSelfTestExtended, runNotAvailable},
+    {JobKind::kSpeed, runSpeed},
+    {JobKind::kSelfTestShort, runSelfTestShort},
+    {JobKind::kSelfTestExtended, runSelfTestExtended},
 };
 
 int64_t unixNow() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -215,13 +216,34 @@ TEST_F(JobModeTest, SigtermDuringALongVerifyStillWritesTheReport) {
     EXPECT_EQ(jobs["passport"]["state"], "stopped");
 }
 
-TEST_F(JobModeTest, JobsWithoutACommandInThisBuildCouldNotRun) {
-    const ChildRun run = runMorv({"--job=passport,speed", "--drive=s", "--json"});
-    EXPECT_EQ(run.status, 4) << run.err;
-    const nlohmann::json jobs = parsed(run)["drives"][0]["jobs"];
-    EXPECT_EQ(jobs["passport"]["state"], "ran");
-    EXPECT_EQ(jobs["speed"]["state"], "failed");
-    EXPECT_EQ(jobs["speed"]["error"], "not available in this build");
+// The speed map of a range: one entry per 256-sector command, the unreadable block of the
+// default second drive with its error, and the picture beside the report, named by the serial.
+TEST_F(JobModeTest, SpeedMapsTheRangeAndDrawsItsPicture) {
+    std::filesystem::create_directory("out");
+    const ChildRun run = runMorv({"--job=speed", "--drive=s", "--range=1234000-1240000",
+                                  "--speed-mode=read", "--json", "--output=out/report.json"});
+    std::ifstream file("out/report.json");
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    const nlohmann::json report = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << run.err;
+    const nlohmann::json& speed = report["drives"][0]["jobs"]["speed"];
+    EXPECT_EQ(speed["state"], "ran") << text;
+    const nlohmann::json& entries = speed["entries"];
+    // 1233920 (the start rounded to a block) up to 1240000: 24 commands.
+    ASSERT_EQ(entries.size(), 24u) << text;
+    EXPECT_EQ(entries[0]["lba"], 1233920);
+    int failed = 0;
+    for (const nlohmann::json& e : entries) {
+        if (!e.contains("error")) continue;
+        ++failed;
+        EXPECT_EQ(e["lba"], 1234432) << e;
+    }
+    EXPECT_EQ(failed, 1) << text;
+    ASSERT_TRUE(speed.contains("png")) << text;
+    const std::string png = speed["png"];
+    EXPECT_EQ(png.rfind("out/", 0), 0u) << png;
+    EXPECT_TRUE(std::filesystem::is_regular_file(png)) << png;
+    EXPECT_NE(run.status & 8, 0) << run.err;  // a failed command is a defect
 }
 
 TEST_F(JobModeTest, OutputFileHoldsTheWholeReport) {
