@@ -2,6 +2,7 @@
 
 #include "ata/ata_wait.h"
 #include "ata/bsy_wait_prompt.h"
+#include "ata/key_poll_gate.h"
 #include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
 #include "platform/machine.h"
@@ -161,9 +162,6 @@ bool DriveHandle::reached(DriveCondition condition, uint8_t& status) {
 
 DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline deadline, EscStops esc,
                                       bool zeroLooks, const WaitTick* eachTick) {
-    // The keyboard is asked once a tick (and every kKeyPasses passes on a clock that stands
-    // still) by kEachTick, not on every status read: asking reads the terminal.
-    constexpr unsigned kKeyPasses = 256;
     using Kind = WaitDeadline::Kind;
     const Kind kind = deadline.kind();
     const bool countsTicks =
@@ -173,9 +171,9 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     // than the counter's 32-bit window, so a deadline longer than the window still passes.
     uint32_t tscLast = deadline.startedAt();
     uint64_t tscUnits = 0;
-    uint32_t keysAskedAt = UINT32_MAX;
+    // kEachTick asks the keyboard through the gate, not on every status read.
+    KeyPollGate keys;
     uint32_t tickCalledAt = 0;  // the tick the wait began in counts as seen
-    unsigned passes = 0;
     Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
     for (;;) {
         if (countsTicks) out.ticks = ticksBetween(tickStart, ticksNow());
@@ -197,10 +195,7 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
         bool escNow = false;
         if (esc == EscStops::kEachPoll) {
             escNow = escOnEachPoll();
-        } else if (esc == EscStops::kEachTick && !late &&
-                   (out.ticks != keysAskedAt || ++passes == kKeyPasses)) {
-            keysAskedAt = out.ticks;
-            passes = 0;
+        } else if (esc == EscStops::kEachTick && !late && keys.due(out.ticks)) {
             escNow = escWaiting();
         }
         if (escNow) {

@@ -6,6 +6,7 @@
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
+#include "ata/key_poll_gate.h"
 #include "platform/pc.h"
 
 namespace {
@@ -97,9 +98,10 @@ PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale
     bool errSeen = false;
     bool slowSeen = false;
     uint32_t t0 = biosTicks();
+    KeyPollGate keys;  // any key stops the graph; the keyboard is asked once a tick
     for (uint64_t cur = run.start; cur < run.end; cur += kBlockSectors) {
         if (graphCommand(drive, run, cur) == 0) errSeen = true;
-        if (graphKeyPressed()) return PlotEnd::kKey;
+        if (keys.due(biosTicks()) && graphKeyPressed()) return PlotEnd::kKey;
         if (!readyWithin(drive, kSlowBlockTicks)) {
             drive.softReset(kResetMs);
             slowSeen = true;
