@@ -88,7 +88,8 @@ void DriveHandle::writeControl(uint8_t value) {
 }
 
 uint8_t DriveHandle::status() {
-    return bus().in8(ports_->statusPort);
+    lastStatus_ = bus().in8(ports_->statusPort);
+    return lastStatus_;
 }
 
 uint8_t DriveHandle::error() {

@@ -42,8 +42,6 @@ int readBlock256(DriveHandle& drive, uint64_t lba) {
         drive.issue(TaskFile::lba28(ata_cmd::kReadSectors, static_cast<uint32_t>(lba), 0));
     }
     if (!readyWithin(drive, kReadWaitTicks)) return 0;
-    const uint8_t status = drive.status();
-    if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
     return ataSkipBlocks32Within(drive, kBlockSectors, kReadWaitTicks);
 }
 
