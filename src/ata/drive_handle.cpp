@@ -100,27 +100,39 @@ bool DriveHandle::endedWithErr() {
     return (status() & ata_status::kErr) != 0;
 }
 
+// Data moved: the drive's DRQ (and BSY between blocks) may have changed since the status was
+// read, so the last one no longer tells what the drive shows.
+void DriveHandle::dataMoved() {
+    lastStatus_ = ata_status::kBsy;
+}
+
 uint16_t DriveHandle::readData16() {
+    dataMoved();
     return bus().in16(ports_->port(ata_port::kData));
 }
 
 void DriveHandle::writeData16(uint16_t word) {
+    dataMoved();
     bus().out16(ports_->port(ata_port::kData), word);
 }
 
 void DriveHandle::readData16(uint16_t* words, size_t count) {
+    dataMoved();
     bus().ins16(ports_->port(ata_port::kData), words, count);
 }
 
 void DriveHandle::writeData16(const uint16_t* words, size_t count) {
+    dataMoved();
     bus().outs16(ports_->port(ata_port::kData), words, count);
 }
 
 void DriveHandle::readData32(uint32_t* words, size_t count) {
+    dataMoved();
     bus().ins32(ports_->port(ata_port::kData), words, count);
 }
 
 void DriveHandle::writeData32(const uint32_t* words, size_t count) {
+    dataMoved();
     bus().outs32(ports_->port(ata_port::kData), words, count);
 }
 

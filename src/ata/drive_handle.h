@@ -119,7 +119,7 @@ class DriveHandle {
     bool endedWithErr();
     // The status the handle read last: a wait's last poll, or status(). Right after a wait that
     // ended with BSY clear it is the drive's state at the end of the command (ERR, DRQ), so a
-    // caller need not read the register again; once data has moved it is out of date.
+    // caller need not read the register again. Once data has moved it says BSY (not known).
     uint8_t lastStatus() const { return lastStatus_; }
     bool lastShowedErr() const { return (lastStatus_ & ata_status::kErr) != 0; }
 
@@ -173,6 +173,7 @@ class DriveHandle {
     // One status read and whether the wait is over.
     bool reached(DriveCondition condition, uint8_t& status);
     uint32_t readTscUnits();
+    void dataMoved();
     // How a poll ended, the ticks it counted and the last status it read.
     struct Polled {
         WaitResult result;
