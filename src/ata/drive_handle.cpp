@@ -217,7 +217,8 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
         }
         if (late) return out;
         // Stopwatch waits time the drive; the others show the user its registers.
-        if (current_ && kind != Kind::kStopwatchMs) refreshRegisterStatus();
+        // The line shows the status this poll read: one read per poll.
+        if (current_ && kind != Kind::kStopwatchMs) refreshRegisterStatus(out.status);
         if (eachTick && out.ticks != tickCalledAt) {
             tickCalledAt = out.ticks;
             (*eachTick)();
