@@ -15,6 +15,7 @@
 #include "smart/smart_command.h"
 #include "surface/speed_graph_scan.h"
 #include "surface/verify_scan.h"
+#include "surface/write_test.h"
 
 namespace {
 
@@ -60,6 +61,16 @@ TEST_F(CommandPortAccessesTest, EachCommandMakesTheShortestSequence) {
         // The speed graph's read: one poll after each of the 256 blocks, none besides.
         {"READ SECTORS, 256 sectors, for the speed graph", 256 * 256,
          [] { return readBlock256(currentDrive(), 0) == 1; }, 7, kPolls + 256},
+        // The write test's command of 256 sectors: the same, one block written at a time.
+        {"WRITE SECTORS, 256 sectors, for the write test", 256 * 256,
+         [] {
+             WritePlan plan;
+             plan.end = 256;
+             WriteObserver observer;
+             const WriteOutcome out = runWriteTest(currentDrive(), plan, observer);
+             return out.result == 1 && out.failedSteps == 0;
+         },
+         7, kPolls + 256},
     };
     for (const Case& c : cases) {
         drive_.writes.clear();
