@@ -22,14 +22,23 @@ bool notBusy(DriveHandle& drive) {
     return drive.waitOrAsk(DriveCondition::kNotBusy) == WaitResult::kReady;
 }
 
-// Command written: wait for the drive, then for its data request.
+// Command written: wait for the drive, then for its data request. The status the wait read
+// last tells ERR, and DRQ when the drive raised it with BSY clear (as drives do): only a drive
+// that has not yet is polled again.
 bool readyForData(DriveHandle& drive) {
-    return notBusy(drive) && !drive.endedWithErr() &&
+    if (!notBusy(drive) || drive.lastShowedErr()) return false;
+    return (drive.lastStatus() & ata_status::kDrq) != 0 ||
            drive.waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady;
 }
 
 bool finishedWithoutError(DriveHandle& drive) {
-    return notBusy(drive) && !drive.endedWithErr();
+    return notBusy(drive) && !drive.lastShowedErr();
+}
+
+// After the data blocks, each followed by its BSY wait: the last of them read the status at
+// the end of the command.
+bool blocksEndedWithoutError(DriveHandle& drive) {
+    return !drive.lastShowedErr();
 }
 
 void issueSectorCommand(DriveHandle& drive, uint64_t lba, unsigned count,
@@ -82,7 +91,7 @@ int ataReadSectors(DriveHandle& drive, uint64_t lba, uint8_t* destination, unsig
     issueSectorCommand(drive, lba, count, kReadSectorTemplate, ata_cmd::kReadSectorsExt);
     if (!readyForData(drive)) return 0;
     if (!ataReadBlocks32(drive, destination, count * kSectorBytes)) return 0;
-    return finishedWithoutError(drive) ? 1 : 0;
+    return blocksEndedWithoutError(drive) ? 1 : 0;
 }
 
 int ataReadSectors(uint64_t lba, uint8_t* destination, unsigned count) {
@@ -94,7 +103,7 @@ int ataWriteSector(DriveHandle& drive, uint64_t lba, const uint8_t* source) {
     issueSectorCommand(drive, lba, 1, kWriteSectorTemplate, ata_cmd::kWriteSectorsExt);
     if (!readyForData(drive)) return 0;
     if (!ataWriteBlocks32(drive, source, kSectorBytes)) return 0;
-    return finishedWithoutError(drive) ? 1 : 0;
+    return blocksEndedWithoutError(drive) ? 1 : 0;
 }
 
 int ataWriteSector(uint64_t lba, const uint8_t* source) {

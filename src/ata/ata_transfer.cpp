@@ -93,7 +93,7 @@ int ataSkipBlocks32(size_t blockCount) {
 int ataSkipBlocks32Within(DriveHandle& drive, size_t blockCount, uint32_t tickLimit) {
     BlockWords words;
     for (size_t block = 0; block < blockCount; ++block) {
-        const uint8_t status = drive.status();
+        const uint8_t status = drive.lastStatus();
         if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
         readBlock(drive, words);
         if (drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(tickLimit), EscStops::kNo) !=
@@ -101,7 +101,7 @@ int ataSkipBlocks32Within(DriveHandle& drive, size_t blockCount, uint32_t tickLi
             return 0;
         }
     }
-    return drive.endedWithErr() ? 0 : 1;
+    return drive.lastShowedErr() ? 0 : 1;
 }
 
 int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit) {

@@ -30,6 +30,8 @@ int ataSkipBlocks32(size_t blockCount);
 // The same skip for a caller that owns the screen (the speed graph under its graphics screen),
 // where the "Ожидание BSY" dialog could not be seen: every wait is `tickLimit` BIOS ticks, and
 // the status is looked at before each block, so a read that ends with ERR or offers no more
-// data part way gives 0 instead of a run of floating-bus words taken for data.
+// data part way gives 0 instead of a run of floating-bus words taken for data. It starts right
+// after the wait that ended with BSY clear once the command was written, and looks at the
+// status that wait read (and then at each block's wait's) instead of reading it again.
 int ataSkipBlocks32Within(DriveHandle& drive, size_t blockCount, uint32_t tickLimit);
 int ataSkipBlocks32Within(size_t blockCount, uint32_t tickLimit);

@@ -2,6 +2,7 @@
 
 #include "ata/ata_wait.h"
 #include "ata/bsy_wait_prompt.h"
+#include "ata/key_poll_gate.h"
 #include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
 #include "platform/machine.h"
@@ -87,7 +88,8 @@ void DriveHandle::writeControl(uint8_t value) {
 }
 
 uint8_t DriveHandle::status() {
-    return bus().in8(ports_->statusPort);
+    lastStatus_ = bus().in8(ports_->statusPort);
+    return lastStatus_;
 }
 
 uint8_t DriveHandle::error() {
@@ -98,27 +100,39 @@ bool DriveHandle::endedWithErr() {
     return (status() & ata_status::kErr) != 0;
 }
 
+// Data moved: the drive's DRQ (and BSY between blocks) may have changed since the status was
+// read, so the last one no longer tells what the drive shows.
+void DriveHandle::dataMoved() {
+    lastStatus_ = ata_status::kBsy;
+}
+
 uint16_t DriveHandle::readData16() {
+    dataMoved();
     return bus().in16(ports_->port(ata_port::kData));
 }
 
 void DriveHandle::writeData16(uint16_t word) {
+    dataMoved();
     bus().out16(ports_->port(ata_port::kData), word);
 }
 
 void DriveHandle::readData16(uint16_t* words, size_t count) {
+    dataMoved();
     bus().ins16(ports_->port(ata_port::kData), words, count);
 }
 
 void DriveHandle::writeData16(const uint16_t* words, size_t count) {
+    dataMoved();
     bus().outs16(ports_->port(ata_port::kData), words, count);
 }
 
 void DriveHandle::readData32(uint32_t* words, size_t count) {
+    dataMoved();
     bus().ins32(ports_->port(ata_port::kData), words, count);
 }
 
 void DriveHandle::writeData32(const uint32_t* words, size_t count) {
+    dataMoved();
     bus().outs32(ports_->port(ata_port::kData), words, count);
 }
 
@@ -161,9 +175,6 @@ bool DriveHandle::reached(DriveCondition condition, uint8_t& status) {
 
 DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline deadline, EscStops esc,
                                       bool zeroLooks, const WaitTick* eachTick) {
-    // The keyboard is asked once a tick (and every kKeyPasses passes on a clock that stands
-    // still) by kEachTick, not on every status read: asking reads the terminal.
-    constexpr unsigned kKeyPasses = 256;
     using Kind = WaitDeadline::Kind;
     const Kind kind = deadline.kind();
     const bool countsTicks =
@@ -173,9 +184,9 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     // than the counter's 32-bit window, so a deadline longer than the window still passes.
     uint32_t tscLast = deadline.startedAt();
     uint64_t tscUnits = 0;
-    uint32_t keysAskedAt = UINT32_MAX;
+    // kEachTick asks the keyboard through the gate, not on every status read.
+    KeyPollGate keys;
     uint32_t tickCalledAt = 0;  // the tick the wait began in counts as seen
-    unsigned passes = 0;
     Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
     for (;;) {
         if (countsTicks) out.ticks = ticksBetween(tickStart, ticksNow());
@@ -197,10 +208,7 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
         bool escNow = false;
         if (esc == EscStops::kEachPoll) {
             escNow = escOnEachPoll();
-        } else if (esc == EscStops::kEachTick && !late &&
-                   (out.ticks != keysAskedAt || ++passes == kKeyPasses)) {
-            keysAskedAt = out.ticks;
-            passes = 0;
+        } else if (esc == EscStops::kEachTick && !late && keys.due(out.ticks)) {
             escNow = escWaiting();
         }
         if (escNow) {
@@ -209,7 +217,8 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
         }
         if (late) return out;
         // Stopwatch waits time the drive; the others show the user its registers.
-        if (current_ && kind != Kind::kStopwatchMs) refreshRegisterStatus();
+        // The line shows the status this poll read: one read per poll.
+        if (current_ && kind != Kind::kStopwatchMs) refreshRegisterStatus(out.status);
         if (eachTick && out.ticks != tickCalledAt) {
             tickCalledAt = out.ticks;
             (*eachTick)();

@@ -119,6 +119,11 @@ class DriveHandle {
     uint8_t status();
     uint8_t error();
     bool endedWithErr();
+    // The status the handle read last: a wait's last poll, or status(). Right after a wait that
+    // ended with BSY clear it is the drive's state at the end of the command (ERR, DRQ), so a
+    // caller need not read the register again. Once data has moved it says BSY (not known).
+    uint8_t lastStatus() const { return lastStatus_; }
+    bool lastShowedErr() const { return (lastStatus_ & ata_status::kErr) != 0; }
 
     // The data register, 16 bits at a time, or as 16-bit and 32-bit string transfers.
     uint16_t readData16();
@@ -170,6 +175,7 @@ class DriveHandle {
     // One status read and whether the wait is over.
     bool reached(DriveCondition condition, uint8_t& status);
     uint32_t readTscUnits();
+    void dataMoved();
     // How a poll ended, the ticks it counted and the last status it read.
     struct Polled {
         WaitResult result;
@@ -192,6 +198,7 @@ class DriveHandle {
     const std::atomic<bool>* stop_ = nullptr;
     uint32_t unattendedBsyLimit_ = 0;
     uint32_t stopwatchStart_ = 0;
+    uint8_t lastStatus_ = ata_status::kBsy;
 };
 
 // The program's current handle: the one channel the program works on (the command-line preset or

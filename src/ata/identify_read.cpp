@@ -46,8 +46,12 @@ int readIdentify(IdentifyData& destination, DriveWait wait) {
 DriveAnswer readIdentifyAnswer(DriveHandle& drive, IdentifyData& destination, DriveWait wait) {
     drive.issue(TaskFile::of(kIdentifyTemplate));
     if (!waitFor(drive, DriveCondition::kNotBusy, wait)) return DriveAnswer::kNoAnswer;
-    if (drive.endedWithErr()) return DriveAnswer::kRefused;
-    if (!waitFor(drive, DriveCondition::kDataRequest, wait)) return DriveAnswer::kNoAnswer;
+    // The wait's last status read tells ERR, and DRQ when the drive raised it with BSY clear.
+    if (drive.lastShowedErr()) return DriveAnswer::kRefused;
+    if ((drive.lastStatus() & ata_status::kDrq) == 0 &&
+        !waitFor(drive, DriveCondition::kDataRequest, wait)) {
+        return DriveAnswer::kNoAnswer;
+    }
     uint8_t bytes[sizeof(IdentifyData)];
     if (ataReadData(drive, bytes, sizeof bytes) != sizeof bytes) return DriveAnswer::kRefused;
     for (int i = 0; i < 256; ++i) {

@@ -50,6 +50,10 @@ void refreshRegisterStatus() {
     if (registerStatusView) registerStatusView->update();
 }
 
+void refreshRegisterStatus(uint8_t status) {
+    if (registerStatusView) registerStatusView->update(status);
+}
+
 TRegisterStatusView::TRegisterStatusView(const TRect& bounds) : TView(bounds) {}
 
 TRegisterStatusView::~TRegisterStatusView() {
@@ -58,7 +62,12 @@ TRegisterStatusView::~TRegisterStatusView() {
 
 void TRegisterStatusView::update() {
     if (statusFreeze == 1) return;
-    const uint16_t status = currentDrive().status() & ~ata_status::kInx & 0xFF;
+    update(currentDrive().status());
+}
+
+void TRegisterStatusView::update(uint8_t read) {
+    if (statusFreeze == 1) return;
+    const uint16_t status = read & ~ata_status::kInx & 0xFF;
     if (status != lastStatus) {
         drawView();
         lastStatus = status;

@@ -17,6 +17,8 @@ class TRegisterStatusView : public TView {
     // (the index pulse of a spinning drive would otherwise redraw it all the time). Nothing
     // while statusFreeze is 1.
     virtual void update();
+    // The same with a status a drive wait has just read: the register is not read again.
+    void update(uint8_t status);
 
     uint16_t lastStatus = 0;  // the status last drawn, INX cleared
 };

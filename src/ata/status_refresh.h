@@ -10,3 +10,6 @@ extern uint16_t statusFreeze;
 // One update of the register status line: one read of the status register, a redraw only when
 // the bits (the index bit aside) changed. Nothing while the line does not exist.
 void refreshRegisterStatus();
+// The same with the status a drive wait's poll has just read, which the line shows without
+// reading the register again.
+void refreshRegisterStatus(uint8_t status);

@@ -18,8 +18,10 @@ void issueSmart(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_
     drive.issue(file);
 }
 
+// Right after the command's BSY wait: DRQ raised with BSY clear needs no further poll.
 bool dataOffered(DriveHandle& drive) {
-    return drive.waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady;
+    return (drive.lastStatus() & (ata_status::kBsy | ata_status::kDrq)) == ata_status::kDrq ||
+           drive.waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady;
 }
 
 }  // namespace
@@ -29,8 +31,8 @@ SmartOutcome smartRun(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, 
     if (drive.waitOrAsk(DriveCondition::kNotBusy) != WaitResult::kReady) {
         return SmartOutcome::kAbandoned;
     }
-    // Read right after the wait ended with BSY clear, so that ERR belongs to this command.
-    return drive.endedWithErr() ? SmartOutcome::kError : SmartOutcome::kDone;
+    // The status the wait read as BSY cleared, so that ERR belongs to this command.
+    return drive.lastShowedErr() ? SmartOutcome::kError : SmartOutcome::kDone;
 }
 
 int smartCommand(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, uint8_t lbaLow) {
@@ -44,7 +46,7 @@ int smartCommandLong(DriveHandle& drive, uint8_t feature, uint8_t sectorCount, u
     const WaitResult waited =
         drive.wait(DriveCondition::kNotBusy, WaitDeadline::none(), EscStops::kEachPoll, eachTick);
     if (waited != WaitResult::kReady) return -1;
-    return drive.endedWithErr() ? 1 : 0;
+    return drive.lastShowedErr() ? 1 : 0;
 }
 
 bool smartFailureSignature(DriveHandle& drive) {

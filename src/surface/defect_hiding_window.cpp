@@ -66,7 +66,7 @@ class HidingWindow : public HidingObserver {
         window_->drawView();
         if (step == HidingStep::kWrite) TProgram::deskTop->drawView();
     }
-    bool stopRequested() override { return escPressed(); }
+    bool stopRequested() override { return esc_.pressed(); }
     void sectorsDone(uint64_t done, uint64_t total) override { time_->showWork(done, total); }
 
   private:
@@ -85,6 +85,7 @@ class HidingWindow : public HidingObserver {
     TDialog* window_ = nullptr;
     TStaticText* stepText_ = nullptr;
     TJobTimeView* time_ = nullptr;
+    ScanEsc esc_;
 };
 
 }  // namespace

@@ -88,7 +88,7 @@ class SeekWindow : public SeekObserver {
             time_->setText("%s", time.c_str());
         }
     }
-    bool stopRequested() override { return escPressed(); }
+    bool stopRequested() override { return esc_.pressed(); }
     // The exits' boxes come after the window has gone.
     void tell(ReportKind kind, const char* text) override {
         TObject::destroy(window_);
@@ -105,6 +105,7 @@ class SeekWindow : public SeekObserver {
     const bool movesData_;
     uint64_t moved_ = 0;
     JobTime clock_;
+    ScanEsc esc_;
 };
 
 }  // namespace

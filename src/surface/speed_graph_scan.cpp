@@ -6,6 +6,7 @@
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
+#include "ata/key_poll_gate.h"
 #include "platform/pc.h"
 
 namespace {
@@ -41,8 +42,6 @@ int readBlock256(DriveHandle& drive, uint64_t lba) {
         drive.issue(TaskFile::lba28(ata_cmd::kReadSectors, static_cast<uint32_t>(lba), 0));
     }
     if (!readyWithin(drive, kReadWaitTicks)) return 0;
-    const uint8_t status = drive.status();
-    if ((status & ata_status::kErr) != 0 || (status & ata_status::kDrq) == 0) return 0;
     return ataSkipBlocks32Within(drive, kBlockSectors, kReadWaitTicks);
 }
 
@@ -97,9 +96,10 @@ PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale
     bool errSeen = false;
     bool slowSeen = false;
     uint32_t t0 = biosTicks();
+    KeyPollGate keys;  // any key stops the graph; the keyboard is asked once a tick
     for (uint64_t cur = run.start; cur < run.end; cur += kBlockSectors) {
         if (graphCommand(drive, run, cur) == 0) errSeen = true;
-        if (graphKeyPressed()) return PlotEnd::kKey;
+        if (keys.due(biosTicks()) && graphKeyPressed()) return PlotEnd::kKey;
         if (!readyWithin(drive, kSlowBlockTicks)) {
             drive.softReset(kResetMs);
             slowSeen = true;

@@ -16,6 +16,10 @@ bool escPressed() {
     return esc;
 }
 
+bool ScanEsc::pressed() {
+    return gate_.due(biosTicks()) && takeWaitingKey(kEsc);
+}
+
 WaitResult waitNotBusyWholeTicks(DriveHandle& drive, uint32_t ticks) {
     return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(ticks + 1), EscStops::kNo);
 }

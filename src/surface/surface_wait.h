@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ata/key_poll_gate.h"
+
 class DriveHandle;
 enum class WaitResult;
 
@@ -29,3 +31,15 @@ class TickTimer {
 // Whether the user has asked to stop: the keys waiting are read, Esc answers true, others are
 // dropped.
 bool escPressed();
+
+// The user's Esc between the commands of a scan loop (a window's stopRequested): asked through a
+// KeyPollGate on the BIOS tick count, so on the first call, then once a tick (and every
+// KeyPollGate::kPasses calls while the count stands still). Esc is taken from among the waiting
+// keys; the others stay for the program.
+class ScanEsc {
+  public:
+    bool pressed();
+
+  private:
+    KeyPollGate gate_;
+};

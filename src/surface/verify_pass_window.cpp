@@ -115,7 +115,7 @@ void VerifyPassWindow::sectorsDone(uint64_t done, uint64_t total) {
 }
 
 bool VerifyPassWindow::stopRequested() {
-    return escPressed();
+    return esc_.pressed();
 }
 
 void VerifyPassWindow::holdStatusLine(bool held) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "surface/surface_wait.h"
 #include "surface/verify_scan.h"
 #include "tv/tvtypes.h"
 
@@ -60,6 +61,7 @@ class VerifyPassWindow : public VerifyObserver {
     TStaticText* escHint_ = nullptr;
     TDefectListViewer* viewer_ = nullptr;
     TJobTimeView* time_ = nullptr;
+    ScanEsc esc_;
 };
 
 // "прервано на LBA N" (CP866): where a stopped pass had got to.

@@ -60,9 +60,10 @@ bool record(DefectList& list, int& count, DefectEntry entry, const char* overflo
 }
 
 // The error register when the finished command ended with ERR; -1 when it did not, or when
-// the drive is still busy (its ERR bit means nothing then).
-int errorAfterCommand(DriveHandle& drive) {
-    const uint8_t status = drive.status();
+// the drive is still busy (its ERR bit means nothing then). After a command the wait saw end
+// (`step` kDone) its last status read says it; after a time-out the status is read afresh.
+int errorAfterCommand(DriveHandle& drive, VerifyStep step) {
+    const uint8_t status = step == VerifyStep::kDone ? drive.lastStatus() : drive.status();
     if ((status & ata_status::kBsy) || !(status & ata_status::kErr)) return -1;
     return drive.error();
 }
@@ -200,7 +201,7 @@ int verifyPass1(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
         }
         // Both are looked at: a block that timed out and then shows ERR (the repeated SET
         // FEATURES rejected, say) is listed twice.
-        const int error = errorAfterCommand(drive);
+        const int error = errorAfterCommand(drive, step);
         if (error >= 0) {
             if (!record(run.list1, run.count1, {cur, static_cast<uint16_t>(error)},
                         pass1OverflowText(), observer)) {
@@ -262,7 +263,7 @@ int verifyPass2(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
                 found = true;
                 drive.pause(kPass2PauseMs);
             }
-            const int error = errorAfterCommand(drive);
+            const int error = errorAfterCommand(drive, step);
             if (error >= 0) {
                 if (!record(run.list2, run.count2, {cur, static_cast<uint16_t>(error)},
                             pass2OverflowText(), observer)) {

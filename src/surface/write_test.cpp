@@ -44,26 +44,25 @@ bool waited(DriveHandle& drive, DriveCondition condition) {
     return drive.waitOrAsk(condition) == WaitResult::kReady;
 }
 
-// One command's data phase: each sector's image with its LBA, the drive asked before every
-// block after the first. False when the drive stopped asking, ended with ERR, or a wait was
-// given up (then `abandoned` is set).
+// One command's data phase, right after the wait that saw BSY clear without ERR: each sector's
+// image with its LBA, the drive asked before every block after the first. The status each wait
+// read last says DRQ and ERR: the register is read once per poll and no more. False when the
+// drive stopped asking, ended with ERR, or a wait was given up (then `abandoned` is set).
 bool writeSectors(DriveHandle& drive, const WritePlan& plan, uint64_t lba, uint8_t* image,
                   bool& abandoned) {
-    if (!waited(drive, DriveCondition::kDataRequest)) {
+    if ((drive.lastStatus() & ata_status::kDrq) == 0 &&
+        !waited(drive, DriveCondition::kDataRequest)) {
         abandoned = true;
         return false;
     }
     for (uint32_t i = 0; i < plan.sectorsPerCommand; ++i) {
         const uint64_t sector = lba + i;
         for (int b = 0; b < 4; ++b) image[b] = static_cast<uint8_t>(sector >> (8 * b));
-        if (i > 0 && !(drive.status() & ata_status::kDrq)) return false;
+        if (i > 0 && !(drive.lastStatus() & ata_status::kDrq)) return false;
+        // Each block ends with its BSY wait; the last one's is the command's end.
         if (!ataWriteBlocks32(drive, image, kSectorBytes)) return false;
     }
-    if (!waited(drive, DriveCondition::kNotBusy)) {
-        abandoned = true;
-        return false;
-    }
-    return !drive.endedWithErr();
+    return !drive.lastShowedErr();
 }
 
 }  // namespace
@@ -127,7 +126,7 @@ WriteOutcome runWriteTest(DriveHandle& drive, const WritePlan& plan, WriteObserv
         bool abandoned = false;
         if (!waited(drive, DriveCondition::kNotBusy)) {
             abandoned = true;
-        } else if (!drive.endedWithErr()) {
+        } else if (!drive.lastShowedErr()) {
             written = writeSectors(drive, plan, cur, image, abandoned);
         }
         if (written) {

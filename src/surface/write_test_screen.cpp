@@ -87,7 +87,7 @@ class WriteWindow : public WriteObserver {
         }
         window_->setData(lbaText_);
     }
-    bool stopRequested() override { return escPressed(); }
+    bool stopRequested() override { return esc_.pressed(); }
 
   private:
     char lbaText_[16] = {};  // a 48-bit LBA of 15 digits
@@ -96,6 +96,7 @@ class WriteWindow : public WriteObserver {
     TParamText* time_ = nullptr;
     std::string timeShown_;
     JobTime clock_;
+    ScanEsc esc_;
 };
 
 }  // namespace

@@ -114,3 +114,21 @@ TEST_F(RegisterStatusLineTest, IdleKeepsTheLineLive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drive wait shows each status it polls on the line without reading the register once more:
+// one read per poll.
+TEST_F(RegisterStatusLineTest, AWaitShowsTheStatusItPolls) {
+    show(0x50, 0);
+    app_->statusView->lastStatus = 0x80;  // BSY drawn: the polls below redraw nothing
+    drive_.busyReads = 5;
+    const size_t before = drive_.statusReads;
+    EXPECT_EQ(
+        currentDrive().wait(DriveCondition::kNotBusy, WaitDeadline::ticks(1000), EscStops::kNo),
+        WaitResult::kReady);
+    EXPECT_EQ(drive_.statusReads - before, 6u);  // five with BSY, then the ready one
+    EXPECT_EQ(app_->statusView->lastStatus, 0x80);
+}
+
+}  // namespace

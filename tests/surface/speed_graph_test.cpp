@@ -10,6 +10,7 @@
 #include "ata/ata_wait.h"
 #include "ata/bsy_wait_prompt.h"
 #include "ata/drive_handle.h"
+#include "ata/key_poll_gate.h"
 #include "ata/status_refresh.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -25,18 +26,20 @@ namespace {
 
 constexpr double kFastHz = 1193181.666 / 0x2000;
 
-// A keyboard that has a key only after the graph has asked `quietPolls` times.
-class KeyAfterPolls final : public platform::KeySource {
+// A keyboard that has a key only once the graph has drawn `quietPoints` of `points`; it counts
+// how often it was asked.
+class KeyAfterPoints final : public platform::KeySource {
   public:
-    explicit KeyAfterPolls(int quietPolls, std::deque<int> keys = {'q'})
-        : quiet_(quietPolls), keys_(std::move(keys)) {
+    KeyAfterPoints(const std::vector<GraphPoint>& points, size_t quietPoints,
+                   std::deque<int> keys = {'q'})
+        : points_(points), quiet_(quietPoints), keys_(std::move(keys)) {
         previous_ = platform::keySource();
         platform::setKeySource(this);
     }
-    ~KeyAfterPolls() override { platform::setKeySource(previous_); }
+    ~KeyAfterPoints() override { platform::setKeySource(previous_); }
     bool keyWaiting() override {
         ++polls;
-        return polls > quiet_ && !keys_.empty();
+        return points_.size() >= quiet_ && !keys_.empty();
     }
     int readKey() override {
         if (keys_.empty()) return -1;
@@ -48,7 +51,8 @@ class KeyAfterPolls final : public platform::KeySource {
     int polls = 0;
 
   private:
-    int quiet_;
+    const std::vector<GraphPoint>& points_;
+    size_t quiet_;
     std::deque<int> keys_;
     platform::KeySource* previous_;
 };
@@ -470,15 +474,28 @@ TEST_F(PlotTest, AnyKeyStopsThePlotAndIsTakenWhole) {
     Points points;
     const GraphScale scale = graphScale(kEnd, 40960);
     {
-        KeyAfterPolls keys(8 * 5 + 3);  // during the sixth column
-        EXPECT_EQ(plot(run(), scale, points), PlotEnd::kKey);
+        // 64 columns of 8 commands: more than the gate lets pass without asking, so a key typed
+        // once the fifth point is drawn is seen within 256 commands whatever the clock does.
+        GraphRun longer = run();
+        longer.start = kEnd - 64 * kSpp;
+        KeyAfterPoints keys(points.points, 5);
+        const uint32_t before = biosTicks();
+        EXPECT_EQ(plot(longer, scale, points), PlotEnd::kKey);
+        const uint32_t ticks = ticksSince(before);
         EXPECT_EQ(keys.left(), 0u);
+        const size_t drawn = points.points.size();
+        EXPECT_GE(drawn, 5u);
+        EXPECT_LE(drawn, 5u + KeyPollGate::kPasses / 8);
+        // Asked on the first command, then once a tick or every 256 commands: not on each one.
+        const size_t commands = (drawn + 1) * 8;
+        EXPECT_LE(static_cast<size_t>(keys.polls), 1 + ticks + commands / KeyPollGate::kPasses)
+            << commands << " commands";
     }
-    EXPECT_EQ(points.points.size(), 5u);
     {
-        // An extended key (0, then its scan code) is read with its second half.
-        KeyAfterPolls keys(0, {0, 0x48});
+        // An extended key (0, then its scan code) is read with its second half; a key waiting
+        // at the start stops the plot before its first point.
         Points none;
+        KeyAfterPoints keys(none.points, 0, {0, 0x48});
         EXPECT_EQ(plot(run(), scale, none), PlotEnd::kKey);
         EXPECT_EQ(keys.left(), 0u);
         EXPECT_TRUE(none.points.empty());
