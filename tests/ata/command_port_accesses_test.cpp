@@ -7,11 +7,11 @@
 #include <functional>
 #include <vector>
 
+#include "ata/ata_codes.h"
 #include "ata/ata_operations.h"
 #include "ata/drive_handle.h"
 #include "ata/fake_channel_test.h"
 #include "ata/identify_read.h"
-#include "services/ata_codes.h"
 #include "smart/smart_command.h"
 #include "surface/speed_graph_scan.h"
 #include "surface/verify_scan.h"
