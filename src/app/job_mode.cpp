@@ -77,7 +77,6 @@ std::vector<ChannelSpot> channelsOfMachine(const platform::Machine& machine) {
 struct Run {
     std::vector<std::unique_ptr<platform::Machine>> machines;
     std::deque<JobTarget> targets;
-    std::vector<JobDriveLock> locks;
 };
 
 JobTarget& addTarget(Run& run, platform::Machine& machine, const std::string& name, uint16_t base,
@@ -114,19 +113,16 @@ void addTargets(Run& run, const JobPlan& plan) {
     }
 }
 
-// Opens every target's channel and takes its lock, on this thread before the job threads
-// start (the port permission of the real PC is inherited by the threads started later).
-void openTargets(Run& run, bool onDevice) {
+// Opens every target's channel, each beside the others, on this thread before the job threads
+// start (the port permission of the real PC is inherited by the threads started later). On a
+// real machine opening a channel takes its lock (a lock file per channel for --direct, flock
+// on the disk for --device), held until the machine goes after the report: a channel another
+// program holds is refused here, naming it, and its drives' jobs fail with that.
+void openTargets(Run& run) {
     for (JobTarget& target : run.targets) {
         const std::string refusal =
-            target.machine->openAtaChannel(target.ports.base, target.ports.control);
-        if (!refusal.empty()) {
-            target.refusal = toCp866(refusal);
-            continue;
-        }
-        JobDriveLock lock = lockJobDrive(target.result.name, target.ports.base, onDevice);
-        if (!lock.refusal.empty()) target.refusal = lock.refusal;
-        run.locks.push_back(std::move(lock));
+            target.machine->openAtaChannelAlongside(target.ports.base, target.ports.control);
+        if (!refusal.empty()) target.refusal = toCp866(refusal);
     }
 }
 
@@ -157,15 +153,6 @@ bool writeReport(const std::string& text, const std::string& output) {
 }
 
 }  // namespace
-
-JobDriveLock lockJobDrive(const std::string& driveName, uint16_t base, bool onDevice) {
-    // The channel's or the device's lock against a second program goes here; until the host
-    // layer has one, every drive may be worked on.
-    (void)driveName;
-    (void)base;
-    (void)onDevice;
-    return {};
-}
 
 int runJobMode(const CommandLine& line, const std::vector<std::string>& arguments) {
     JobPlan plan;
@@ -201,7 +188,7 @@ int runJobMode(const CommandLine& line, const std::vector<std::string>& argument
         for (size_t i = 0; i < plan.devices.size(); ++i)
             addTarget(run, *run.machines[i], plan.devices[i], 0x1F0, 0x3F6, false, false);
     }
-    openTargets(run, !plan.devices.empty());
+    openTargets(run);
     // Every handle's stopwatch reads the one calibration: it is complete before any thread.
     tscCalibrate();
 

@@ -12,10 +12,3 @@
 // cannot be written, else jobExitStatus's bits. `arguments` are the command line after the
 // program's name, for the report.
 int runJobMode(const CommandLine& line, const std::vector<std::string>& arguments);
-
-// Where a drive's handle takes the lock of its channel or device before its jobs, and keeps it
-// until the run ends. Empty: the drive may be worked on; otherwise why not (CP866).
-struct JobDriveLock {
-    std::string refusal;
-};
-JobDriveLock lockJobDrive(const std::string& driveName, uint16_t base, bool onDevice);

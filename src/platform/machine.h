@@ -68,6 +68,11 @@ class Machine {
     // ports are routed to the channel; otherwise the message (UTF-8) says why they are not, and
     // accesses to them read as the floating bus.
     virtual std::string openAtaChannel(uint16_t base, uint16_t control) = 0;
+    // The same, keeping the channels already open reachable: a job run works on several
+    // channels at once. A machine whose channels are all reachable anyway just opens it.
+    virtual std::string openAtaChannelAlongside(uint16_t base, uint16_t control) {
+        return openAtaChannel(base, control);
+    }
 
     // What the machine has to tell the user (UTF-8) about commands it would not or could not
     // carry to the drive, once; empty when there is nothing. The program shows it when it is

@@ -399,6 +399,26 @@ TEST_F(Host, AChannelAnotherProcessWorksOnIsLeftAloneAndNamesIt) {
     EXPECT_TRUE(platform::DriveLock::forChannel(0x170, dir_.path(), &refusal).held()) << refusal;
 }
 
+// A job run works on several channels at once: each opened beside the others stays reachable
+// and locked; the interactive choice of one channel closes the rest and lets their locks go.
+TEST_F(Host, ChannelsOpenedAlongsideStayReachableEachWithItsLock) {
+    EXPECT_EQ(machine_->openAtaChannelAlongside(0x100, 0x10E), "");
+    EXPECT_EQ(machine_->openAtaChannelAlongside(0x170, 0x376), "");
+    EXPECT_EQ(machine_->openAtaChannelAlongside(0x170, 0x376), "");  // master and slave
+    EXPECT_EQ(inportb(0x107), 0x50);
+    EXPECT_EQ(inportb(0x177), 0x50);
+    EXPECT_EQ(hardware_->granted.count(0x107) + hardware_->granted.count(0x177), 2u);
+    std::string refusal;
+    EXPECT_FALSE(platform::DriveLock::forChannel(0x100, dir_.path(), &refusal).held());
+    EXPECT_FALSE(platform::DriveLock::forChannel(0x170, dir_.path(), &refusal).held());
+
+    EXPECT_EQ(machine_->openAtaChannel(0x170, 0x376), "");
+    EXPECT_EQ(inportb(0x107), 0xFF);
+    EXPECT_EQ(hardware_->granted.count(0x107), 0u);
+    EXPECT_TRUE(platform::DriveLock::forChannel(0x100, dir_.path(), &refusal).held()) << refusal;
+    EXPECT_EQ(inportb(0x177), 0x50);
+}
+
 TEST_F(Host, ALockFileThatIsNoPlainFileIsNotFollowedAndTheChannelStaysShut) {
     dir_.write("elsewhere/keep", "");
     std::filesystem::create_symlink(dir_.file("elsewhere/target"), dir_.file("morv-ata-170.lock"));

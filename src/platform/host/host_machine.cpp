@@ -56,25 +56,29 @@ HostMachine::HostMachine(const HostOptions& options, std::unique_ptr<PortHardwar
     : Machine(std::make_unique<ScaledClock>(1.0)),
       options_(options),
       hardware_(std::move(hardware)),
-      channel_(*hardware_),
       pciSource_(options.pciSysfsRoot),
       hookups_(*this, pciSource_, options.com1Device, options.com2Device) {}
 
 HostMachine::~HostMachine() {
-    closeChannel();
+    closeChannels();
 }
 
 uint64_t HostMachine::readTsc() {
     return hostReadTsc();
 }
 
-void HostMachine::closeChannel() {
-    for (const PortRange& range : channel_.ranges()) {
+void HostMachine::closeChannel(OpenChannel& open) {
+    for (const PortRange& range : open.window.ranges()) {
         bus().detach(range.first, range.count);
         hardware_->revoke(range.first, range.count);
     }
-    channel_.setRanges({});
-    channelLock_.release();
+    open.window.setRanges({});
+    open.lock.release();
+}
+
+void HostMachine::closeChannels() {
+    for (const std::unique_ptr<OpenChannel>& open : channels_) closeChannel(*open);
+    channels_.clear();
 }
 
 std::string HostMachine::modelledPortMessage(const std::vector<PortRange>& ranges) {
@@ -157,29 +161,47 @@ std::string HostMachine::ownerMessage(uint16_t base, uint16_t control,
 }
 
 std::string HostMachine::openAtaChannel(uint16_t base, uint16_t control) {
-    closeChannel();  // whatever happens, the previous channel is no longer reachable
+    closeChannels();  // whatever happens, the previous channel is no longer reachable
+    return openOneChannel(base, control);
+}
 
+std::string HostMachine::openAtaChannelAlongside(uint16_t base, uint16_t control) {
+    for (const std::unique_ptr<OpenChannel>& open : channels_)
+        if (open->base == base) return "";
+    return openOneChannel(base, control);
+}
+
+std::string HostMachine::openOneChannel(uint16_t base, uint16_t control) {
     if (base + 7u > 0xFFFFu) return "Порты канала " + hexRange(base, base) + " выходят за 0FFFFh";
     const std::vector<PortRange> ranges = {{base, 8}, {control, 1}};
     std::string refusal = modelledPortMessage(ranges);
     if (refusal.empty()) refusal = ownerMessage(base, control, ranges);
     if (!refusal.empty()) return refusal;
-    channelLock_ = DriveLock::forChannel(base, options_.lockDir, &refusal);
-    if (!channelLock_.held()) return refusal;
+    // A port of a channel already open (a control port shared by a careless choice) stays
+    // with that channel.
+    for (const std::unique_ptr<OpenChannel>& other : channels_)
+        for (const PortRange& range : ranges)
+            if (other->window.covers(range.first, 1))
+                return "Порты " + hexRange(range.first, range.first) + " уже заняты другим каналом";
+    auto open = std::make_unique<OpenChannel>(*hardware_);
+    open->base = base;
+    open->lock = DriveLock::forChannel(base, options_.lockDir, &refusal);
+    if (!open->lock.held()) return refusal;
 
     std::vector<PortRange> granted;
     for (const PortRange& range : ranges) {
         const std::string denied = hardware_->grant(range.first, range.count);
         if (!denied.empty()) {
-            channel_.setRanges(granted);
-            closeChannel();
+            open->window.setRanges(granted);
+            closeChannel(*open);
             return denied;
         }
         granted.push_back(range);
     }
-    channel_.setRanges(granted);
-    channel_.setStatusPorts(static_cast<uint16_t>(base + 7), control);
-    for (const PortRange& range : granted) bus().attach(range.first, range.count, &channel_);
+    open->window.setRanges(granted);
+    open->window.setStatusPorts(static_cast<uint16_t>(base + 7), control);
+    for (const PortRange& range : granted) bus().attach(range.first, range.count, &open->window);
+    channels_.push_back(std::move(open));
     return "";
 }
 

@@ -48,20 +48,32 @@ class HostMachine final : public Machine {
     // The channel's lock (DriveLock::forChannel) is held until another channel is opened or the
     // machine goes; a channel another process holds is refused with its pid.
     std::string openAtaChannel(uint16_t base, uint16_t control) override;
+    // Opens one more channel and keeps the others (each with its own lock); one already open
+    // stays as it is.
+    std::string openAtaChannelAlongside(uint16_t base, uint16_t control) override;
 
     TermiosLine& com1Line() { return hookups_.com1Line(); }
     TermiosLine& com2Line() { return hookups_.com2Line(); }
 
   private:
-    void closeChannel();
+    // A channel routed to the hardware, with the lock that keeps other programs off it.
+    struct OpenChannel {
+        explicit OpenChannel(PortHardware& hardware) : window(hardware) {}
+        uint16_t base = 0;
+        ChannelWindow window;
+        DriveLock lock;
+    };
+
+    std::string openOneChannel(uint16_t base, uint16_t control);
+    void closeChannel(OpenChannel& open);
+    void closeChannels();
     std::string modelledPortMessage(const std::vector<PortRange>& ranges);
     std::string ownerMessage(uint16_t base, uint16_t control,
                              const std::vector<PortRange>& ranges) const;
 
     HostOptions options_;
     std::unique_ptr<PortHardware> hardware_;
-    ChannelWindow channel_;  // the ports routed to the hardware now
-    DriveLock channelLock_;  // of the channel in channel_
+    std::vector<std::unique_ptr<OpenChannel>> channels_;  // the ports routed to the hardware now
     SysfsPciSource pciSource_;
     HostHookups hookups_;  // after pciSource_: unhooked before it goes
 };
