@@ -116,6 +116,8 @@ rm -f /sbin/modprobe
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
+# Where MORV keeps its channel locks, as on any installed system.
+mkdir -p /run/lock
 echo 1 > /proc/sys/kernel/printk
 # libata must not change the drives' transfer modes: the test compares IDENTIFY as the disk
 # gives it.

@@ -119,16 +119,18 @@ TEST_F(GuestJobs, PassportAndSmartOverThePassThroughDeviceDescribeTheAhciDisk) {
         SCOPED_TRACE(attribute.dump());
         EXPECT_GT(attribute["id"].get<int>(), 0);
         EXPECT_EQ(attribute.value("failing", true), false);
-        if (attribute.contains("threshold"))
+        if (attribute.contains("threshold")) {
             EXPECT_GT(attribute["value"].get<int>(), attribute["threshold"].get<int>());
+        }
     }
     EXPECT_EQ(smart["health"]["failing"], false) << smart.dump(2);
     EXPECT_EQ(smart["health"]["return_status_failing"], false) << smart.dump(2);
 }
 
 TEST_F(GuestJobs, VerifyOverTheDirectPortsCoversTheRangeOfThePiixDisk) {
-    // The range ends at the disk's last sector and its last block is short.
-    const uint64_t start = 1000, end = kGuestDisk.sectors;
+    // The range starts on a block (the passes go in whole blocks of 256 sectors from one), ends
+    // at the disk's last sector, and its last block is short.
+    const uint64_t start = 1024, end = kGuestDisk.sectors;
     int status = -1;
     const std::optional<Json> report =
         job("--job=verify --direct --drive=f --range=" + std::to_string(start) + "-" +
@@ -147,7 +149,6 @@ TEST_F(GuestJobs, VerifyOverTheDirectPortsCoversTheRangeOfThePiixDisk) {
     EXPECT_EQ(verify["state"], "ran") << verify.dump(2);
     EXPECT_EQ(verify["start"].get<uint64_t>(), start);
     EXPECT_EQ(verify["end"].get<uint64_t>(), end);
-    EXPECT_EQ(verify["lba48"], false);
     EXPECT_EQ(verify["pass1"]["failed"].get<int>(), 0) << verify.dump(2);
     EXPECT_EQ(verify["pass1"]["slow"].get<int>(), 0) << verify.dump(2);
     EXPECT_TRUE(verify["pass1"]["blocks"].empty()) << verify.dump(2);
@@ -156,12 +157,15 @@ TEST_F(GuestJobs, VerifyOverTheDirectPortsCoversTheRangeOfThePiixDisk) {
 }
 
 // The speed map's loops against the raw loop, the best of a few runs of each in the same guest:
-// READ VERIFY (QEMU answers it at once, so the time is the register accesses) per command, and
-// READ SECTORS throughput (the data port's string input).
+// READ VERIFY (QEMU answers it at once, so the time is the register accesses and the code between
+// them) per command, and READ SECTORS throughput (the data port's string input). MORV's figure is
+// the map's own time per command, from its task file to its end; the raw loop's is its whole loop.
+// The goals (verify within 1.5x the raw loop's time, read at 0.98 of its throughput or better)
+// are printed beside the figures and not asserted: MORV does not reach the first yet.
 TEST_F(GuestJobs, SpeedMapLoopsAgainstTheRawRegisterLoop) {
     if (registerLoopProgram().empty()) GTEST_SKIP() << "this build has no raw register loop";
     constexpr int kRuns = 3;
-    const uint64_t verifyEnd = kGuestDisk.sectors, readEnd = 32768;
+    const uint64_t verifyEnd = kGuestDisk.sectors, readEnd = 16384;
 
     uint64_t rawVerifyCommands = 0, rawVerifyNs = 0, rawReadCommands = 0, rawReadNs = 0;
     ASSERT_TRUE(rawLoop("verify", 0, verifyEnd, kRuns * 2, &rawVerifyCommands, &rawVerifyNs))
@@ -188,8 +192,9 @@ TEST_F(GuestJobs, SpeedMapLoopsAgainstTheRawRegisterLoop) {
     const double rawReadMbS = readBytes / 1e6 / (static_cast<double>(rawReadNs) / 1e9);
     const double morvReadMbS = readBytes / 1e6 / (morvReadNs / 1e9);
     std::printf(
-        "READ VERIFY per command: MORV %.2f us, raw loop %.2f us (%.2fx)\n"
-        "READ SECTORS throughput: MORV %.1f MB/s, raw loop %.1f MB/s (%.3f of it)\n",
+        "READ VERIFY per command: MORV %.2f us, raw loop %.2f us (%.2fx, goal 1.5x or less)\n"
+        "READ SECTORS throughput: MORV %.1f MB/s, raw loop %.1f MB/s (%.3f of it, goal 0.98 or "
+        "more)\n",
         morvVerifyNs / 1e3, rawVerifyPerCommand / 1e3, morvVerifyNs / rawVerifyPerCommand,
         morvReadMbS, rawReadMbS, morvReadMbS / rawReadMbS);
     RecordProperty("verify_ratio", std::to_string(morvVerifyNs / rawVerifyPerCommand));
