@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# qemu-guest.sh OUT_DIR MORV_BINARY: the small Linux guest the QEMU integration test boots.
-# Leaves in OUT_DIR:
+# qemu-guest.sh OUT_DIR MORV_BINARY [REGISTER_LOOP]: the small Linux guest the QEMU integration
+# test boots (REGISTER_LOOP: the test's static raw register loop, /bin/register_loop in the
+# guest). Leaves in OUT_DIR:
 #   vmlinuz          Debian's kernel, from its package (apt-get download, unpacked with dpkg-deb
 #                    into OUT_DIR/kernel; the host's /boot is never used)
 #   initramfs.gz     the guest's only file system, made here: busybox-static, the static morv,
@@ -19,6 +20,7 @@ set -euo pipefail
 
 out=$(realpath -m "$1")
 morv=$(realpath "$2")
+register_loop=${3:+$(realpath "$3")}
 mkdir -p "$out/kernel"
 
 fail() { echo "qemu-guest: $*" >&2; exit 1; }
@@ -28,6 +30,10 @@ busybox_bin=$(command -v busybox)
 file -L "$busybox_bin" | grep -q 'statically linked' ||
     fail "$busybox_bin is not statically linked (install busybox-static)"
 file -L "$morv" | grep -q 'statically linked' || fail "$morv is not statically linked (make static)"
+if [ -n "$register_loop" ]; then
+    file -L "$register_loop" | grep -q 'statically linked' ||
+        fail "$register_loop is not statically linked"
+fi
 command -v cpio >/dev/null || fail "cpio is not installed"
 
 # --- the kernel package ------------------------------------------------------------------------
@@ -90,6 +96,7 @@ rm -rf "$root"
 mkdir -p "$root"/{bin,sbin,usr/bin,usr/sbin,dev,proc,sys,tmp,root,lib/modules,lib/terminfo/x,usr/lib/locale}
 cp "$busybox_bin" "$root/bin/busybox"
 cp "$morv" "$root/bin/morv"
+[ -z "$register_loop" ] || cp "$register_loop" "$root/bin/register_loop"
 for name in "${order[@]}"; do cp "${module_file[$name]}" "$root/lib/modules/$name.ko"; done
 printf '%s\n' "${order[@]:0:$boot_count}" > "$root/lib/modules/boot.order"
 printf '%s\n' "${order[@]:$boot_count}" > "$root/lib/modules/ata_piix.order"
@@ -109,6 +116,8 @@ rm -f /sbin/modprobe
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
+# Where MORV keeps its channel locks, as on any installed system.
+mkdir -p /run/lock
 echo 1 > /proc/sys/kernel/printk
 # libata must not change the drives' transfer modes: the test compares IDENTIFY as the disk
 # gives it.

@@ -82,6 +82,14 @@ std::string accelerator(const fs::path& kernel) {
 
 }  // namespace
 
+std::string registerLoopProgram() {
+#ifdef MORV_QEMU_REGISTER_LOOP
+    return MORV_QEMU_REGISTER_LOOP;
+#else
+    return "";
+#endif
+}
+
 bool qemuRequired() {
     const char* required = std::getenv("MORV_REQUIRE_QEMU");
     return required != nullptr && std::strcmp(required, "1") == 0;
@@ -137,8 +145,8 @@ std::unique_ptr<QemuGuest> QemuGuest::boot(std::string* why, bool* cannotRunHere
     const fs::path folder = guest->folder_;
     fs::create_directories(folder);
     const std::string prepare = "'" + std::string(MORV_SOURCE_DIR) + "/scripts/qemu-guest.sh' '" +
-                                folder.string() + "' '" + morv + "' >'" +
-                                (folder / "prepare.log").string() + "' 2>&1";
+                                folder.string() + "' '" + morv + "' '" + registerLoopProgram() +
+                                "' >'" + (folder / "prepare.log").string() + "' 2>&1";
     if (std::system(prepare.c_str()) != 0) {
         *why = "the guest could not be made (scripts/qemu-guest.sh):\n" +
                fileTail(folder / "prepare.log", 1500);

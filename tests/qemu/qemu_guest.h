@@ -78,6 +78,10 @@ class QemuGuest {
 
 bool qemuRequired();
 
+// The raw register loop built with the test (/bin/register_loop in the guest); empty where the
+// build has none.
+std::string registerLoopProgram();
+
 // Use in SetUp: returns from it when there is no guest: skipped where it cannot run here (a
 // failure under MORV_REQUIRE_QEMU=1), failed where it did not boot.
 #define MORV_NEED_QEMU_GUEST(guest)                                                      \
