@@ -229,9 +229,11 @@ void runSpeed(JobContext& context, JobResult& result) {
     const JobPlan& plan = context.plan;
     ReportsOfStep reports;
     SpeedMapRun run;
-    run.lba48 = identifyHas48Bit(context.identify);
+    // No LBA48 box here: a block below 2^28 goes out as a 28-bit command (five register writes
+    // fewer), one that reaches past it as a 48-bit one.
+    run.lba48 = false;
     run.readMode = plan.speedRead;
-    const uint64_t capacity = scanCapacity(drive, run.lba48);
+    const uint64_t capacity = scanCapacity(drive, identifyHas48Bit(context.identify));
     run.start = plan.rangeStart.value_or(0) / kSectorsPerBlock * kSectorsPerBlock;
     run.end = std::min(plan.rangeEnd.value_or(capacity), capacity);
     if (run.start >= run.end) {
