@@ -88,7 +88,11 @@ void VerifyPassWindow::showLba(uint64_t lba) {
             if (record_.lbaText[i] == '\0') record_.lbaText[i] = ' ';
         }
         record_.lbaText[sizeof record_.lbaText - 1] = '\0';
-        std::snprintf(record_.countText, sizeof record_.countText, "%d", count_);
+        // The count changes only with a defect: it is formatted again only then.
+        if (count_ != countWritten_) {
+            std::snprintf(record_.countText, sizeof record_.countText, "%d", count_);
+            countWritten_ = count_;
+        }
     }
 }
 
@@ -106,6 +110,7 @@ void VerifyPassWindow::defectsChanged(int count) {
     // Both passes: pass 2 also writes the count before each sector, which leaves out a defect
     // in the last sector it verifies.
     std::snprintf(record_.countText, sizeof record_.countText, "%d", count);
+    countWritten_ = count;
     show();
     window_->drawView();
 }

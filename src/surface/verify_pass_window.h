@@ -3,6 +3,7 @@
 // pass's result dialog.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,7 @@ class VerifyPassWindow : public VerifyObserver {
 
     int pass_;
     int count_ = 0;
+    int countWritten_ = INT_MIN;  // the count record_.countText holds, written by showLba
     Record record_{};
     Record shown_{};  // what the fields show
     TDialog* window_ = nullptr;
