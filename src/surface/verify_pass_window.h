@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "ata/key_poll_gate.h"
 #include "surface/surface_wait.h"
 #include "surface/verify_scan.h"
 #include "tv/tvtypes.h"
@@ -49,7 +50,10 @@ class VerifyPassWindow : public VerifyObserver {
     static constexpr int kBarCells = 52;
 
   private:
-    void show();
+    // Draws the fields whose text changed. `lbaAnyTime` false: a changed LBA waits for the next
+    // BIOS tick (or KeyPollGate::kPasses calls on a still clock), for a pass whose LBA changes
+    // with every command, far more often than anyone can read it.
+    void show(bool lbaAnyTime = true);
 
     int pass_;
     int count_ = 0;
@@ -64,6 +68,7 @@ class VerifyPassWindow : public VerifyObserver {
     TDefectListViewer* viewer_ = nullptr;
     TJobTimeView* time_ = nullptr;
     ScanEsc esc_;
+    KeyPollGate lbaGate_;
 };
 
 // "прервано на LBA N" (CP866): where a stopped pass had got to.
