@@ -17,7 +17,8 @@ bool JobTime::surelyBelow(uint64_t ms) {
     const platform::Clock& clock = platform::machine().clock();
     // elapsedMs() reaches `ms` when the clock reaches this many nanoseconds.
     const uint64_t atNs = (startMs_ + ms) * 1000000;
-    if (ms != gateMs_ || clock.epoch() != gateEpoch_) {
+    // No counter value yet (its rate still being measured, or the moment come): asked again.
+    if (ms != gateMs_ || tscUntil_ == 0 || clock.epoch() != gateEpoch_) {
         gateMs_ = ms;
         gateEpoch_ = clock.epoch();
         tscFrom_ = platform::TscGate::read();
