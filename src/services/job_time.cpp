@@ -4,11 +4,30 @@
 #include <cstdio>
 
 #include "platform/machine.h"
+#include "platform/tsc_gate.h"
 #include "text/cp866.h"
 
 uint64_t jobClockMs() {
     if (!platform::hasMachine()) return 0;
     return platform::machine().clock().nowNs() / 1000000;
+}
+
+bool JobTime::surelyBelow(uint64_t ms) {
+    if (!platform::hasMachine()) return false;
+    const platform::Clock& clock = platform::machine().clock();
+    // elapsedMs() reaches `ms` when the clock reaches this many nanoseconds.
+    const uint64_t atNs = (startMs_ + ms) * 1000000;
+    // No counter value yet (its rate still being measured, or the moment come): asked again.
+    if (ms != gateMs_ || tscUntil_ == 0 || clock.epoch() != gateEpoch_) {
+        gateMs_ = ms;
+        gateEpoch_ = clock.epoch();
+        tscFrom_ = platform::TscGate::read();
+        const uint64_t hostNs = clock.hostNsBefore(atNs);
+        tscUntil_ = hostNs != 0 ? platform::TscGate::before(hostNs) : 0;
+    }
+    // A counter below the one the moment was worked out at has been reset (the host slept).
+    const uint64_t tsc = platform::TscGate::read();
+    return tsc >= tscFrom_ && tsc < tscUntil_;
 }
 
 std::string jobDurationText(uint64_t ms) {

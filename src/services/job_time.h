@@ -26,12 +26,24 @@ std::string jobDurationText(uint64_t ms);
 class JobTime {
   public:
     JobTime() : startMs_(jobClockMs()) {}
-    void restart() { startMs_ = jobClockMs(); }
+    void restart() {
+        startMs_ = jobClockMs();
+        gateMs_ = UINT64_MAX;
+    }
     uint64_t elapsedMs() const { return jobClockMs() - startMs_; }
+    // Whether elapsedMs() is surely still below `ms`, told by the host's time-stamp counter
+    // without reading the clock; false when the counter cannot tell (then read the clock). For a
+    // line asked on every command whose figures change once a second: the clock is read once for
+    // each new `ms`, then the counter alone answers until that moment may have come.
+    bool surelyBelow(uint64_t ms);
     std::string text(uint64_t done, uint64_t total, uint64_t bytesDone = kNoSpeed) const {
         return jobTimeText(elapsedMs(), done, total, bytesDone);
     }
 
   private:
     uint64_t startMs_;
+    uint64_t gateMs_ = UINT64_MAX;  // the `ms` the counter values below were worked out for
+    uint64_t gateEpoch_ = 0;
+    uint64_t tscFrom_ = 0;
+    uint64_t tscUntil_ = 0;
 };

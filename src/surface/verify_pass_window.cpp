@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ata/status_refresh.h"
+#include "platform/pc.h"
 #include "services/done_beep.h"
 #include "services/progress_bar.h"
 #include "surface/defect_list_viewer.h"
@@ -64,14 +65,18 @@ VerifyPassWindow::~VerifyPassWindow() {
     TObject::destroy(window_);
 }
 
-void VerifyPassWindow::show() {
+void VerifyPassWindow::show(bool lbaAnyTime) {
     // The record's two fields, each set (and so drawn) only when its text changed: a fast pass
     // refreshes many thousand times a second, and the count seldom changes.
-    if (std::memcmp(shown_.lbaText, record_.lbaText, sizeof record_.lbaText) != 0)
+    if (std::memcmp(shown_.lbaText, record_.lbaText, sizeof record_.lbaText) != 0 &&
+        (lbaAnyTime || lbaGate_.due(biosTicks()))) {
         lbaLine_->setData(record_.lbaText);
-    if (std::memcmp(shown_.countText, record_.countText, sizeof record_.countText) != 0)
+        std::memcpy(shown_.lbaText, record_.lbaText, sizeof record_.lbaText);
+    }
+    if (std::memcmp(shown_.countText, record_.countText, sizeof record_.countText) != 0) {
         countLine_->setData(record_.countText);
-    shown_ = record_;
+        std::memcpy(shown_.countText, record_.countText, sizeof record_.countText);
+    }
 }
 
 void VerifyPassWindow::showLba(uint64_t lba) {
@@ -88,14 +93,20 @@ void VerifyPassWindow::showLba(uint64_t lba) {
             if (record_.lbaText[i] == '\0') record_.lbaText[i] = ' ';
         }
         record_.lbaText[sizeof record_.lbaText - 1] = '\0';
-        std::snprintf(record_.countText, sizeof record_.countText, "%d", count_);
+        // The count changes only with a defect: it is formatted again only then.
+        if (count_ != countWritten_) {
+            std::snprintf(record_.countText, sizeof record_.countText, "%d", count_);
+            countWritten_ = count_;
+        }
     }
 }
 
 void VerifyPassWindow::progress(uint64_t done, uint64_t total) {
     // Pass 1: sectors of the range; pass 2: blocks of the pass-1 list already looked at.
     if (bar_) bar_->showShare(done, total);
-    show();
+    // Pass 2 moves on a sector per command: its LBA is drawn once a tick, and whenever the
+    // pass stops, finds a defect or ends.
+    show(pass_ != 2);
 }
 
 void VerifyPassWindow::defectsChanged(int count) {
@@ -106,6 +117,7 @@ void VerifyPassWindow::defectsChanged(int count) {
     // Both passes: pass 2 also writes the count before each sector, which leaves out a defect
     // in the last sector it verifies.
     std::snprintf(record_.countText, sizeof record_.countText, "%d", count);
+    countWritten_ = count;
     show();
     window_->drawView();
 }
@@ -115,7 +127,9 @@ void VerifyPassWindow::sectorsDone(uint64_t done, uint64_t total) {
 }
 
 bool VerifyPassWindow::stopRequested() {
-    return esc_.pressed();
+    if (!esc_.pressed()) return false;
+    show();
+    return true;
 }
 
 void VerifyPassWindow::holdStatusLine(bool held) {
@@ -127,6 +141,7 @@ void VerifyPassWindow::holdStatusLine(bool held) {
 }
 
 void VerifyPassWindow::passEnded() {
+    show();
     doneBeep();
 }
 

@@ -3,10 +3,12 @@
 // pass's result dialog.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "ata/key_poll_gate.h"
 #include "surface/surface_wait.h"
 #include "surface/verify_scan.h"
 #include "tv/tvtypes.h"
@@ -48,10 +50,14 @@ class VerifyPassWindow : public VerifyObserver {
     static constexpr int kBarCells = 52;
 
   private:
-    void show();
+    // Draws the fields whose text changed. `lbaAnyTime` false: a changed LBA waits for the next
+    // BIOS tick (or KeyPollGate::kPasses calls on a still clock), for a pass whose LBA changes
+    // with every command, far more often than anyone can read it.
+    void show(bool lbaAnyTime = true);
 
     int pass_;
     int count_ = 0;
+    int countWritten_ = INT_MIN;  // the count record_.countText holds, written by showLba
     Record record_{};
     Record shown_{};  // what the fields show
     TDialog* window_ = nullptr;
@@ -62,6 +68,7 @@ class VerifyPassWindow : public VerifyObserver {
     TDefectListViewer* viewer_ = nullptr;
     TJobTimeView* time_ = nullptr;
     ScanEsc esc_;
+    KeyPollGate lbaGate_;
 };
 
 // "прервано на LBA N" (CP866): where a stopped pass had got to.

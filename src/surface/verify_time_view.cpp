@@ -6,8 +6,12 @@ TJobTimeView::TJobTimeView(const TRect& bounds, bool withSpeed)
     : TParamText(bounds), withSpeed_(withSpeed) {}
 
 void TJobTimeView::showWork(uint64_t done, uint64_t total) {
-    const uint64_t elapsed = clock_.elapsedMs();
     const bool end = done >= total;
+    // Within the second shown the line stays as it is: the counter tells so without a clock read.
+    if (!(end && !finished_) && shownSecond_ != UINT64_MAX &&
+        clock_.surelyBelow((shownSecond_ + 1) * 1000))
+        return;
+    const uint64_t elapsed = clock_.elapsedMs();
     const uint64_t second = elapsed / 1000;
     if (second == shownSecond_ && !(end && !finished_)) return;
     shownSecond_ = second;

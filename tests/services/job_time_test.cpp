@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/tsc_gate.h"
+#include "support/manual_clock.h"
+
 #include "text/cp866.h"
 
 namespace {
@@ -37,6 +48,58 @@ TEST(JobTimeText, ElapsedLeftAndSpeed) {
 TEST(JobTimeText, NeverWiderThanItsField) {
     const std::string line = jobTimeText(UINT64_MAX / 2, 1, UINT64_MAX, UINT64_MAX - 1);
     EXPECT_LE(line.size(), static_cast<size_t>(kJobTimeTextWidth));
+}
+
+class ClockMachine final : public platform::Machine {
+  public:
+    explicit ClockMachine(std::unique_ptr<platform::Clock> clock)
+        : platform::Machine(std::move(clock)) {
+        platform::setMachine(this);
+    }
+    ~ClockMachine() override { platform::setMachine(nullptr); }
+    const char* name() const override { return "job time"; }
+    uint64_t readTsc() override { return clock().nowNs(); }
+    std::string openAtaChannel(uint16_t, uint16_t) override { return {}; }
+};
+
+// The counter answers only for a moment that surely has not come: the elapsed time read after
+// a "surely below" is below, on a clock sped up so that the seconds go by during the test.
+TEST(JobTimeGate, SurelyBelowNeverOutrunsTheClock) {
+    // The counter's rate is measured over the first tens of milliseconds of its use.
+    for (int i = 0;
+         i < 40 && platform::TscGate::before(platform::hostSteadyNs() + 1'000'000'000) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ClockMachine machine(std::make_unique<platform::ScaledClock>(100.0));
+    JobTime time;
+    uint64_t answered = 0, secondsSeen = 0, lastSecond = 0;
+    const uint64_t end = platform::hostSteadyNs() + 60'000'000;
+    while (platform::hostSteadyNs() < end) {
+        const uint64_t ms = (time.elapsedMs() / 1000 + 1) * 1000;
+        const bool surely = time.surelyBelow(ms);
+        const uint64_t after = time.elapsedMs();
+        if (surely) {
+            ++answered;
+            ASSERT_LT(after, ms);
+        }
+        if (after / 1000 != lastSecond) ++secondsSeen;
+        lastSecond = after / 1000;
+    }
+    EXPECT_GE(secondsSeen, 3u);
+    if (platform::TscGate::usable()) {
+        EXPECT_GT(answered, 0u);
+    }
+}
+
+// A clock that moves only when told gives the counter nothing to go by: the clock is read.
+TEST(JobTimeGate, AManualClockIsAlwaysRead) {
+    auto owned = std::make_unique<ManualClock>();
+    ManualClock& clock = *owned;
+    ClockMachine machine(std::move(owned));
+    JobTime time;
+    EXPECT_FALSE(time.surelyBelow(1000));
+    clock.advanceSeconds(0.5);
+    EXPECT_FALSE(time.surelyBelow(1000));
+    EXPECT_LT(time.elapsedMs(), 1000u);
 }
 
 }  // namespace

@@ -183,6 +183,25 @@ TEST_F(SurfaceWindowsTest, PassWindowFieldsFollowTheRefreshes) {
     pass2.showLba(2051);
     pass2.progress(1, 4);
     EXPECT_NE(lbaRow().find("LBA:  2051 "), std::string::npos) << lbaRow();
+    // Pass 2 draws its LBA, which moves with every sector, at most once a tick; the sector it
+    // stopped or ended at is always shown.
+    for (uint64_t lba = 5000; lba <= 5300; ++lba) {
+        pass2.showLba(lba);
+        pass2.progress(2, 4);
+    }
+    pass2.passEnded();
+    EXPECT_NE(lbaRow().find("LBA:  5300 "), std::string::npos) << lbaRow();
+    {
+        DefectList stoppedList{kPass2ListCapacity};
+        VerifyPassWindow stopped(2, &stoppedList);
+        for (uint64_t lba = 3000; lba <= 3300; ++lba) {
+            stopped.showLba(lba);
+            stopped.progress(1, 4);
+        }
+        backend_->injectKey(kbEsc);
+        EXPECT_TRUE(stopped.stopRequested());
+        EXPECT_NE(lbaRow().find("LBA:  3300 "), std::string::npos) << lbaRow();
+    }
 }
 
 }  // namespace
