@@ -29,7 +29,8 @@ bool counterUsable() {
 #ifdef MORV_HAS_TSC
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     // CPUID 8000_0007h, EDX bit 8: the invariant TSC.
-    if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000007u) return false;
+    // GCC's cpuid.h returns the highest leaf unsigned, clang's signed.
+    if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000007u) return false;
     __cpuid(0x80000007u, eax, ebx, ecx, edx);
     if ((edx & (1u << 8)) == 0) return false;
     std::ifstream source("/sys/devices/system/clocksource/clocksource0/current_clocksource");
