@@ -7,8 +7,9 @@ set -euo pipefail
 
 # libclang-rt-dev: clang's sanitizer runtime, which clang only recommends (the sanitizer build
 # cannot link without it). nlohmann-json3-dev: the JSON library of the job reports (headers only).
+# libpng-dev: the PNG pictures of the speed graph and the speed job.
 packages=(build-essential cmake ninja-build clang libclang-rt-dev libncurses-dev libgtest-dev
-          libgmock-dev libbenchmark-dev nlohmann-json3-dev tmux pkg-config file git)
+          libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev tmux pkg-config file git)
 
 missing=()
 for p in "${packages[@]}"; do
