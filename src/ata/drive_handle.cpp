@@ -179,6 +179,18 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     const Kind kind = deadline.kind();
     const bool countsTicks =
         kind == Kind::kTicks || esc == EscStops::kEachTick || eachTick != nullptr;
+    // A limit of 0 has passed whatever the clock says.
+    if (kind != Kind::kNone && deadline.amount() <= 0 && !zeroLooks) {
+        return Polled{WaitResult::kTimedOut, 0, ata_status::kBsy};
+    }
+    Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
+    // A drive that is there at the first look is not timed: the clocks are read only once the
+    // wait has to wait, which on a fast drive is most commands. The wait's time counts from
+    // that first look.
+    if (reached(condition, out.status)) {
+        out.result = WaitResult::kReady;
+        return out;
+    }
     const uint32_t tickStart = countsTicks ? ticksNow() : 0;
     // The stopwatch time is summed poll by poll: one step between two readings is far shorter
     // than the counter's 32-bit window, so a deadline longer than the window still passes.
@@ -187,8 +199,7 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     // kEachTick asks the keyboard through the gate, not on every status read.
     KeyPollGate keys;
     uint32_t tickCalledAt = 0;  // the tick the wait began in counts as seen
-    Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
-    for (;;) {
+    for (bool looked = true;; looked = false) {
         if (countsTicks) out.ticks = ticksBetween(tickStart, ticksNow());
         bool late = false;
         if (kind == Kind::kTicks) {
@@ -199,8 +210,7 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
             tscLast = now;
             late = tscUnitsToMs(tscUnits) >= deadline.amount();
         }
-        if (late && deadline.amount() <= 0 && !zeroLooks) return out;
-        if (reached(condition, out.status)) {
+        if (!looked && reached(condition, out.status)) {
             out.result = WaitResult::kReady;
             return out;
         }
