@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -328,6 +329,82 @@ TEST_F(DriveWaitTest, AnUnattendedHandleAsksNothingAndStopsOnItsFlag) {
     Prompt::answer = BsyWaitChoice::kAbandon;
     EXPECT_EQ(handle_.waitOrAsk(DriveCondition::kNotBusy), WaitResult::kGivenUp);
     EXPECT_EQ(Prompt::asked, 1);
+}
+
+// Machine time that stands still unless told, counting how often it is read: the tick count
+// and the time-stamp counter both read it.
+class CountedClock final : public platform::Clock {
+  public:
+    uint64_t nowNs() const override {
+        ++reads;
+        return now_;
+    }
+    void sleepNs(uint64_t ns) override { now_ += ns; }
+    mutable size_t reads = 0;
+
+  private:
+    uint64_t now_ = 1'000'000'000;
+};
+
+class CountedClockMachine final : public platform::Machine {
+  public:
+    explicit CountedClockMachine(std::unique_ptr<CountedClock> clock)
+        : platform::Machine(std::move(clock)) {
+        platform::setMachine(this);
+    }
+    ~CountedClockMachine() override { platform::setMachine(nullptr); }
+    const char* name() const override { return "counted clock"; }
+    uint64_t readTsc() override { return clock().nowNs(); }
+    std::string openAtaChannel(uint16_t, uint16_t) override { return {}; }
+};
+
+// A drive already there at the first status read is not timed: whatever the limit and whoever
+// is asked, the wait reads the status once and neither clock; a drive that keeps the wait
+// waiting is timed as before, one status read per poll.
+TEST(DriveWaitClockTest, AReadyDriveIsNotTimed) {
+    auto owned = std::make_unique<CountedClock>();
+    CountedClock& clock = *owned;
+    CountedClockMachine machine(std::move(owned));
+    configRecord = defaultConfigRecord();
+    FakeAtaChannel drive(0x170, 0x376);
+    drive.attachTo(machine.bus());
+    DriveHandle handle{Channel{}, machine};
+    const WaitTick eachTick = [] {};
+    struct Case {
+        const char* name;
+        WaitDeadline deadline;
+        EscStops esc;
+        bool withEachTick;
+    };
+    const Case cases[] = {
+        {"none", WaitDeadline::none(), EscStops::kNo, false},
+        {"ticks", WaitDeadline::ticks(50), EscStops::kNo, false},
+        {"ticks, Esc each tick", WaitDeadline::ticks(50), EscStops::kEachTick, false},
+        {"ticks, Esc each poll", WaitDeadline::ticks(50), EscStops::kEachPoll, false},
+        {"ticks, a call each tick", WaitDeadline::ticks(50), EscStops::kNo, true},
+        {"stopwatch", WaitDeadline::stopwatchMs(5.0, 0), EscStops::kNo, false},
+    };
+    for (const Case& c : cases) {
+        for (DriveCondition condition : {DriveCondition::kNotBusy, DriveCondition::kDataRequest}) {
+            drive.busyReads = 0;
+            drive.drqWords = condition == DriveCondition::kDataRequest ? 1 : 0;
+            const size_t statusReads = drive.statusReads;
+            clock.reads = 0;
+            const WaitResult result = c.withEachTick
+                                          ? handle.wait(condition, c.deadline, c.esc, eachTick)
+                                          : handle.wait(condition, c.deadline, c.esc);
+            EXPECT_EQ(result, WaitResult::kReady) << c.name;
+            EXPECT_EQ(drive.statusReads - statusReads, 1u) << c.name;
+            EXPECT_EQ(clock.reads, 0u) << c.name;
+        }
+    }
+    drive.busyReads = 3;
+    const size_t statusReads = drive.statusReads;
+    clock.reads = 0;
+    EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(50), EscStops::kNo),
+              WaitResult::kReady);
+    EXPECT_EQ(drive.statusReads - statusReads, 4u);
+    EXPECT_GE(clock.reads, 3u);
 }
 
 // Each handle times its drive from a start of its own; only the current handle's is the
