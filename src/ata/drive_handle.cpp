@@ -210,7 +210,10 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
             tscLast = now;
             late = tscUnitsToMs(tscUnits) >= deadline.amount();
         }
-        if (!looked && reached(condition, out.status)) {
+        // The first pass already has the look taken before the clocks were read, unless the
+        // limit passed meanwhile (a host stall, or a machine sped up a millionfold): then one
+        // last look, as on every later pass, still sees a drive that finished in time.
+        if ((!looked || late) && reached(condition, out.status)) {
             out.result = WaitResult::kReady;
             return out;
         }

@@ -337,13 +337,16 @@ class CountedClock final : public platform::Clock {
   public:
     uint64_t nowNs() const override {
         ++reads;
+        if (reads == jumpAtRead) now_ += jumpNs;  // a host stall between two readings
         return now_;
     }
     void sleepNs(uint64_t ns) override { now_ += ns; }
     mutable size_t reads = 0;
+    size_t jumpAtRead = 0;
+    uint64_t jumpNs = 0;
 
   private:
-    uint64_t now_ = 1'000'000'000;
+    mutable uint64_t now_ = 1'000'000'000;
 };
 
 class CountedClockMachine final : public platform::Machine {
@@ -405,6 +408,33 @@ TEST(DriveWaitClockTest, AReadyDriveIsNotTimed) {
               WaitResult::kReady);
     EXPECT_EQ(drive.statusReads - statusReads, 4u);
     EXPECT_GE(clock.reads, 3u);
+}
+
+// A limit that passes between the first look and the first clock reading (the host stalled,
+// or the machine runs a millionfold) still gets one last look: a drive that finished meanwhile
+// is ready, not timed out.
+TEST(DriveWaitClockTest, ALimitPassedBeforeTheFirstReadingStillLooksOnceMore) {
+    auto owned = std::make_unique<CountedClock>();
+    CountedClock& clock = *owned;
+    CountedClockMachine machine(std::move(owned));
+    configRecord = defaultConfigRecord();
+    FakeAtaChannel drive(0x170, 0x376);
+    drive.attachTo(machine.bus());
+    DriveHandle handle{Channel{}, machine};
+    for (WaitDeadline deadline : {WaitDeadline::ticks(50), WaitDeadline::stopwatchMs(5.0, 0)}) {
+        drive.busyReads = 1;  // busy at the first look, done at the next
+        const size_t statusReads = drive.statusReads;
+        clock.reads = 0;
+        clock.jumpAtRead = 2;               // the first reading after the wait's start
+        clock.jumpNs = 100'000'000'000ull;  // 100 s: past either limit
+        EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, deadline, EscStops::kNo),
+                  WaitResult::kReady);
+        EXPECT_EQ(drive.statusReads - statusReads, 2u);
+        drive.busyReads = FakeAtaChannel::kEndless;  // and one still busy is timed out
+        clock.reads = 0;
+        EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, deadline, EscStops::kNo),
+                  WaitResult::kTimedOut);
+    }
 }
 
 // Each handle times its drive from a start of its own; only the current handle's is the
