@@ -210,10 +210,12 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
             tscLast = now;
             late = tscUnitsToMs(tscUnits) >= deadline.amount();
         }
-        // The first pass already has the look taken before the clocks were read, unless the
-        // limit passed meanwhile (a host stall, or a machine sped up a millionfold): then one
-        // last look, as on every later pass, still sees a drive that finished in time.
-        if ((!looked || late) && reached(condition, out.status)) {
+        // The first pass already has the look taken before the clocks were read, unless a limit
+        // passed meanwhile (a host stall, or a machine sped up a millionfold): then one last
+        // look, as on every later pass, still sees a drive that finished in time. A limit of 0
+        // had that look already: it is the window's one look.
+        const bool lastLook = late && deadline.amount() > 0;
+        if ((!looked || lastLook) && reached(condition, out.status)) {
             out.result = WaitResult::kReady;
             return out;
         }
