@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include <benchmark/benchmark.h>
+
 #include "tv/tv.h"
 
 class PseudoTerminal {
@@ -135,3 +137,19 @@ class TerminalProgramScreen {
     std::string error_;
     TApplication* app_ = nullptr;
 };
+
+// The opening every terminal benchmark shares: its machine and its screen, or the benchmark
+// skipped with the reason when either could not be had.
+template <class Machine>
+bool machineAndScreenReady(benchmark::State& state, const Machine& pc,
+                           const TerminalProgramScreen& screen) {
+    if (!pc.ok()) {
+        state.SkipWithError(pc.error().c_str());
+        return false;
+    }
+    if (!screen.ok()) {
+        state.SkipWithError(screen.error().c_str());
+        return false;
+    }
+    return true;
+}

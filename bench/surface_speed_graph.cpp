@@ -94,15 +94,8 @@ void standardInputOpen() {
 void plotLoop(benchmark::State& state) {
     standardInputOpen();
     VerifyBenchPc pc(kProfile);
-    if (!pc.ok()) {
-        state.SkipWithError(pc.error().c_str());
-        return;
-    }
     TerminalProgramScreen screen;
-    if (!screen.ok()) {
-        state.SkipWithError(screen.error().c_str());
-        return;
-    }
+    if (!machineAndScreenReady(state, pc, screen)) return;
     GraphRun run;
     run.start = 0;
     run.end = static_cast<uint64_t>(state.range(0));

@@ -71,15 +71,8 @@ BENCHMARK(verifyPass1OverAHundredMillionSectors)->Unit(benchmark::kMillisecond)-
 // of the terminal costs, timed alone, however often the pass makes it.
 void verifyPass1WithItsWindow(benchmark::State& state) {
     VerifyBenchPc pc(kProfile);
-    if (!pc.ok()) {
-        state.SkipWithError(pc.error().c_str());
-        return;
-    }
     TerminalProgramScreen screen;
-    if (!screen.ok()) {
-        state.SkipWithError(screen.error().c_str());
-        return;
-    }
+    if (!machineAndScreenReady(state, pc, screen)) return;
     const uint64_t commands = kSectors / 256;
     const uint64_t refreshes = (kSectors + 16383) / 16384;
     for (auto _ : state) {

@@ -33,15 +33,8 @@ void listBlocks(VerifyRun& run) {
 
 void verifyPass2WithItsWindow(benchmark::State& state) {
     VerifyBenchPc pc(kProfile);
-    if (!pc.ok()) {
-        state.SkipWithError(pc.error().c_str());
-        return;
-    }
     TerminalProgramScreen screen;
-    if (!screen.ok()) {
-        state.SkipWithError(screen.error().c_str());
-        return;
-    }
+    if (!machineAndScreenReady(state, pc, screen)) return;
     const uint64_t commands = static_cast<uint64_t>(kBlocks) * 256;
     for (auto _ : state) {
         int found = 0;

@@ -43,15 +43,8 @@ uint64_t bareWriteLoop(uint64_t commands) {
 
 void writeTestWithItsWindow(benchmark::State& state) {
     VerifyBenchPc pc(kProfile);
-    if (!pc.ok()) {
-        state.SkipWithError(pc.error().c_str());
-        return;
-    }
     TerminalProgramScreen screen;
-    if (!screen.ok()) {
-        state.SkipWithError(screen.error().c_str());
-        return;
-    }
+    if (!machineAndScreenReady(state, pc, screen)) return;
     WritePlan plan;
     plan.start = 0;
     plan.end = kRangeSectors;

@@ -286,11 +286,6 @@ void runSelfTestExtended(JobContext& context, JobResult& result) {
     runSelfTest(context, result, SelfTestKind::kExtended);
 }
 
-// A job whose command is not in this build: it could not run.
-void runNotAvailable(JobContext&, JobResult& result) {
-    fail(result, kJobNotAvailableText);
-}
-
 struct JobTableEntry {
     JobKind kind;
     JobFunction run;
@@ -420,7 +415,7 @@ void runTarget(JobTarget& target, const JobPlan& plan, const std::atomic<bool>& 
 JobFunction jobFunction(JobKind kind) {
     for (const JobTableEntry& entry : kJobTable)
         if (entry.kind == kind) return entry.run;
-    return runNotAvailable;
+    return nullptr;  // not reached: every kind is in the table
 }
 
 void runJobTargets(std::vector<JobTarget*>& targets, const JobPlan& plan,

@@ -54,10 +54,8 @@ struct JobContext {
 // The one table of jobs: a job's name to the function that runs it on a drive. A function
 // fills the result's state, error, data and reached LBA; the runner times it.
 using JobFunction = void (*)(JobContext& context, JobResult& result);
+// Every kind has one.
 JobFunction jobFunction(JobKind kind);
-
-// The text of a job this build has no command for.
-constexpr const char* kJobNotAvailableText = "not available in this build";
 
 // Runs the plan's jobs on every target, each channel's targets in one thread of their own;
 // returns when all have ended. Reports of the drive code are collected per thread into the

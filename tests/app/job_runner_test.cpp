@@ -17,13 +17,20 @@
 
 namespace {
 
+TEST(JobTable, EveryJobOfTheCommandLineHasItsFunction) {
+    for (JobKind kind : {JobKind::kPassport, JobKind::kSmart, JobKind::kVerify, JobKind::kSpeed,
+                         JobKind::kSelfTestShort, JobKind::kSelfTestExtended}) {
+        EXPECT_NE(jobFunction(kind), nullptr) << jobName(kind);
+    }
+}
+
 TEST(JobTable, SelfTestsRunOffLineToTheirEndAndKeepTheirLogEntry) {
     auto pc = bootVirtualPc(
         "[channel secondary]\nbase 170\ncontrol 376\n"
         "[drive secondary master]\nsectors 1000000\nlatency none\nsmart yes\nsmart-enabled yes\n");
     ASSERT_TRUE(pc);
-    tscCalibrate();             // the job's waits are timed on the handle's stopwatch
-    pc->setTimeScale(60000.0);  // a minute of the drive's in a millisecond
+    tscCalibrate();                        // the job's waits are timed on the handle's stopwatch
+    pc->setTimeScale(60000.0);             // a minute of the drive's in a millisecond
     configRecord = defaultConfigRecord();  // the handle takes the BSY time-out from it
     std::atomic<bool> stop{false};
     DriveHandle drive(Channel::at(0x170, 0x376), *pc);
