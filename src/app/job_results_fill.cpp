@@ -18,18 +18,10 @@ uint32_t word32(const uint8_t* p) {
     return uint32_t{word16(p)} | uint32_t{word16(p + 2)} << 16;
 }
 
-// How many bits are set in a row from bit 0, at most `limit`.
-int runFromBitZero(unsigned value, int limit) {
-    int n = 0;
-    while (n < limit && ((value >> n) & 1)) ++n;
-    return n;
-}
-
-std::optional<int> lowestSetBit(unsigned value, int count) {
-    for (int i = 0; i < count; ++i) {
-        if ((value >> i) & 1) return i;
-    }
-    return std::nullopt;
+// The mode selected in a mode word, absent when none is.
+std::optional<int> selectedMode(unsigned value, int count) {
+    const int mode = identifyModeSelected(value, count);
+    return mode >= 0 ? std::optional<int>(mode) : std::nullopt;
 }
 
 FeatureState feature(const IdentifyData& id, int supportedWord, int enabledWord, int bit) {
@@ -86,12 +78,7 @@ PassportResult passportResult(const IdentifyData& id, std::optional<uint64_t> na
         p.hpaActive = lastSector != *nativeMax;
     }
 
-    const uint16_t major = id.word[idw::kMajorVersion];
-    if (major != 0x0000 && major != 0xFFFF) {
-        for (int n = 14; n >= 1 && !p.ataMajor; --n) {
-            if ((major >> n) & 1) p.ataMajor = n;
-        }
-    }
+    if (const int major = identifyAtaMajor(id); major != 0) p.ataMajor = major;
 
     if (id.bit(idw::kValidity, 1)) {
         const unsigned advanced = id.word[idw::kAdvancedPio] & 3;
@@ -99,12 +86,12 @@ PassportResult passportResult(const IdentifyData& id, std::optional<uint64_t> na
         if (advanced == 3) p.pioMax = 4;
     }
     // Ultra DMA modes 0-6 (a reserved bit 7 set by some drives does not count).
-    const int ultra = runFromBitZero(id.low(idw::kUltraDma), 7);
+    const int ultra = identifyModeRun(id.low(idw::kUltraDma), 7);
     if (ultra > 0) p.udmaMax = ultra - 1;
-    const int multiword = runFromBitZero(id.low(idw::kMultiwordDma), 3);
+    const int multiword = identifyModeRun(id.low(idw::kMultiwordDma), 3);
     if (multiword > 0) p.mwdmaMax = multiword - 1;
-    p.mwdmaCurrent = lowestSetBit(id.high(idw::kMultiwordDma), 3);
-    p.udmaCurrent = lowestSetBit(id.high(idw::kUltraDma), 7);
+    p.mwdmaCurrent = selectedMode(id.high(idw::kMultiwordDma), 3);
+    p.udmaCurrent = selectedMode(id.high(idw::kUltraDma), 7);
 
     const unsigned aam = identifyAamValue(id) & 0xFF;
     if (id.bit(idw::kSupported83, idbit::kAcoustic) && aam >= 0x80 && aam <= 0xFE)

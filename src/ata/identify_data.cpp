@@ -51,3 +51,25 @@ uint16_t identifyAamValue(const IdentifyData& id) {
 uint16_t identifySecurityStatus(const IdentifyData& id) {
     return id.word[idw::kSecurityStatus];
 }
+
+int identifyModeRun(unsigned value, int limit) {
+    int n = 0;
+    while (n < limit && ((value >> n) & 1)) ++n;
+    return n;
+}
+
+int identifyModeSelected(unsigned value, int count) {
+    for (int i = 0; i < count; ++i) {
+        if ((value >> i) & 1) return i;
+    }
+    return -1;
+}
+
+int identifyAtaMajor(const IdentifyData& id) {
+    const uint16_t major = id.word[idw::kMajorVersion];
+    if (major == 0x0000 || major == 0xFFFF) return 0;
+    for (int n = 14; n >= 1; --n) {
+        if ((major >> n) & 1) return n;
+    }
+    return 0;
+}

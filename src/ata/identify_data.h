@@ -45,3 +45,11 @@ uint64_t identifyCapacity(const IdentifyData& id);
 uint16_t identifyAamValue(const IdentifyData& id);
 // Word 128.
 uint16_t identifySecurityStatus(const IdentifyData& id);
+// How many bits of `value` are set in a row from bit 0, at most `limit`: the transfer modes a
+// mode word (63, 88) says are supported.
+int identifyModeRun(unsigned value, int limit);
+// The position of the lowest set bit among bits 0 .. count - 1 (the mode selected), or -1.
+int identifyModeSelected(unsigned value, int count);
+// The ATA major version of word 80: its highest set bit of 1..14 (drives since ATA-6 clear the
+// obsolete low bits), 0 when the word is not reported (0000h or FFFFh).
+int identifyAtaMajor(const IdentifyData& id);

@@ -20,21 +20,6 @@ std::string format(const char* fmt, ...) {
     return text;
 }
 
-// How many bits are set in a row from bit 0, at most `limit`.
-int runFromBitZero(unsigned value, int limit) {
-    int n = 0;
-    while (n < limit && ((value >> n) & 1)) ++n;
-    return n;
-}
-
-// The position of the lowest set bit among bits 0 .. count - 1, or -1.
-int lowestSetBit(unsigned value, int count) {
-    for (int i = 0; i < count; ++i) {
-        if ((value >> i) & 1) return i;
-    }
-    return -1;
-}
-
 std::string serialText(const IdentifyData& id) {
     const std::string serial = identifyText(id, idw::kSerial, idw::kSerialWords);
     size_t first = 0;
@@ -98,24 +83,17 @@ std::string passportPassword(const IdentifyData& id) {
 }
 
 std::string passportStandard(const IdentifyData& id) {
-    // Bit n of word 80 means ATA-n; drives since ATA-6 clear the obsolete low bits, so the
-    // highest bit set tells the version, not the count of bits. 0000h and FFFFh mean that the
-    // word is not reported.
-    const uint16_t major = id.word[idw::kMajorVersion];
-    if (major == 0x0000 || major == 0xFFFF) return {};
-    for (int n = 14; n >= 1; --n) {
-        if ((major >> n) & 1) return format("ATA-%i", n);
-    }
-    return {};
+    const int major = identifyAtaMajor(id);
+    return major != 0 ? format("ATA-%i", major) : std::string();
 }
 
 std::string passportMaxModes(const IdentifyData& id) {
     std::string modes;
     // Ultra DMA modes 0 to 6 exist; some drives also set the reserved bit 7 (a Samsung HD501LJ
     // reports FFh), which must not hide the modes they have.
-    const int ultra = runFromBitZero(id.low(idw::kUltraDma), 7);
+    const int ultra = identifyModeRun(id.low(idw::kUltraDma), 7);
     if (ultra > 0) modes += format("UDMA-%i  ", ultra - 1);
-    const int multiword = runFromBitZero(id.low(idw::kMultiwordDma), 5);
+    const int multiword = identifyModeRun(id.low(idw::kMultiwordDma), 5);
     if (multiword > 0 && multiword < 4) modes += format("MWDMA-%i  ", multiword - 1);
     const char* pio = "PIO-2";
     if (id.bit(idw::kValidity, 1)) {
@@ -127,9 +105,9 @@ std::string passportMaxModes(const IdentifyData& id) {
 }
 
 std::string passportCurrentDma(const IdentifyData& id) {
-    const int multiword = lowestSetBit(id.high(idw::kMultiwordDma), 5);
+    const int multiword = identifyModeSelected(id.high(idw::kMultiwordDma), 5);
     if (multiword >= 0) return format("MWDMA-%i  ", multiword);
-    const int ultra = lowestSetBit(id.high(idw::kUltraDma), 8);
+    const int ultra = identifyModeSelected(id.high(idw::kUltraDma), 8);
     if (ultra > 0) return format("UDMA-%i  ", ultra);
     return cp866("не определен");
 }
