@@ -7,8 +7,9 @@
 
 namespace sim {
 
-VirtualPc::VirtualPc() : platform::Machine(std::make_unique<platform::ScaledClock>(1.0)) {
-    clock_ = static_cast<platform::ScaledClock*>(&clock());
+VirtualPc::VirtualPc(std::unique_ptr<platform::Clock> clock)
+    : platform::Machine(clock ? std::move(clock) : std::make_unique<platform::ScaledClock>(1.0)) {
+    clock_ = dynamic_cast<platform::ScaledClock*>(&this->clock());
     pciMechanism().setSource(&pci_);
 }
 
@@ -19,8 +20,9 @@ VirtualPc::~VirtualPc() {
     pciMechanism().setSource(nullptr);
 }
 
-std::unique_ptr<VirtualPc> VirtualPc::create(const Profile& profile, std::string* error) {
-    std::unique_ptr<VirtualPc> pc(new VirtualPc());
+std::unique_ptr<VirtualPc> VirtualPc::create(const Profile& profile, std::string* error,
+                                             std::unique_ptr<platform::Clock> clock) {
+    std::unique_ptr<VirtualPc> pc(new VirtualPc(std::move(clock)));
     if (!pc->build(profile, error)) return nullptr;
     return pc;
 }
@@ -124,7 +126,7 @@ void VirtualPc::presetTsc(uint64_t value) {
 }
 
 void VirtualPc::setTimeScale(double speedup) {
-    clock_->setSpeedup(speedup);
+    if (clock_) clock_->setSpeedup(speedup);
 }
 
 std::string VirtualPc::openAtaChannel(uint16_t, uint16_t) {

@@ -1,7 +1,8 @@
 // The virtual PC: the platform's Machine with simulated ATA channels and drives, PCI bus 0 and
 // a drive console (or a pty) behind the serial ports, built from a profile. Its clock is a
 // ScaledClock, so a test that speeds it up shortens every drive duration without changing the
-// order of events; its time-stamp counter counts machine time at a nominal 3 GHz.
+// order of events, unless the maker gives it a clock of its own (a test's, which moves time as
+// the test says); its time-stamp counter counts machine time at a nominal 3 GHz.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "sim/profile.h"
 
 namespace platform {
+class Clock;
 class ScaledClock;
 class SerialLine;
 }  // namespace platform
@@ -29,7 +31,9 @@ class VirtualPc : public platform::Machine {
     static constexpr uint64_t kTscHz = 3000000000ull;
 
     // nullptr with the reason in `error` when a file named in the profile cannot be used.
-    static std::unique_ptr<VirtualPc> create(const Profile& profile, std::string* error);
+    // `clock` replaces the real-time ScaledClock when given.
+    static std::unique_ptr<VirtualPc> create(const Profile& profile, std::string* error,
+                                             std::unique_ptr<platform::Clock> clock = nullptr);
     ~VirtualPc() override;
 
     const char* name() const override { return "virtual PC"; }
@@ -44,7 +48,8 @@ class VirtualPc : public platform::Machine {
     const std::vector<std::unique_ptr<AtaChannel>>& channels() const { return channels_; }
     PciBus& pciBus() { return pci_; }
 
-    // Machine time runs `speedup` times faster than the host's.
+    // Machine time runs `speedup` times faster than the host's. A clock the maker gave keeps
+    // its own pace: there the call changes nothing.
     void setTimeScale(double speedup);
     // Sets the time-stamp counter to `value` now (it keeps counting from there).
     void presetTsc(uint64_t value);
@@ -55,7 +60,7 @@ class VirtualPc : public platform::Machine {
     DriveConsole* console(int com) const;
 
   private:
-    VirtualPc();
+    explicit VirtualPc(std::unique_ptr<platform::Clock> clock);
     bool build(const Profile& profile, std::string* error);
     bool wireSerial(int com, SerialPeer peer, std::string* error);
     void followBars(PciFunction& function);
@@ -68,7 +73,7 @@ class VirtualPc : public platform::Machine {
         int bar, controlOffset;
     };
 
-    platform::ScaledClock* clock_;
+    platform::ScaledClock* clock_;  // null on a clock the maker gave
     uint64_t tscOffset_ = 0;
     PciBus pci_;
     std::vector<std::unique_ptr<AtaChannel>> channels_;

@@ -13,6 +13,7 @@
 #include "ata/drive_handle.h"
 #include "ata/tsc_stopwatch.h"
 #include "services/report.h"
+#include "support/manual_clock.h"
 #include "sim/virtual_pc.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
@@ -39,15 +40,31 @@ class SurfaceTest : public ::testing::Test {
     // machine time, which the time scale makes short.
     void boot(const std::string& extra, uint64_t sectors = 1000000, bool lba48 = false,
               bool latency = false) {
+        bootOn(nullptr, extra, sectors, lba48, latency);
+    }
+    // The same drive on a machine clock that moves only with the program's readings and rests
+    // (support/manual_clock.h): for a test whose point is the order of events, which a busy host
+    // must not change. The clock stays reachable through clock().
+    void bootOnManualClock(const std::string& extra, uint64_t sectors = 1000000,
+                           bool lba48 = false, bool latency = false) {
+        auto clock = std::make_unique<ManualClock>();
+        clock->runOnReadings();
+        clock_ = clock.get();
+        bootOn(std::move(clock), extra, sectors, lba48, latency);
+    }
+    ManualClock& clock() { return *clock_; }
+
+    void bootOn(std::unique_ptr<platform::Clock> clock, const std::string& extra,
+                uint64_t sectors, bool lba48, bool latency) {
         resetProgramState(kBase, kControl, 1);
         std::string profile =
             "[machine]\ncom1 none\n[channel primary]\nbase 1F0\ncontrol 3F6\n"
             "[drive primary master]\nsectors " +
             std::to_string(sectors) + "\n" + (lba48 ? "lba48 yes\n" : "") +
             (latency ? "" : "latency none\n") + extra + "\n";
-        pc_ = bootVirtualPc(profile);
+        pc_ = bootVirtualPc(profile, std::move(clock));
         ASSERT_TRUE(pc_);
-        pc_->setTimeScale(200.0);
+        pc_->setTimeScale(200.0);  // a scaled clock's; a manual one keeps its own pace
         useChannel(kBase, kControl);
         tscCalibrate();  // the millisecond limits of the passes count on it
         xmsInitRegistry();
@@ -80,6 +97,7 @@ class SurfaceTest : public ::testing::Test {
     }
 
     std::unique_ptr<sim::VirtualPc> pc_;
+    ManualClock* clock_ = nullptr;  // the machine's, when booted on a manual clock
 };
 
 // An observer's `tell` that keeps the reports like the installed sink.

@@ -340,7 +340,7 @@ TEST_F(VerifyScanTest, AMeasuredLimitIsNeverZeroATypedOneIs) {
 
 // A drive that stays busy on a verify: listed as a time-out, reset, and the scan goes on.
 TEST_F(VerifyScanTest, ADriveThatStaysBusyIsResetAndTheScanGoesOn) {
-    boot("fault busy command 40 times 1\ndefect unc 600");
+    bootOnManualClock("fault busy command 40 times 1\ndefect unc 600");
     VerifyRun run;
     range(run, 0, 1024);
     ASSERT_EQ(verifyPass1(handle(), run, observer), 1);

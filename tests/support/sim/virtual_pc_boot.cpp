@@ -6,15 +6,20 @@
 #include "sim/profile.h"
 
 std::unique_ptr<sim::VirtualPc> bootVirtualPc(const std::string& profileText) {
+    return bootVirtualPc(profileText, nullptr);
+}
+
+std::unique_ptr<sim::VirtualPc> bootVirtualPc(const std::string& profileText,
+                                              std::unique_ptr<platform::Clock> clock) {
     std::string error;
     std::unique_ptr<sim::VirtualPc> pc;
-    if (profileText.empty()) {
-        pc = sim::makeVirtualPc("", &error);
-    } else {
-        sim::Profile profile;
-        if (sim::parseProfile(profileText, &profile, &error))
-            pc = sim::VirtualPc::create(profile, &error);
-    }
+    sim::Profile profile;
+    bool parsed = true;
+    if (profileText.empty())
+        profile = sim::defaultProfile();
+    else
+        parsed = sim::parseProfile(profileText, &profile, &error);
+    if (parsed) pc = sim::VirtualPc::create(profile, &error, std::move(clock));
     EXPECT_TRUE(pc) << error;
     if (pc) platform::setMachine(pc.get());
     return pc;
