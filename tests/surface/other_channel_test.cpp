@@ -304,7 +304,8 @@ TEST_F(SideBySideTest, SeekTestsToTheirTimeLimits) {
     EXPECT_EQ(otherDrive().lastCommand(), 0xE0);
     const std::vector<uint8_t> visited = otherSector(10001);
     EXPECT_EQ(std::string(visited.begin() + 4, visited.begin() + 8), "Seek");
-    EXPECT_NE(std::string(sector(10001).begin() + 4, sector(10001).begin() + 8), "Seek");
+    const std::vector<uint8_t> own = sector(10001);
+    EXPECT_NE(std::string(own.begin() + 4, own.begin() + 8), "Seek");
     expectSilentSpeaker();
 }
 
