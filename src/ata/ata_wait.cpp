@@ -11,19 +11,14 @@
 
 namespace {
 constexpr uint32_t kTicksPerSecondForBsy = 17;
-int escBetweenCommands = 0;  // AtaEscBetweenCommands alive
 }  // namespace
 
-AtaEscBetweenCommands::AtaEscBetweenCommands() {
-    ++escBetweenCommands;
+AtaEscBetweenCommands::AtaEscBetweenCommands(DriveHandle& drive) : drive_(drive) {
+    ++drive_.escBetweenCommands_;
 }
 
 AtaEscBetweenCommands::~AtaEscBetweenCommands() {
-    --escBetweenCommands;
-}
-
-bool ataEscBetweenCommands() {
-    return escBetweenCommands != 0;
+    --drive_.escBetweenCommands_;
 }
 
 uint32_t ticksBetween(uint32_t start, uint32_t now) {

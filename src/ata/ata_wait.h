@@ -33,19 +33,22 @@ int ataWaitNotBusy();
 // ready without a data request.
 int ataWaitDrq();
 
-// While one lives, the bounded waits (ataWaitNotBusy, ataWaitDrq and the transfers built on
-// them) leave Esc in the keyboard buffer instead of bringing up the "Ожидание BSY" dialog at
-// once: a job whose commands must run to their end (a write, whose data phase cannot be cut
-// short) reads the Esc between commands and stops there. The BSY time-out still asks.
+// While one lives, the bounded waits of `drive` (its waitOrAsk: ataWaitNotBusy, ataWaitDrq and
+// the transfers built on them) leave Esc in the keyboard buffer instead of bringing up the
+// "Ожидание BSY" dialog at once, and on an unattended handle leave the stop flag for later: a
+// job whose commands must run to their end (a write, whose data phase cannot be cut short)
+// reads the Esc or the stop between commands and stops there. The BSY time-out still asks.
+// Each handle has its own, so a job on another thread leaves the program's waits as they are.
 class AtaEscBetweenCommands {
   public:
-    AtaEscBetweenCommands();
+    explicit AtaEscBetweenCommands(DriveHandle& drive);
     ~AtaEscBetweenCommands();
     AtaEscBetweenCommands(const AtaEscBetweenCommands&) = delete;
     AtaEscBetweenCommands& operator=(const AtaEscBetweenCommands&) = delete;
+
+  private:
+    DriveHandle& drive_;
 };
-// True while an AtaEscBetweenCommands lives.
-bool ataEscBetweenCommands();
 
 // 1 when `limitMs` passed on the time-stamp stopwatch while BSY stayed set, 0 once BSY is clear;
 // the time is tested first. No refresh of the register status line, no keyboard. Limits longer

@@ -255,11 +255,10 @@ WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, Es
 }
 
 WaitResult DriveHandle::waitOrAsk(DriveCondition condition) {
-    // A job whose commands must run whole (AtaEscBetweenCommands) reads Esc between them; the
-    // BSY time-out still asks.
-    // A job's handle has no dialog: its time-out and its stop end the wait.
-    const EscStops esc =
-        !unattended_ && ataEscBetweenCommands() ? EscStops::kNo : EscStops::kEachTick;
+    // A job whose commands must run whole (AtaEscBetweenCommands) reads Esc, or its stop flag,
+    // between them; the BSY time-out still asks. A job's handle has no dialog: its time-out and
+    // its stop end the wait.
+    const EscStops esc = escBetweenCommands_ != 0 ? EscStops::kNo : EscStops::kEachTick;
     const Polled polled = poll(condition, WaitDeadline::ticks(bsyLimitTicks()), esc, false);
     if (polled.result == WaitResult::kReady || unattended_) return polled.result;
     // The dialog names what the drive has not done: a drive still busy has not got as far as

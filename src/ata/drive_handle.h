@@ -143,6 +143,8 @@ class DriveHandle {
     void softReset(unsigned milliseconds);
     // Lets `milliseconds` pass on the handle's machine.
     void pause(unsigned milliseconds);
+    // The BIOS tick count of the handle's machine (at the rate its system timer runs).
+    uint32_t ticksNow();
 
     // Polls until `condition` holds, the deadline passes, or Esc (as `esc` says).
     WaitResult wait(DriveCondition condition, WaitDeadline deadline, EscStops esc);
@@ -153,9 +155,10 @@ class DriveHandle {
                     const WaitTick& eachTick);
 
     // The wait of an ordinary command: bounded by the BSY time-out of the settings, Esc asked
-    // once a tick; after either, the "Ожидание BSY" dialog: wait on (until ready, or Esc),
-    // give the command up, or leave the program (exit code 8). Never kTimedOut, except on an
-    // unattended handle, which has no dialog: kReady, kTimedOut or kEsc (its stop flag).
+    // once a tick (not at all while an AtaEscBetweenCommands of this handle lives); after
+    // either, the "Ожидание BSY" dialog: wait on (until ready, or Esc), give the command up, or
+    // leave the program (exit code 8). Never kTimedOut, except on an unattended handle, which
+    // has no dialog: kReady, kTimedOut or kEsc (its stop flag).
     WaitResult waitOrAsk(DriveCondition condition);
 
     // The surface tests' wait: windows of the BSY time-out, Esc asked on every poll; after each
@@ -165,13 +168,13 @@ class DriveHandle {
 
   private:
     friend DriveHandle& currentDrive();
+    friend class AtaEscBetweenCommands;
     // The program's current handle: ports of its own (changed in place by the channel choice),
     // the current machine.
     struct CurrentTag {};
     explicit DriveHandle(CurrentTag);
     platform::PortBus& bus();
     platform::Machine& machine();
-    uint32_t ticksNow();
     // One status read and whether the wait is over.
     bool reached(DriveCondition condition, uint8_t& status);
     uint32_t readTscUnits();
@@ -197,6 +200,7 @@ class DriveHandle {
     bool unattended_ = false;
     const std::atomic<bool>* stop_ = nullptr;
     uint32_t unattendedBsyLimit_ = 0;
+    int escBetweenCommands_ = 0;  // AtaEscBetweenCommands alive on this handle
     uint32_t stopwatchStart_ = 0;
     uint8_t lastStatus_ = ata_status::kBsy;
 };

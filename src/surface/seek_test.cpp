@@ -8,7 +8,6 @@
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
-#include "services/done_beep.h"
 #include "services/parse_number.h"
 #include "surface/surface_wait.h"
 #include "text/cp866.h"
@@ -61,7 +60,7 @@ class SeekRun {
 
     SeekExit run() {
         SeekPath path(plan_);
-        const TickTimer timer;
+        const TickTimer timer(drive_);
         const uint32_t limit = static_cast<uint32_t>(plan_.minutes) * kTicksPerMinute;
         drive_.issue(TaskFile::lba28(ata_cmd::kReadVerify, plan_.start, 1));
         drive_.waitNotBusyAskingEachWindow();  // warm-up
@@ -69,7 +68,7 @@ class SeekRun {
             if (observer_.stopRequested()) return SeekExit::kEsc;
             if (plan_.minutes != 0 && timer.passedWhole(limit)) {
                 sendStandby();
-                doneBeep();
+                observer_.passEnded();
                 observer_.tell(ReportKind::kInformation, seekTimeLimitText());
                 return SeekExit::kTimeLimit;
             }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "services/task_monitor.h"
+#include "surface/scan_observer.h"
 
 class DriveHandle;
 
@@ -38,7 +38,9 @@ struct SeekPlan {
 // How the test ended.
 enum class SeekExit { kEsc, kTimeLimit, kMismatch, kTimeout };
 
-class SeekObserver : public TaskMonitor {
+// passEnded: the test's time limit has run out and the drive is told to stop (the box of that
+// exit follows); the other exits have no tone. The test holds no status line.
+class SeekObserver : public ScanObserver {
   public:
     virtual void showLba(uint32_t lba) { (void)lba; }
     // The bytes moved through the data port so far (the writing modes), before each visit.

@@ -10,6 +10,7 @@
 #include "services/dialog_run.h"
 #include "services/job_time.h"
 #include "services/report.h"
+#include "surface/scan_on_screen.h"
 #include "surface/seek_test.h"
 #include "surface/surface_wait.h"
 #include "text/cp866.h"
@@ -60,7 +61,7 @@ constexpr double kMsPerLimitMinute = 1080 * 86400000.0 / platform::BiosClock::kT
 // The test's window: the LBA and the time line (elapsed, and with a limit the time left; the
 // writing modes their speed). Wide enough for the whole time line; the other fields keep their
 // places.
-class SeekWindow : public SeekObserver {
+class SeekWindow : public ScanOnScreen<SeekObserver> {
   public:
     explicit SeekWindow(const SeekPlan& plan)
         : limitMs_(static_cast<uint64_t>(plan.minutes * kMsPerLimitMinute)),

@@ -1,6 +1,7 @@
 #include "surface/speed_graph_scan.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "ata/ata_registers.h"
 #include "ata/ata_transfer.h"
@@ -32,6 +33,16 @@ bool readyWithin(DriveHandle& drive, uint32_t ticks) {
            WaitResult::kReady;
 }
 
+// Whether the plot is to stop: a key the user typed (read whole), or on an unattended handle,
+// which has no keys, its stop flag.
+bool stopAsked(DriveHandle& drive) {
+    if (drive.unattended()) {
+        const std::atomic<bool>* stop = drive.stopFlag();
+        return stop != nullptr && stop->load(std::memory_order_relaxed);
+    }
+    return graphKeyPressed();
+}
+
 }  // namespace
 
 int readBlock256(DriveHandle& drive, uint64_t lba) {
@@ -56,7 +67,7 @@ int measureReferenceSpeed(DriveHandle& drive, GraphRun& run) {
     readyWithin(drive, kWarmUpTicks);
     uint64_t cur = run.start;
     uint64_t measured = 0;
-    const uint32_t t0 = biosTicks();
+    const uint32_t t0 = drive.ticksNow();
     uint32_t elapsed = 0;
     do {
         graphCommand(drive, run, cur);
@@ -64,7 +75,7 @@ int measureReferenceSpeed(DriveHandle& drive, GraphRun& run) {
         measured += kBlockSectors;
         cur += kBlockSectors;
         if (cur >= run.end && run.start < run.end) cur = run.start;
-        elapsed = ticksSince(t0);
+        elapsed = ticksBetween(t0, drive.ticksNow());
     } while (elapsed < kMeasureTicks);
     // Two sectors make one KB.
     const uint64_t speed = measured * kFastTicksPerSecond / elapsed / 2;
@@ -95,11 +106,11 @@ PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale
     bool redraw = true;
     bool errSeen = false;
     bool slowSeen = false;
-    uint32_t t0 = biosTicks();
+    uint32_t t0 = drive.ticksNow();
     KeyPollGate keys;  // any key stops the graph; the keyboard is asked once a tick
     for (uint64_t cur = run.start; cur < run.end; cur += kBlockSectors) {
         if (graphCommand(drive, run, cur) == 0) errSeen = true;
-        if (keys.due(biosTicks()) && graphKeyPressed()) return PlotEnd::kKey;
+        if (keys.due(drive.ticksNow()) && stopAsked(drive)) return PlotEnd::kKey;
         if (!readyWithin(drive, kSlowBlockTicks)) {
             drive.softReset(kResetMs);
             slowSeen = true;
@@ -108,7 +119,7 @@ PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale
         if (drive.endedWithErr()) errSeen = true;
         if (cur % scale.spp != 0 || cur == run.start) continue;
 
-        const uint32_t dt = std::max<uint32_t>(ticksSince(t0), 1);
+        const uint32_t dt = std::max<uint32_t>(ticksBetween(t0, drive.ticksNow()), 1);
         p.nowSpeed = static_cast<double>(scale.spp) * kFastTicksPerSecond / 2.0 / dt;
         p.nowSpeed = std::min(p.nowSpeed, static_cast<double>(scale.top));
         p.colour = graph_colour::kNormal;
@@ -129,7 +140,7 @@ PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale
         p.extremesChanged = redraw;
         redraw = false;
         observer.point(p);
-        t0 = biosTicks();
+        t0 = drive.ticksNow();
     }
     return PlotEnd::kRange;
 }

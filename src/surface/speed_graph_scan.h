@@ -66,14 +66,16 @@ class SpeedGraphObserver {
 // How the plot ended.
 enum class PlotEnd {
     kRange = 1,   // the whole range was plotted
-    kKey = -1,    // a key stopped it (the key is read)
+    kKey = -1,    // a key stopped it (the key is read), or an unattended handle's stop flag
     kSilent = 0,  // the drive stayed busy for 10 s after a reset
 };
 
 // The plot loop: a warm-up verify at `start`, then one command per 256 sectors; a block that
 // keeps the drive busy for 14 ticks (about 96 ms) gets a 10 ms reset and marks the next segment
 // yellow, ERR or a failed read red; every `spp` sectors a point whose speed is the sectors since
-// the last one over the ticks they took.
+// the last one over the ticks they took. The ticks are those of the drive's machine, at the fast
+// rate the graph sets; the keyboard is asked once a tick, except on an unattended handle (a
+// job's thread), which reads its stop flag there instead.
 PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale& scale,
                        SpeedGraphObserver& observer);
 

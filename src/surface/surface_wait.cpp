@@ -26,6 +26,8 @@ WaitResult waitNotBusyWholeTicks(DriveHandle& drive, uint32_t ticks) {
 
 TickTimer::TickTimer() : start_(biosTicks()) {}
 
+TickTimer::TickTimer(DriveHandle& drive) : drive_(&drive), start_(drive.ticksNow()) {}
+
 uint32_t TickTimer::elapsed() const {
-    return ticksSince(start_);
+    return drive_ ? ticksBetween(start_, drive_->ticksNow()) : ticksSince(start_);
 }

@@ -16,15 +16,19 @@ enum class WaitResult;
 // early (a limit of 1 could expire at once). No keyboard.
 WaitResult waitNotBusyWholeTicks(DriveHandle& drive, uint32_t ticks);
 
-// A tick count taken now, and how many ticks have passed since, across midnight (ticksSince).
+// A tick count taken now, and how many ticks have passed since, across midnight (ticksSince):
+// the BIOS tick count of the current machine, or of `drive`'s machine (a scan on a handle of
+// its own times itself on its own machine's clock).
 class TickTimer {
   public:
     TickTimer();
+    explicit TickTimer(DriveHandle& drive);
     uint32_t elapsed() const;
     // At least `ticks` whole ticks have passed.
     bool passedWhole(uint32_t ticks) const { return elapsed() > ticks; }
 
   private:
+    DriveHandle* drive_ = nullptr;  // nullptr: the current machine
     uint32_t start_;
 };
 

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ata/status_refresh.h"
 #include "platform/pc.h"
-#include "services/done_beep.h"
 #include "services/progress_bar.h"
 #include "surface/defect_list_viewer.h"
 #include "surface/surface_wait.h"
@@ -132,17 +130,9 @@ bool VerifyPassWindow::stopRequested() {
     return true;
 }
 
-void VerifyPassWindow::holdStatusLine(bool held) {
-    if (held) {
-        ++statusFreeze;
-    } else {
-        --statusFreeze;
-    }
-}
-
 void VerifyPassWindow::passEnded() {
     show();
-    doneBeep();
+    ScanOnScreen::passEnded();
 }
 
 std::string stoppedAtText(uint64_t lba) {

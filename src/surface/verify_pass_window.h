@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ata/key_poll_gate.h"
+#include "surface/scan_on_screen.h"
 #include "surface/surface_wait.h"
 #include "surface/verify_scan.h"
 #include "tv/tvtypes.h"
@@ -20,7 +21,7 @@ class TStaticText;
 class TDefectListViewer;
 class TJobTimeView;
 
-class VerifyPassWindow : public VerifyObserver {
+class VerifyPassWindow : public ScanOnScreen<VerifyObserver> {
   public:
     // `pass` 1 or 2; `blocks` the pass-1 count that pass 2 works through.
     VerifyPassWindow(int pass, DefectList* list);
@@ -31,7 +32,6 @@ class VerifyPassWindow : public VerifyObserver {
     void progress(uint64_t done, uint64_t total) override;
     void sectorsDone(uint64_t done, uint64_t total) override;
     bool stopRequested() override;
-    void holdStatusLine(bool held) override;
     void passEnded() override;
 
     // Removes the bar and the Esc hint, adds "Выход", "Сохранить" and "Проход 2" (pass 1) or

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "services/task_monitor.h"
 #include "surface/defect_list.h"
+#include "surface/scan_observer.h"
 
 class DriveHandle;
 
@@ -48,7 +48,7 @@ struct VerifyRun {
     std::optional<uint64_t> stoppedAt;
 };
 
-class VerifyObserver : public TaskMonitor {
+class VerifyObserver : public ScanObserver {
   public:
     // The LBA the pass has got to.
     virtual void showLba(uint64_t lba) { (void)lba; }
@@ -60,12 +60,8 @@ class VerifyObserver : public TaskMonitor {
         (void)done;
         (void)total;
     }
-    // Pass 1 holds the screen's bottom row from its first timed command to its end (true, then
-    // false): the window stops the register status line meanwhile. Nothing else is on screen
-    // for a pass without one.
-    virtual void holdStatusLine(bool held) { (void)held; }
-    // The pass has ended, run to its end or stopped: the window sounds the end-of-test tone.
-    virtual void passEnded() {}
+    // holdStatusLine: pass 1 holds the screen's bottom row from its first timed command to its
+    // end (true, then false). passEnded: once a pass has ended, run to its end or stopped.
 };
 
 // Fills the record's fields for the dialog (step 1 of every round of the dialog): start 0, end

@@ -8,8 +8,6 @@
 #include "ata/ata_transfer.h"
 #include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
-#include "ata/status_refresh.h"
-#include "services/done_beep.h"
 #include "services/parse_number.h"
 
 WriteParams writeParams{};
@@ -107,7 +105,7 @@ WriteOutcome runWriteTest(DriveHandle& drive, const WritePlan& plan, WriteObserv
     const uint64_t steps = span / n;
     // Esc waits for the command in flight: a write's data phase is not left half done, and an
     // Esc read inside a wait would bring up the BSY dialog and count the step as failed.
-    const AtaEscBetweenCommands escBetweenCommands;
+    const AtaEscBetweenCommands escBetweenCommands(drive);
     uint64_t step = 0;
     for (; step < steps; ++step) {
         if ((cur & kRefreshMask) == 0 || everySector) {
@@ -120,7 +118,7 @@ WriteOutcome runWriteTest(DriveHandle& drive, const WritePlan& plan, WriteObserv
             outcome.stoppedAt = cur;
             break;
         }
-        ++statusFreeze;
+        observer.holdStatusLine(true);
         sendWrite(drive, plan, cur);
         bool written = false;
         bool abandoned = false;
@@ -130,7 +128,7 @@ WriteOutcome runWriteTest(DriveHandle& drive, const WritePlan& plan, WriteObserv
             written = writeSectors(drive, plan, cur, image, abandoned);
         }
         if (written) {
-            --statusFreeze;
+            observer.holdStatusLine(false);
         } else if (outcome.failedSteps++ == 0) {
             outcome.firstFailedLba = cur;
         }
@@ -147,7 +145,6 @@ WriteOutcome runWriteTest(DriveHandle& drive, const WritePlan& plan, WriteObserv
         }
     }
     if (step == steps) observer.progress(span, span);
-    statusFreeze = 0;
-    doneBeep();
+    observer.passEnded();
     return outcome;
 }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "services/task_monitor.h"
+#include "surface/scan_observer.h"
 
 class DriveHandle;
 
@@ -45,8 +45,11 @@ struct WriteOutcome {
 };
 
 // `progress` gets the sectors the commands so far have covered, of the range's sectors,
-// whichever the direction; a run that reaches its end reports the whole range.
-class WriteObserver : public TaskMonitor {
+// whichever the direction; a run that reaches its end reports the whole range. Each command
+// holds the status line (holdStatusLine(true)) until its sectors are written (false): a step
+// that failed keeps its hold, which a window counts so that the line shows the registers from
+// the first failure on, and passEnded, once the run is over, ends whatever holds are left.
+class WriteObserver : public ScanObserver {
   public:
     virtual void showLba(uint64_t lba) { (void)lba; }
 };

@@ -13,6 +13,7 @@
 #include "services/progress_bar.h"
 #include "services/report.h"
 #include "surface/lba_range_dialog.h"
+#include "surface/scan_on_screen.h"
 #include "surface/surface_wait.h"
 #include "surface/verify_scan.h"
 #include "surface/write_test.h"
@@ -56,7 +57,7 @@ ushort runWriteParamsDialog(WriteParams& params) {
 
 // "Идет запись": the LBA, a bar of 31 cells and the time line, shown while the test writes.
 // The window is wide enough for the whole time line; the other fields keep their places.
-class WriteWindow : public WriteObserver {
+class WriteWindow : public ScanOnScreen<WriteObserver> {
   public:
     WriteWindow() {
         window_ = new TDialog(TRect(5, 7, 57, 15), cp866("Идет запись"));
@@ -88,6 +89,11 @@ class WriteWindow : public WriteObserver {
         window_->setData(lbaText_);
     }
     bool stopRequested() override { return esc_.pressed(); }
+    // The holds of the steps that failed end with the run.
+    void passEnded() override {
+        statusFreeze = 0;
+        ScanOnScreen::passEnded();
+    }
 
   private:
     char lbaText_[16] = {};  // a 48-bit LBA of 15 digits

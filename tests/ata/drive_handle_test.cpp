@@ -331,6 +331,39 @@ TEST_F(DriveWaitTest, AnUnattendedHandleAsksNothingAndStopsOnItsFlag) {
     EXPECT_EQ(Prompt::asked, 1);
 }
 
+// Esc between commands is a matter of the handle that runs such a job: a write on a job's
+// thread leaves the program's waits on its own handle taking Esc as ever, and on the job's
+// handle neither Esc nor the stop flag cuts a command short; only the BSY time-out ends it.
+TEST_F(DriveWaitTest, EscBetweenCommandsHoldsOnlyTheHandleItIsMadeFor) {
+    configRecord.bsyTimeout = 1;
+    drive_.busyReads = FakeAtaChannel::kEndless;
+    Prompt::answer = BsyWaitChoice::kAbandon;
+    ScriptedKeys keys(true);
+    std::atomic<bool> stop{true};
+    DriveHandle job(Channel{}, machine_);
+    job.runUnattended(&stop);
+    {
+        const AtaEscBetweenCommands jobsCommandsRunWhole(job);
+        keys.press(27);
+        EXPECT_EQ(handle_.waitOrAsk(DriveCondition::kNotBusy), WaitResult::kGivenUp);
+        EXPECT_EQ(keys.left(), 0u);  // the program's wait took the Esc and asked
+        EXPECT_EQ(Prompt::asked, 1);
+        EXPECT_EQ(job.waitOrAsk(DriveCondition::kNotBusy), WaitResult::kTimedOut);
+        EXPECT_EQ(job.waitOrAsk(DriveCondition::kDataRequest), WaitResult::kTimedOut);
+    }
+    // Without one the stop flag ends the job's wait again.
+    EXPECT_EQ(job.waitOrAsk(DriveCondition::kNotBusy), WaitResult::kEsc);
+    // And the program's own guard leaves its Esc in the buffer for the job to read between
+    // commands: only the time-out asks.
+    {
+        const AtaEscBetweenCommands commandsRunWhole(handle_);
+        keys.press(27);
+        EXPECT_EQ(handle_.waitOrAsk(DriveCondition::kNotBusy), WaitResult::kGivenUp);
+        EXPECT_EQ(keys.left(), 1u);
+        EXPECT_EQ(Prompt::asked, 2);
+    }
+}
+
 // Machine time that stands still unless told, counting how often it is read: the tick count
 // and the time-stamp counter both read it.
 class CountedClock final : public platform::Clock {

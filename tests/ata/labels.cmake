@@ -9,6 +9,7 @@ set(timing_tests
   DriveWaitTest.ReadyAndTimedOut
   DriveWaitTest.EscStopsTheWaitsThatAskForIt
   DriveWaitTest.TheOldWaitsKeepTheirReturnValues
+  DriveWaitTest.EscBetweenCommandsHoldsOnlyTheHandleItIsMadeFor
   VirtualPcAppTest.SoftResetEndsABusyDrive
   VirtualPcAppTest.SpindleStopOfADriveThatStaysBusyIsAnError
   # the "Ожидание BSY" dialog after a one-second time-out

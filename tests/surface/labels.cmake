@@ -24,6 +24,7 @@ set(timing_tests
   DefectHidingTest.AWaitGivenUpEndsTheStageWithTheSectorNotHidden
   DefectHidingTest.ADriveThatNeverAsksForDataDoesNotHangIt
   SeekTestTest.TheTimeLimitEndsTheTestWithStandby
+  SideBySideTest.SeekTestsToTheirTimeLimits
   SeekTestTest.ASectorThatCannotBePutBackIsNamed
   WriteTestTest.ADeadDriveAsksOnceAndEndsTheRun
   WriteTestTest.ADriveWithoutADataPhaseCountsAsAFailedStepAndEndsTheRun

@@ -1,9 +1,13 @@
 // The surface tests' dialogs and windows on the headless screen: their texts, the lists of the
 // passes in their two formats, and the main paths as the user goes through them.
 #include <cinttypes>
+#include <functional>
+#include <memory>
 
+#include "ata/status_refresh.h"
 #include "platform/pc.h"
 #include "services/commands.h"
+#include "services/config.h"
 #include "sim/drive.h"
 #include "surface/lba_range_dialog.h"
 #include "surface/seek_test_screen.h"
@@ -233,6 +237,48 @@ TEST_F(SurfaceWindowsTest, WriteWindowShowsTheShareWrittenAndTheTime) {
     window->progress(10000000, 10000000);
     EXPECT_NE(rowFrom(screenText(), "▓").find("100 %"), std::string::npos) << screenText();
     EXPECT_NE(rowFrom(screenText(), "Прошло").find("Осталось 0:00:00"), std::string::npos);
+}
+
+// What a scan's window does for its run: a hold stops the register status line (a hold inside a
+// hold lets it refresh again), and the end of the run sounds the end-of-test tone. The write
+// window's end also lets go of the holds its failed steps left.
+TEST_F(SurfaceWindowsTest, ScanWindowsHoldTheStatusLineAndSoundTheEndTone) {
+    start("");
+    configRecord.beepEnabled = 1;
+    DefectList list(16);
+    SeekPlan seek;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ScanObserver>()> open;
+        uint16_t freezeAfterEnd;  // with one hold left when the run ends
+    } cases[] = {
+        {"verify pass", [&] { return std::make_unique<VerifyPassWindow>(1, &list); }, 1},
+        {"write test", [] { return std::unique_ptr<ScanObserver>(openWriteWindow()); }, 0},
+        {"seek test", [&] { return std::unique_ptr<ScanObserver>(openSeekWindow(seek)); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        statusFreeze = 0;
+        const size_t tones = pc_->speaker().history().size();
+        {
+            const std::unique_ptr<ScanObserver> window = c.open();
+            window->holdStatusLine(true);
+            EXPECT_EQ(statusFreeze, 1);
+            window->holdStatusLine(false);
+            EXPECT_EQ(statusFreeze, 0);
+            window->holdStatusLine(true);  // a step that failed keeps its hold
+            window->holdStatusLine(true);
+            window->holdStatusLine(false);
+            EXPECT_EQ(statusFreeze, 1);
+            window->passEnded();
+            EXPECT_EQ(statusFreeze, c.freezeAfterEnd);
+        }
+        const auto history = pc_->speaker().history();
+        ASSERT_EQ(history.size(), tones + 2);
+        EXPECT_EQ(history[tones].hz, 300u);
+        EXPECT_EQ(history[tones + 1].hz, 0u);
+    }
+    statusFreeze = 0;
 }
 
 // Both pass windows' bars: the share of the pass's work, 100 % when all of it is done, for a

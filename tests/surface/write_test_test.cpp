@@ -15,7 +15,13 @@ namespace {
 
 class WriteTestTest : public SurfaceTest {
   protected:
-    struct Observer : Recording<WriteObserver> {};
+    // The holds on the status line a run has left, and its ends.
+    struct Observer : Recording<WriteObserver> {
+        void holdStatusLine(bool held) override { holds += held ? 1 : -1; }
+        void passEnded() override { ++ends; }
+        int holds = 0;
+        int ends = 0;
+    };
 
     WritePlan plan(const char* start, const char* end, int direction, int step, uint64_t capacity,
                    bool lba48 = false) {
@@ -101,6 +107,10 @@ TEST_F(WriteTestTest, RejectedCommandsAreCountedWithTheFirstLba) {
     EXPECT_EQ(out.failedSteps, 6u);
     EXPECT_EQ(out.firstFailedLba, 1792u);
     EXPECT_FALSE(written(1792));
+    // Each refused command keeps its hold, so the line shows the drive's registers; the end
+    // comes once.
+    EXPECT_EQ(observer.holds, 6);
+    EXPECT_EQ(observer.ends, 1);
 }
 
 TEST_F(WriteTestTest, A48BitRangeIsWrittenAtItsOwnLbas) {
