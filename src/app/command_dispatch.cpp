@@ -1,7 +1,6 @@
 #include "app/command_dispatch.h"
 
 #include "app/about_box.h"
-#include "app/service_app.h"
 #include "app/settings_dialog.h"
 #include "ata/ata_operations.h"
 #include "ata/ata_registers.h"
@@ -32,29 +31,30 @@
 #include "surface/verify_test_screen.h"
 #include "surface/write_test_screen.h"
 #include "terminal/terminal_window.h"
+#include "tv/program.h"
 
 namespace {
 
 constexpr unsigned kMenuResetMs = 20;
 
-bool softReset(TServiceApp&) {
+bool softReset(TProgram&) {
     ataSoftReset(kMenuResetMs);
     return true;
 }
 
-bool spindleStop(TServiceApp&) {
+bool spindleStop(TProgram&) {
     ataSpindleStop();
     return true;
 }
 
 // The open register window's list follows the new file, as its own choice of a file does.
-bool selectCommandFile(TServiceApp&) {
+bool selectCommandFile(TProgram&) {
     if (!selectCommandFileDialog()) return false;
     registerWindowCommandFileChanged();
     return true;
 }
 
-bool registerWindowCommand(TServiceApp&) {
+bool registerWindowCommand(TProgram&) {
     openRegisterWindow();
     return true;
 }
@@ -64,36 +64,36 @@ bool registerWindowCommand(TServiceApp&) {
 constexpr CommandRoute kRoutes[] = {
     {cmSelectCommandFile, false, selectCommandFile},
     {cmRegisterWindow, false, registerWindowCommand},
-    {cmSelectInterface, false, [](TServiceApp&) { return selectInterface(), true; }},
+    {cmSelectInterface, false, [](TProgram&) { return selectInterface(), true; }},
     // The passport runs the presence test itself: a busy drive gets the window that says so.
-    {cmPassport, false, [](TServiceApp&) { return showPassport(), true; }},
+    {cmPassport, false, [](TProgram&) { return showPassport(), true; }},
     {cmSoftReset, false, softReset},
-    {cmSpeedGraph, true, [](TServiceApp& app) { return speedGraph(app), true; }},
-    {cmSmartEnable, true, [](TServiceApp&) { return smartEnable(currentDrive()), true; }},
-    {cmSmartDisable, true, [](TServiceApp&) { return smartDisable(currentDrive()), true; }},
-    {cmSmartAutosave, true, [](TServiceApp&) { return smartAutosave(), true; }},
-    {cmSmartAttributes, true, [](TServiceApp&) { return showSmartAttributes(), true; }},
-    {cmSmartDiagnostics, true, [](TServiceApp&) { return smartSelfTest(), true; }},
-    {cmMaxLba, true, [](TServiceApp&) { return setMaxLba(), true; }},
-    {cmNoiseLevel, true, [](TServiceApp&) { return setNoiseLevel(), true; }},
-    {cmPassword, true, [](TServiceApp&) { return manageSecurity(), true; }},
-    {cmWriteSectors, true, [](TServiceApp&) { return writeTest(), true; }},
-    {cmVerifySectors, true, [](TServiceApp&) { return verifyTest(), true; }},
-    {cmDriveModes, true, [](TServiceApp&) { return setDriveModes(), true; }},
-    {cmSmartTestLog, true, [](TServiceApp&) { return showSelfTestLog(), true; }},
+    {cmSpeedGraph, true, [](TProgram& app) { return speedGraph(app), true; }},
+    {cmSmartEnable, true, [](TProgram&) { return smartEnable(currentDrive()), true; }},
+    {cmSmartDisable, true, [](TProgram&) { return smartDisable(currentDrive()), true; }},
+    {cmSmartAutosave, true, [](TProgram&) { return smartAutosave(), true; }},
+    {cmSmartAttributes, true, [](TProgram&) { return showSmartAttributes(), true; }},
+    {cmSmartDiagnostics, true, [](TProgram&) { return smartSelfTest(), true; }},
+    {cmMaxLba, true, [](TProgram&) { return setMaxLba(), true; }},
+    {cmNoiseLevel, true, [](TProgram&) { return setNoiseLevel(), true; }},
+    {cmPassword, true, [](TProgram&) { return manageSecurity(), true; }},
+    {cmWriteSectors, true, [](TProgram&) { return writeTest(), true; }},
+    {cmVerifySectors, true, [](TProgram&) { return verifyTest(), true; }},
+    {cmDriveModes, true, [](TProgram&) { return setDriveModes(), true; }},
+    {cmSmartTestLog, true, [](TProgram&) { return showSelfTestLog(), true; }},
     {cmInternalDiagnostics, true,
-     [](TServiceApp&) { return internalDiagnostics(currentDrive()), true; }},
-    {cmMicrocode, true, [](TServiceApp&) { return downloadMicrocode(), true; }},
-    {cmAbout, false, [](TServiceApp&) { return showAbout(), true; }},
-    {cmSmartErrorLog, true, [](TServiceApp&) { return showErrorLog(), true; }},
+     [](TProgram&) { return internalDiagnostics(currentDrive()), true; }},
+    {cmMicrocode, true, [](TProgram&) { return downloadMicrocode(), true; }},
+    {cmAbout, false, [](TProgram&) { return showAbout(), true; }},
+    {cmSmartErrorLog, true, [](TProgram&) { return showErrorLog(), true; }},
     {cmSpindleStop, true, spindleStop},
-    {cmCalculator, false, [](TServiceApp&) { return runCalculator(), true; }},
-    {cmSectorEditor, false, [](TServiceApp&) { return openSectorEditor(), true; }},
-    {cmFastWrite, false, [](TServiceApp&) { return fastErase(), true; }},
-    {cmSeekTest, true, [](TServiceApp&) { return seekTest(), true; }},
-    {cmTransferMode, false, [](TServiceApp&) { return selectPioMode(), true; }},
-    {cmSettings, false, [](TServiceApp&) { return runSettings(), true; }},
-    {cmTerminal, false, [](TServiceApp&) { return openTerminal(), true; }},
+    {cmCalculator, false, [](TProgram&) { return runCalculator(), true; }},
+    {cmSectorEditor, false, [](TProgram&) { return openSectorEditor(), true; }},
+    {cmFastWrite, false, [](TProgram&) { return fastErase(), true; }},
+    {cmSeekTest, true, [](TProgram&) { return seekTest(), true; }},
+    {cmTransferMode, false, [](TProgram&) { return selectPioMode(), true; }},
+    {cmSettings, false, [](TProgram&) { return runSettings(), true; }},
+    {cmTerminal, false, [](TProgram&) { return openTerminal(), true; }},
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ const CommandRoute* findCommandRoute(ushort command) {
     return nullptr;
 }
 
-void dispatchCommand(TServiceApp& app, TEvent& event) {
+void dispatchCommand(TProgram& app, TEvent& event) {
     const CommandRoute* route = findCommandRoute(event.message.command);
     if (!route) return;
     bool handled = true;

@@ -4,11 +4,11 @@
 #include "tv/event.h"
 #include "tv/tvtypes.h"
 
-class TServiceApp;
+class TProgram;
 
 // What a command does. It returns false when the event must stay unhandled (the file dialog
 // was cancelled), true otherwise.
-using CommandAction = bool (*)(TServiceApp& app);
+using CommandAction = bool (*)(TProgram& app);
 
 struct CommandRoute {
     ushort command;
@@ -20,4 +20,4 @@ struct CommandRoute {
 const CommandRoute* findCommandRoute(ushort command);
 
 // Runs the handler of an evCommand event when the table has one, and marks the event handled.
-void dispatchCommand(TServiceApp& app, TEvent& event);
+void dispatchCommand(TProgram& app, TEvent& event);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editors/buffer_viewer.h"
 #include "editors/dump_file.h"
 #include "editors/hex_text.h"
 #include "services/dialog_run.h"
@@ -72,18 +71,17 @@ bool chooseFile(SaveRecord& record) {
     return true;
 }
 
-void saveRegion(TBufferViewer& viewer, const SaveRecord& record) {
+void saveRegion(XmsBlock& block, const DumpViewSettings& settings, const SaveRecord& record) {
     DumpRequest request;
     request.region.start = static_cast<uint32_t>(readHexNumber(record.start));
     request.region.size = static_cast<uint32_t>(readHexNumber(record.size));
     request.formatted = record.kind != kBinary;
-    request.bytesPerLine = viewer.settings.bytesPerLine;
+    request.bytesPerLine = settings.bytesPerLine;
     request.options = record.options;
-    request.bufferLength = viewer.settings.length;
-    request.blockSize = viewer.block->sizeBytes();
-    XmsBlock* block = viewer.block;
+    request.bufferLength = settings.length;
+    request.blockSize = block.sizeBytes();
     switch (writeDumpFile(
-        record.file, [block](uint32_t offset) { return block->readByte(offset); }, request)) {
+        record.file, [&block](uint32_t offset) { return block.readByte(offset); }, request)) {
         case DumpFileResult::kOutOfRange:
             messageBox(cp866("Адрес выходит за границу буфера"), mfError | mfOKButton);
             break;
@@ -97,13 +95,13 @@ void saveRegion(TBufferViewer& viewer, const SaveRecord& record) {
 
 }  // namespace
 
-void bufferSaveDialog(TBufferViewer& viewer) {
+void bufferSaveDialog(XmsBlock& block, const DumpViewSettings& settings) {
     SaveRecord record{};
     record.kind = 1;
     std::snprintf(record.file, sizeof record.file, "dump");
-    std::snprintf(record.start, sizeof record.start, "%x", viewer.settings.displayShift);
+    std::snprintf(record.start, sizeof record.start, "%x", settings.displayShift);
     // A buffer holds at most 80000h bytes: five hex digits always fit.
-    const uint32_t size = std::min<uint32_t>(dumpBytesAfterShift(viewer.settings), 0xFFFFF);
+    const uint32_t size = std::min<uint32_t>(dumpBytesAfterShift(settings), 0xFFFFF);
     std::snprintf(record.size, sizeof record.size, "%lx", static_cast<unsigned long>(size));
     for (;;) {
         const ushort result = runSaveDialog(record);
@@ -111,5 +109,5 @@ void bufferSaveDialog(TBufferViewer& viewer) {
         if (result != kChooseFile) break;
         if (!chooseFile(record)) return;
     }
-    saveRegion(viewer, record);
+    saveRegion(block, settings, record);
 }

@@ -68,7 +68,7 @@ void TBufferViewer::openEditor() {
 bool TBufferViewer::handleKey(const TEvent& event) {
     switch (event.keyDown.keyCode) {
         case kbF2:
-            bufferSaveDialog(*this);
+            bufferSaveDialog(*block, settings);
             return true;
         case kbF4:
             openEditor();
@@ -79,7 +79,7 @@ bool TBufferViewer::handleKey(const TEvent& event) {
             }
             return true;
         case kbF6:
-            runExternalHandler(*this);
+            if (runExternalHandler(*block, settings.length)) drawView();
             return true;
         case kbCtrlF6:
             runCalculator();

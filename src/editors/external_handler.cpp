@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "editors/buffer_viewer.h"
 #include "editors/external_handler_run.h"
 #include "services/dialog_run.h"
 #include "tv/filedialog.h"
@@ -49,17 +48,16 @@ void repaintWholeScreen() {
 
 }  // namespace
 
-void runExternalHandler(TBufferViewer& viewer) {
+bool runExternalHandler(XmsBlock& block, uint32_t length) {
     const std::string program = chooseHandler();
-    if (program.empty()) return;
+    if (program.empty()) return false;
 
     auto* notice = new TDialog(TRect(13, 10, 53, 15), cp866("Внешняя обработка"));
     notice->insert(new TStaticText(TRect(4, 2, 34, 3), cp866("Запуск внешнего обработчика...")));
     showNotice(notice);
-    const ExternalRunResult result =
-        processBufferExternally(*viewer.block, viewer.settings.length, program);
+    const ExternalRunResult result = processBufferExternally(block, length, program);
     TObject::destroy(notice);
     repaintWholeScreen();
     report(result);
-    viewer.drawView();
+    return true;
 }

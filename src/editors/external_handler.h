@@ -2,6 +2,10 @@
 // buffer.bin and read back when it ends.
 #pragma once
 
-class TBufferViewer;
+#include <cstdint>
 
-void runExternalHandler(TBufferViewer& viewer);
+class XmsBlock;
+
+// The first `length` bytes of the block go out and come back. False when the user chose no
+// program (nothing ran, the block is as it was).
+bool runExternalHandler(XmsBlock& block, uint32_t length);

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <vector>
 
+#include "gfx/bgi_constants.h"
 #include "gfx/fill_patterns.h"
 #include "gfx/framebuffer.h"
-#include "gfx/graphics.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 

@@ -145,7 +145,7 @@ bool Drive::init(std::string* error) {
         std::string text;
         bool missing = false;
         if (readSmallFile(p.nvStateFile, kMaxNvStateBytes, "nv-state", &text, error, &missing)) {
-            if (applyNvState(*this, text)) nvStateKept_ = text;
+            if (applyNvState(security_, address_, text)) nvStateKept_ = text;
         } else if (!missing) {
             return false;
         }
@@ -338,7 +338,7 @@ void Drive::writeCommand(uint8_t opcode) {
 
 void Drive::keepNonVolatileState() {
     if (profile_.nvStateFile.empty() || profile_.atapi) return;
-    std::string text = nvStateText(*this);
+    std::string text = nvStateText(security_, address_);
     if (text == nvStateKept_) return;
     std::ofstream out(profile_.nvStateFile, std::ios::binary | std::ios::trunc);
     out << text;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "sim/address_state.h"
 #include "sim/ata_registers.h"
 #include "sim/fault_map.h"
 #include "sim/identify_image.h"
@@ -32,17 +33,6 @@ namespace sim {
 
 class CommandTable;
 class AtapiUnit;
-
-// The maximum address of a drive with the host protected area.
-struct AddressState {
-    uint64_t nativeSectors = 0;
-    uint64_t sectors = 0;             // user capacity now (maximum address + 1)
-    uint64_t nonVolatileSectors = 0;  // what the next power on restores
-    bool nonVolatileSetThisPowerCycle = false;
-    bool extSetUsed = false;       // a SET MAX ADDRESS EXT makes 28-bit SET MAX abort
-    uint8_t nativeJustRead = 0;    // F8h or 27h when the command just done read it
-    uint8_t nativeReadBefore = 0;  // the same, as seen by the command now running
-};
 
 struct FeatureState {
     bool writeCache = true, lookAhead = true;

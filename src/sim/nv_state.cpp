@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "sim/drive.h"
+#include "sim/address_state.h"
+#include "sim/security_state.h"
 
 namespace sim {
 
@@ -31,18 +32,17 @@ bool fromHex(const std::string& text, SecurityState::Password& p) {
 
 }  // namespace
 
-std::string nvStateText(Drive& drive) {
-    const SecurityState& s = drive.security();
+std::string nvStateText(const SecurityState& s, const AddressState& address) {
     std::string text = "security ";
     text += s.enabled() ? "enabled " : "disabled ";
     text += s.maximum() ? "maximum\n" : "high\n";
     text += "user " + hex(s.userPassword()) + "\n";
     text += "master " + hex(s.masterPassword()) + "\n";
-    text += "max-sectors " + std::to_string(drive.address().nonVolatileSectors) + "\n";
+    text += "max-sectors " + std::to_string(address.nonVolatileSectors) + "\n";
     return text;
 }
 
-bool applyNvState(Drive& drive, const std::string& text) {
+bool applyNvState(SecurityState& security, AddressState& address, const std::string& text) {
     std::istringstream in(text);
     std::string key, enabled, level, user, master;
     uint64_t sectors = 0;
@@ -52,10 +52,9 @@ bool applyNvState(Drive& drive, const std::string& text) {
     if (!(in >> key >> sectors) || key != "max-sectors") return false;
     SecurityState::Password userPassword{}, masterPassword{};
     if (!fromHex(user, userPassword) || !fromHex(master, masterPassword)) return false;
-    if (sectors == 0 || sectors > drive.address().nativeSectors) return false;
-    drive.security().restoreStored(enabled == "enabled", level == "maximum", userPassword,
-                                   masterPassword);
-    drive.address().sectors = drive.address().nonVolatileSectors = sectors;
+    if (sectors == 0 || sectors > address.nativeSectors) return false;
+    security.restoreStored(enabled == "enabled", level == "maximum", userPassword, masterPassword);
+    address.sectors = address.nonVolatileSectors = sectors;
     return true;
 }
 

@@ -10,15 +10,16 @@
 
 namespace sim {
 
-class Drive;
+struct AddressState;
+class SecurityState;
 
 // The largest nv-state file read: the state is a few lines of about 200 bytes in all.
 constexpr size_t kMaxNvStateBytes = 4096;
 
 // The state as text, one setting a line.
-std::string nvStateText(Drive& drive);
+std::string nvStateText(const SecurityState& security, const AddressState& address);
 // Takes the state from text as a power on finds it (a set password: locked); false, with the
-// drive untouched, when the text is not such a state.
-bool applyNvState(Drive& drive, const std::string& text);
+// state untouched, when the text is not such a state.
+bool applyNvState(SecurityState& security, AddressState& address, const std::string& text);
 
 }  // namespace sim

@@ -8,7 +8,7 @@
 #include "services/report.h"
 #include "terminal/com_indicator_view.h"
 #include "terminal/com_params.h"
-#include "terminal/terminal_window.h"
+#include "terminal/serial_line_check.h"
 #include "terminal/uart.h"
 #include "text/cp866.h"
 #include "tv/button.h"

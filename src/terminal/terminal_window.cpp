@@ -7,6 +7,7 @@
 #include "services/terminal_link.h"
 #include "terminal/com_indicator_view.h"
 #include "terminal/ring_buffer.h"
+#include "terminal/serial_line_check.h"
 #include "terminal/terminal_link_state.h"
 #include "terminal/terminal_view.h"
 #include "terminal/uart.h"
@@ -51,14 +52,6 @@ void wakeEventLoop() {
 }
 
 }  // namespace
-
-bool checkSerialLine() {
-    const std::string problem = serialLineProblem(configRecord.comPort);
-    if (problem.empty()) return true;
-    const char* com = configRecord.comPort == uart_port::kCom2 ? "COM2" : "COM1";
-    reportError(toCp866(std::string(com) + ": " + problem).c_str());
-    return false;
-}
 
 void openTerminal() {
     if (terminalOpen) return;

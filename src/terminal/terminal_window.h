@@ -6,9 +6,6 @@ class TWindow;
 // Handler of cmTerminal: hooks the UART and opens the terminal window (nothing when it is
 // already open). A serial line that cannot be used is reported instead, and nothing opens.
 void openTerminal();
-// True when the line behind the configured COM port can be used; otherwise an error box says
-// why (the device is missing, cannot be opened, or is the program's own terminal) and false.
-bool checkSerialLine();
 // Destroys the terminal's view (the last screen goes to an open log) and window, unhooks the
 // UART interrupt, frees the ring buffer and closes the log. Nothing when it is not open.
 void closeTerminal();

@@ -5,9 +5,9 @@
 
 #include "tv/collection.h"
 #include "tv/drawbuffer.h"
-#include "tv/group.h"
 #include "tv/palettes.h"
 #include "tv/sitem.h"
+#include "tv/view.h"
 
 TCluster::TCluster(const TRect& bounds, TSItem* aStrings) : TView(bounds) {
     options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;

@@ -2,7 +2,7 @@
 // of shade characters.
 #pragma once
 
-#include "tv/group.h"
+#include "tv/view.h"
 
 class TBackground : public TView {
   public:

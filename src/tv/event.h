@@ -58,9 +58,4 @@ struct TEvent {
         KeyDownEvent keyDown;
         MessageEvent message;
     };
-
-    // Take the next waiting mouse or keyboard event from the input queue (evNothing if none
-    // of that kind is next).
-    void getMouseEvent();
-    void getKeyEvent();
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tv/dialog.h"
+#include "tv/filelisting.h"
 
 class TFileInputLine;
 class TFileList;
@@ -26,7 +27,7 @@ inline constexpr ushort cmFileOpen = 1001, cmFileReplace = 1002, cmFileClear = 1
 // The size of the name line's buffer: a host path and its NUL.
 inline constexpr int MAXPATH = 4096;
 
-class TFileDialog : public TDialog {
+class TFileDialog : public TDialog, public TFileListing {
   public:
     // aWildCard may hold a path ("/data/*.ini"); a relative one is taken from the working
     // directory. aTitle and inputName (the name line's label) are CP866; histId names the name
@@ -48,6 +49,8 @@ class TFileDialog : public TDialog {
     void shutDown() override;
     // Lists the current directory through the wildcard.
     void readDirectory();
+    const std::string& listedDirectory() const override { return directory; }
+    const char* listedWildCard() const override { return wildCard; }
 
     TFileInputLine* fileName = nullptr;
     TFileList* fileList = nullptr;

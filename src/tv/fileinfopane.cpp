@@ -6,8 +6,8 @@
 #include <string>
 
 #include "text/cp866.h"
-#include "tv/filedialog.h"
 #include "tv/filelist.h"
+#include "tv/filelisting.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ void TFileInfoPane::draw() {
     TDrawBuffer b;
 
     std::string path;
-    if (const TFileDialog* dialog = dynamic_cast<const TFileDialog*>(owner))
-        path = toCp866(dialog->directory) + dialog->wildCard;
+    if (const auto* listing = dynamic_cast<const TFileListing*>(owner))
+        path = toCp866(listing->listedDirectory()) + listing->listedWildCard();
     b.moveChar(0, ' ', color, size.x);
     if (static_cast<int>(path.size()) + 3 > size.x && size.x > 4) {
         // A long path keeps its end, where the directory's own name is.

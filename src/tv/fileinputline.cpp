@@ -5,8 +5,8 @@
 
 #include "text/cp866.h"
 #include "tv/dirscan.h"
-#include "tv/filedialog.h"
 #include "tv/filelist.h"
+#include "tv/filelisting.h"
 
 const char* const TFileInputLine::name = "TFileInputLine";
 
@@ -23,9 +23,9 @@ void TFileInputLine::handleEvent(TEvent& event) {
     if (rec == nullptr) return;
     std::string text = toCp866(rec->name);
     if ((rec->attr & FA_DIREC) != 0) {
-        const TFileDialog* dialog = dynamic_cast<const TFileDialog*>(owner);
+        const auto* listing = dynamic_cast<const TFileListing*>(owner);
         text += '/';
-        if (dialog != nullptr) text += dialog->wildCard;
+        if (listing != nullptr) text += listing->listedWildCard();
     }
     std::snprintf(data, static_cast<size_t>(maxLen) + 1, "%s", text.c_str());
     drawView();

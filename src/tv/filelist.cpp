@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "text/cp866.h"
-#include "tv/group.h"
+#include "tv/view.h"
 
 const char* const TFileList::name = "TFileList";
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "tv/palettes.h"
-#include "tv/window.h"
 
 const char* const TFrame::name = "TFrame";
 const char* TFrame::closeIcon = "[~\xFE~]";
@@ -58,8 +57,8 @@ void TFrame::draw() {
     cFrame = getColor(cFrame);
     cTitle = getColor(cTitle);
     const int width = std::min(size.x, maxViewWidth);
-    auto* window = dynamic_cast<TWindow*>(owner);
-    const uchar flags = window != nullptr ? window->flags : 0;
+    auto* window = dynamic_cast<TFramedWindow*>(owner);
+    const uchar flags = window != nullptr ? window->frameFlags() : 0;
     TDrawBuffer b;
 
     // Every row is built from line masks: the frame's own border plus a single-line box
@@ -80,7 +79,7 @@ void TFrame::draw() {
     buildRow(0);
     int room = width - 10;
     if (flags & (wfClose | wfZoom)) room -= 6;
-    const char* title = window != nullptr ? window->getTitle(static_cast<short>(room)) : nullptr;
+    const char* title = window != nullptr ? window->frameTitle(static_cast<short>(room)) : nullptr;
     // The icons only narrow what getTitle is offered; the title itself may take all but ten
     // columns, as Turbo Vision draws it.
     if (title != nullptr && width > 10) {
@@ -90,18 +89,18 @@ void TFrame::draw() {
         b.moveBuf(static_cast<ushort>(i), title, cTitle & 0xFF, static_cast<ushort>(l));
         b.putChar(static_cast<ushort>(i + l), ' ');
     }
-    if (window != nullptr && window->number != wnNoNumber && window->number < 10) {
+    if (window != nullptr && window->frameNumber() != wnNoNumber && window->frameNumber() < 10) {
         int at = width - 3;
         if (flags & wfZoom) at -= 4;
-        b.putChar(static_cast<ushort>(at), static_cast<ushort>('0' + window->number));
+        b.putChar(static_cast<ushort>(at), static_cast<ushort>('0' + window->frameNumber()));
     }
     if ((state & sfActive) && window != nullptr) {
         if (flags & wfClose) b.moveCStr(2, closeIcon, cFrame);
         if (flags & wfZoom) {
             TPoint minSize, maxSize;
-            window->sizeLimits(minSize, maxSize);
+            owner->sizeLimits(minSize, maxSize);
             b.moveCStr(static_cast<ushort>(width - 5),
-                       window->size == maxSize ? unZoomIcon : zoomIcon, cFrame);
+                       owner->size == maxSize ? unZoomIcon : zoomIcon, cFrame);
         }
     }
     writeLine(0, 0, static_cast<short>(size.x), 1, b);
@@ -183,9 +182,9 @@ void TFrame::dragWindow(TEvent& event, uchar mode) {
 
 void TFrame::handleEvent(TEvent& event) {
     TView::handleEvent(event);
-    auto* window = dynamic_cast<TWindow*>(owner);
+    auto* window = dynamic_cast<TFramedWindow*>(owner);
     if (event.what != evMouseDown || window == nullptr) return;
-    const uchar flags = window->flags;
+    const uchar flags = window->frameFlags();
     TPoint mouse = makeLocal(event.mouse.where);
     // An icon acts when the button is released over it.
     auto trackIcon = [&](int from, int to, ushort command) {

@@ -4,6 +4,25 @@
 
 #include "tv/view.h"
 
+// Window flags (TWindow::flags): what the frame offers the mouse and draws icons for.
+inline constexpr uchar wfMove = 0x01, wfGrow = 0x02, wfClose = 0x04, wfZoom = 0x08;
+// A window without a number; the frame shows numbers 1 to 9.
+inline constexpr short wnNoNumber = 0;
+
+// What a frame shows of the window it borders and acts on for it (TWindow is one). A frame in
+// any other group draws its border alone and leaves the mouse to the group.
+class TFramedWindow {
+  public:
+    // wf* flags.
+    virtual uchar frameFlags() const = 0;
+    // The title cut to maxSize columns, or 0.
+    virtual const char* frameTitle(short maxSize) = 0;
+    virtual short frameNumber() const = 0;
+
+  protected:
+    ~TFramedWindow() = default;
+};
+
 class TFrame : public TView {
   public:
     explicit TFrame(const TRect& bounds);

@@ -1,4 +1,4 @@
-#include "tv/group.h"
+#include "tv/view.h"
 
 #include <cstring>
 
@@ -415,13 +415,17 @@ void TGroup::awaken() {
 // Streaming: the views from the back to the front (the order of insertion), then the index of
 // the current one.
 
+std::function<ushort(const TView*)> TGroup::peerIndexer() {
+    return [this](const TView* p) { return static_cast<ushort>(indexOf(const_cast<TView*>(p))); };
+}
+
 TStreamable* TGroup::build() {
     return new TGroup(streamableInit);
 }
 
 void TGroup::write(opstream& os) {
     TView::write(os);
-    os.groups.push_back(this);
+    os.peerIndexes.push_back(peerIndexer());
     ushort count = 0;
     forEachView([&](TView*) { ++count; });
     os << count;
@@ -433,7 +437,7 @@ void TGroup::write(opstream& os) {
         } while (v != last);
     }
     os.writePeerViewPtr(current);
-    os.groups.pop_back();
+    os.peerIndexes.pop_back();
 }
 
 void* TGroup::read(ipstream& is) {

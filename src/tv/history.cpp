@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "tv/group.h"
 #include "tv/historylist.h"
 #include "tv/historywindow.h"
 #include "tv/inputline.h"
 #include "tv/palettes.h"
+#include "tv/view.h"
 
 namespace {
 

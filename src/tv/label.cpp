@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tv/group.h"
 #include "tv/palettes.h"
+#include "tv/view.h"
 
 const char* const TLabel::name = "TLabel";
 

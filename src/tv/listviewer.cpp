@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tv/group.h"
 #include "tv/palettes.h"
 #include "tv/scrollbar.h"
+#include "tv/view.h"
 
 namespace {
 

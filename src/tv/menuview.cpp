@@ -1,11 +1,11 @@
 // How a menu (bar or box) is run: arrows, hot letters, Enter, Esc and the mouse move through it,
 // a sub-menu opens as a box of its own run modally, and the chosen command is the result.
 #include "text/cp866.h"
-#include "tv/group.h"
 #include "tv/menus.h"
 #include "tv/palettes.h"
 #include "tv/program.h"
 #include "tv/statusline.h"
+#include "tv/view.h"
 
 namespace {
 

@@ -87,9 +87,9 @@ void TProgram::getEvent(TEvent& event) {
         event = pending;
         pending.what = evNothing;
     } else {
-        event.getMouseEvent();
+        TEventQueue::getMouseEvent(event);
         if (event.what == evNothing) {
-            event.getKeyEvent();
+            TEventQueue::getKeyEvent(event);
             if (event.what == evNothing) {
                 idle();
                 // Nothing to do: sleep until input arrives, wakeUp is called or the short

@@ -2,7 +2,7 @@
 // line, runs the event loop and owns the screen and the input.
 #pragma once
 
-#include "tv/group.h"
+#include "tv/view.h"
 
 class TStatusLine;
 class TMenuBar;

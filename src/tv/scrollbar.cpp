@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tv/group.h"
 #include "tv/palettes.h"
+#include "tv/view.h"
 #include "tv/window.h"
 
 namespace {

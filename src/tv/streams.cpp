@@ -3,8 +3,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "tv/group.h"
-
 namespace {
 
 // Tags in front of an object.
@@ -99,9 +97,7 @@ opstream& opstream::operator<<(const TStreamable& t) {
 
 void opstream::writePeerViewPtr(const TView* p) {
     ushort index = 0;
-    if (p != nullptr && !groups.empty())
-        index =
-            static_cast<ushort>(const_cast<TGroup*>(groups.back())->indexOf(const_cast<TView*>(p)));
+    if (p != nullptr && !peerIndexes.empty()) index = peerIndexes.back()(p);
     writeWord(index);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <streambuf>
 #include <string>
@@ -16,7 +17,6 @@
 class ipstream;
 class opstream;
 class TView;
-class TGroup;
 
 class TStreamable {
     friend class opstream;
@@ -97,8 +97,10 @@ class opstream : public pstream {
     opstream& operator<<(const TStreamable& t);
     opstream& operator<<(const TStreamable* t) { return writeObject(t), *this; }
 
-    // Groups being written, innermost last (for peer views).
-    std::vector<const TGroup*> groups;
+    // Per group being written, innermost last: the index of one of its views there (the
+    // group's own count, from 1; 0 for a view that is not in it). A group pushes it while it
+    // writes its views, so that a peer view is written as that index.
+    std::vector<std::function<ushort(const TView*)>> peerIndexes;
 
   private:
     std::map<const TStreamable*, uint32_t> written_;

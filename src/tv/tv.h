@@ -11,7 +11,6 @@
 #include "tv/event.h"
 #include "tv/eventqueue.h"
 #include "tv/frame.h"
-#include "tv/group.h"
 #include "tv/keys.h"
 #include "tv/label.h"
 #include "tv/menus.h"

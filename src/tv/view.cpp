@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "tv/group.h"
-#include "tv/program.h"
-
 namespace {
 
 TCommandSet initialCommands() {

@@ -1,7 +1,9 @@
 // TView: a rectangle of the screen that draws itself and answers events. Views live in groups
-// (TGroup); coordinates are relative to the owner, colours go through the palettes of the owner
-// chain, and everything written is clipped to what the view shows of itself.
+// (TGroup, below); coordinates are relative to the owner, colours go through the palettes of the
+// owner chain, and everything written is clipped to what the view shows of itself.
 #pragma once
+
+#include <functional>
 
 #include "tv/commandset.h"
 #include "tv/drawbuffer.h"
@@ -182,3 +184,101 @@ class TView : public TObject, public TStreamable {
 
 // Sends an event to `receiver`; returns the view that handled it (found in infoPtr), or 0.
 TView* message(TView* receiver, ushort what, ushort command, void* infoPtr);
+
+// TGroup: a view made of views. Its views form a ring in Z-order: first() is the front view,
+// `last` the one at the back, and each view's `next` is the one behind it. Inserting puts a view
+// in front; Tab moves the focus in the order of insertion. A view and the group that owns it
+// work as one: the view moves, draws and takes the focus through its owner, the group does all
+// of it through its views, so both are declared here (the group's code is group.cpp).
+class TGroup : public TView {
+  public:
+    explicit TGroup(const TRect& bounds);
+    ~TGroup() override;
+    void shutDown() override;
+
+    ushort execView(TView* p);
+    ushort execute() override;
+
+    void insert(TView* p);
+    void insertBefore(TView* p, TView* Target);
+    void insertView(TView* p, TView* Target);
+    void remove(TView* p);
+    void removeView(TView* p);
+
+    TView* first();
+    TView* at(short index);
+    short indexOf(TView* p);
+    TView* firstMatch(ushort aState, ushort aOptions);
+    TView* firstThat(Boolean (*func)(TView*, void*), void* args);
+    void forEach(void (*func)(TView*, void*), void* args);
+    // The same walks for any callable (front to back).
+    template <class F>
+    void forEachView(F f);
+
+    void resetCurrent();
+    void setCurrent(TView* p, selectMode mode);
+    void selectNext(Boolean forwards);
+    Boolean focusNext(Boolean forwards);
+    TView* findNext(Boolean forwards);
+    Boolean matches(TView* p);
+
+    void setState(ushort aState, Boolean enable) override;
+    void handleEvent(TEvent& event) override;
+    void changeBounds(const TRect& bounds) override;
+    ushort dataSize() override;
+    void getData(void* rec) override;
+    void setData(void* rec) override;
+    void draw() override;
+    void drawSubViews(TView* p, TView* bottom);
+    void redraw();
+    void lock();
+    void unlock();
+    void resetCursor() override;
+    void endModal(ushort command) override;
+    virtual void eventError(TEvent& event);
+    ushort getHelpCtx() override;
+    Boolean valid(ushort command) override;
+    void awaken() override;
+
+    // Kept for the documented interface; views draw straight to the screen.
+    void freeBuffer() {}
+    void getBuffer() {}
+
+    const char* streamableName() const override { return name; }
+    static TStreamable* build();
+    static const char* const name;
+
+    TView* current;
+    TView* last;
+    // The part of the group being drawn, in its own coordinates.
+    TRect clip;
+    phaseType phase;
+    TScreenCell* buffer;
+    uchar lockFlag;
+    ushort endState;
+
+  protected:
+    explicit TGroup(StreamableInit);
+    void write(opstream& os) override;
+    void* read(ipstream& is) override;
+    // What opstream::peerIndexes holds while this group writes its views.
+    std::function<ushort(const TView*)> peerIndexer();
+
+  private:
+    void focusView(TView* p, Boolean enable);
+    void selectView(TView* p, Boolean enable);
+};
+
+template <class F>
+void TGroup::forEachView(F f) {
+    if (last == nullptr) return;
+    TView* p = last->next;
+    TView* const term = last;
+    for (;;) {
+        TView* following = p->next;
+        bool atEnd = p == term;
+        f(p);
+        if (atEnd || last == nullptr) break;
+        p = following;
+    }
+}

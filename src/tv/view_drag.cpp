@@ -1,7 +1,6 @@
 // Moving and resizing a view with the mouse or the keyboard.
 #include <algorithm>
 
-#include "tv/group.h"
 #include "tv/view.h"
 
 void TView::moveGrow(TPoint p, TPoint s, TRect& limits, TPoint minSize, TPoint maxSize,

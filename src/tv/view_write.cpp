@@ -3,7 +3,6 @@
 // cells under the shadow of a view in front keep their character and take the shadow colour.
 #include <algorithm>
 
-#include "tv/group.h"
 #include "tv/screen.h"
 #include "tv/view.h"
 

@@ -171,9 +171,9 @@ TStreamable* TWindow::build() {
 void TWindow::write(opstream& os) {
     TGroup::write(os);
     os << flags << zoomRect << number << palette;
-    os.groups.push_back(this);
+    os.peerIndexes.push_back(peerIndexer());
     os.writePeerViewPtr(frame);
-    os.groups.pop_back();
+    os.peerIndexes.pop_back();
     os.writeString(title);
 }
 

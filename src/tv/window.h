@@ -2,16 +2,13 @@
 // closes (by mouse on the frame, or Ctrl-F5 and the arrow keys, F5, Alt-F3).
 #pragma once
 
-#include "tv/group.h"
+#include "tv/frame.h"
+#include "tv/view.h"
 
-class TFrame;
 class TScrollBar;
 
-// Window flags (TWindow::flags).
-inline constexpr uchar wfMove = 0x01, wfGrow = 0x02, wfClose = 0x04, wfZoom = 0x08;
 // Window palettes (TWindow::palette).
 inline constexpr short wpBlueWindow = 0, wpCyanWindow = 1, wpGrayWindow = 2;
-inline constexpr short wnNoNumber = 0;
 // The smallest window.
 inline constexpr TPoint minWinSize = {16, 6};
 
@@ -24,7 +21,7 @@ class TWindowInit {
     TFrame* (*createFrame)(TRect);
 };
 
-class TWindow : public TGroup, public virtual TWindowInit {
+class TWindow : public TGroup, public virtual TWindowInit, public TFramedWindow {
   public:
     TWindow(const TRect& bounds, const char* aTitle, short aNumber);
     ~TWindow() override;
@@ -42,6 +39,10 @@ class TWindow : public TGroup, public virtual TWindowInit {
     // sbHandleKeyboard); defined with TScrollBar.
     TScrollBar* standardScrollBar(ushort aOptions);
     virtual void zoom();
+
+    uchar frameFlags() const override { return flags; }
+    const char* frameTitle(short maxSize) override { return getTitle(maxSize); }
+    short frameNumber() const override { return number; }
 
     const char* streamableName() const override { return name; }
     static TStreamable* build();

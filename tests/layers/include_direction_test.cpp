@@ -132,3 +132,74 @@ TEST_F(IncludeRulesOnATree, NamesEachPortAccessAndGlobalChannel) {
         EXPECT_EQ(named, c.wrong) << c.file << ": " << c.line;
     }
 }
+
+namespace {
+
+std::string listed(const std::vector<IncludeCircle>& circles) {
+    std::ostringstream out;
+    for (const auto& c : circles) {
+        out << " ";
+        for (const auto& unit : c.units) out << " " << unit;
+        out << ":\n";
+        for (const auto& v : c.includes)
+            out << "    src/" << v.file << ":" << v.line << ": #include \"" << v.included << "\"\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+TEST(IncludeCircles, NoTwoUnitsOfTheProgramIncludeEachOther) {
+    const fs::path src = fs::path(MORV_SOURCE_DIR) / "src";
+    const auto circles = findIncludeCircles(src, toleratedIncludeCircles());
+    EXPECT_TRUE(circles.empty()) << describeIncludeCircles() << "Circles:\n" << listed(circles);
+    // An entry of the list that no circle needs any more comes off it.
+    const auto all = findIncludeCircles(src);
+    for (const auto& allowed : toleratedIncludeCircles()) {
+        bool stillThere = false;
+        for (const auto& c : all)
+            stillThere = stillThere || std::includes(allowed.begin(), allowed.end(),
+                                                     c.units.begin(), c.units.end());
+        EXPECT_TRUE(stillThere) << "a tolerated circle is gone: " << *allowed.begin() << " …";
+    }
+}
+
+TEST_F(IncludeRulesOnATree, NamesEachIncludeCircleWithItsFiles) {
+    // Two units that include each other, the header of one from the other's source file.
+    write("editors/viewer.h", "#pragma once\n");
+    write("editors/viewer.cpp", "#include \"editors/viewer.h\"\n#include \"editors/saver.h\"\n");
+    write("editors/saver.h", "#pragma once\n");
+    write("editors/saver.cpp", "#include \"editors/saver.h\"\n\n#include \"viewer.h\"\n");
+    // Three in a ring across folders, only through headers.
+    write("tv/view.h", "#include \"tv/group.h\"\n");
+    write("tv/group.h", "#include \"gfx/screen.h\"\n");
+    write("gfx/screen.h", "#include <vector>\n#include \"tv/view.h\"\n");
+    // A chain that ends, a unit that includes only its own header, and headers the tree does
+    // not hold: no circle.
+    write("app/top.cpp", "#include \"app/top.h\"\n#include \"app/middle.h\"\n");
+    write("app/top.h", "#pragma once\n");
+    write("app/middle.h", "#include \"app/bottom.h\"\n#include \"gtest/gtest.h\"\n");
+    write("app/bottom.h", "#include \"missing.h\"\n");
+
+    const auto circles = findIncludeCircles(root);
+    ASSERT_EQ(circles.size(), 2u) << listed(circles);
+    EXPECT_EQ(circles[0].units, (std::vector<std::string>{"editors/saver", "editors/viewer"}));
+    ASSERT_EQ(circles[0].includes.size(), 2u) << listed(circles);
+    EXPECT_EQ(circles[0].includes[0].file, "editors/saver.cpp");
+    EXPECT_EQ(circles[0].includes[0].line, 3);
+    EXPECT_EQ(circles[0].includes[1].file, "editors/viewer.cpp");
+    EXPECT_EQ(circles[0].includes[1].line, 2);
+    EXPECT_EQ(circles[1].units, (std::vector<std::string>{"gfx/screen", "tv/group", "tv/view"}));
+    EXPECT_EQ(circles[1].includes.size(), 3u) << listed(circles);
+
+    // A circle inside an allowed set is left out; one that only shares a unit with it is not.
+    const auto allowedRing = findIncludeCircles(root, {{"gfx/screen", "tv/group", "tv/view"}});
+    ASSERT_EQ(allowedRing.size(), 1u) << listed(allowedRing);
+    EXPECT_EQ(allowedRing[0].units.front(), "editors/saver");
+    EXPECT_EQ(findIncludeCircles(root, {{"editors/viewer", "tv/view"}}).size(), 2u);
+
+    // Once the lower file stops including the upper one, no circle is left.
+    write("editors/saver.cpp", "#include \"editors/saver.h\"\n");
+    write("gfx/screen.h", "#include <vector>\n");
+    EXPECT_TRUE(findIncludeCircles(root).empty()) << listed(findIncludeCircles(root));
+}

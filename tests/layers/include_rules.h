@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,23 @@ std::vector<IncludeViolation> findDriveAccessViolations(const std::filesystem::p
 
 // The drive access rules in words, for a failure message.
 std::string describeDriveAccessRules();
+
+// Units of src/ that include each other: a unit is a file's path without its extension
+// ("editors/buffer_viewer" for buffer_viewer.h and buffer_viewer.cpp), and "x.h" names a file
+// of the including file's own folder.
+struct IncludeCircle {
+    std::vector<std::string> units;          // in name order
+    std::vector<IncludeViolation> includes;  // every include from one of them to another
+};
+
+// Every set of units under `sourceRoot` that reach one another through includes (a circle of
+// two, of three, or several circles that share units), except a set inside one of `allowed`.
+std::vector<IncludeCircle> findIncludeCircles(
+    const std::filesystem::path& sourceRoot,
+    const std::vector<std::set<std::string>>& allowed = {});
+
+// The circles src/ still has, each as the units it may pass through.
+const std::vector<std::set<std::string>>& toleratedIncludeCircles();
+
+// The rule in words, for a failure message.
+std::string describeIncludeCircles();

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "tv/group.h"
+#include "tv/view.h"
 
 template <class T>
 T* nthView(TGroup* group, int n) {

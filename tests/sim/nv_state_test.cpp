@@ -64,9 +64,9 @@ TEST_F(NvState, AMissingOrDamagedFileLeavesTheProfilesDrive) {
     }
     // A state beyond the drive's native size is not taken either.
     auto d = makeDrive();
-    std::string text = sim::nvStateText(*d);
+    std::string text = sim::nvStateText(d->security(), d->address());
     text.replace(text.find("max-sectors"), std::string::npos, "max-sectors 999999\n");
-    EXPECT_FALSE(sim::applyNvState(*d, text));
+    EXPECT_FALSE(sim::applyNvState(d->security(), d->address(), text));
 }
 
 }  // namespace

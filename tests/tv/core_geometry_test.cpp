@@ -4,9 +4,9 @@
 
 #include "tv/commandset.h"
 #include "tv/drawbuffer.h"
-#include "tv/group.h"
 #include "tv/objects.h"
 #include "tv/palette.h"
+#include "tv/view.h"
 
 namespace {
 
