@@ -86,7 +86,7 @@ TEST_F(DefectHidingTest, EscEndsTheStage) {
 
 // A drive that answers the write with no data phase at all cannot hang the stage.
 TEST_F(DefectHidingTest, ADriveThatNeverAsksForDataDoesNotHangIt) {
-    boot("fault no-drq command 30\nfault no-drq command 50\ndefect pending 700");
+    bootOnManualClock("fault no-drq command 30\nfault no-drq command 50\ndefect pending 700");
     EXPECT_EQ(hide({700}), 1);
     EXPECT_EQ(counts.notHidden, 1);
 }
@@ -94,8 +94,9 @@ TEST_F(DefectHidingTest, ADriveThatNeverAsksForDataDoesNotHangIt) {
 // The write of the marker outlasts the BSY limit and the wait is given up (no dialog: abandoned):
 // the sector counts as not hidden and the stage stops there, the next entry left alone.
 TEST_F(DefectHidingTest, AWaitGivenUpEndsTheStageWithTheSectorNotHidden) {
-    // Ten minutes: no stall of the host can let the write end within the BSY limit.
-    boot("fault slow command 30 times 1 ms 600000\ndefect pending 700\ndefect pending 710");
+    // Two seconds: twice the BSY limit.
+    bootOnManualClock(
+        "fault slow command 30 times 1 ms 2000\ndefect pending 700\ndefect pending 710");
     EXPECT_EQ(hide({700, 710}), -1);
     EXPECT_EQ(counts.hidden, 0);
     EXPECT_EQ(counts.notHidden, 1);
@@ -122,15 +123,14 @@ TEST_F(DefectHidingTest, EachDefectKindIsHiddenOnlyWhenItReadsAfterwards) {
         {"defect format 700", false, 20.0, 1, true, true},
         {"defect idnf 700", false, 20.0, 1, false, true},
         {"defect slow 700 ms 5", false, 20.0, 1, true, false},
-        // Ten minutes a read: past the one-tick read step and past the verify's second.
-        {"defect slow 700 ms 600000", true, 1.0, 1, false, true},
-        // The verify after the format outlasts the BSY limit and is given up.
-        {"defect format 700\nfault slow command 40 times 1 ms 600000", false, 20.0, -1, false,
-         true},
+        // A second and a half a read: past the one-tick read step and past the verify's second.
+        {"defect slow 700 ms 1500", true, 1.0, 1, false, true},
+        // The verify after the format outlasts the BSY limit (a second) and is given up.
+        {"defect format 700\nfault slow command 40 times 1 ms 2000", false, 20.0, -1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
-        boot(c.profile, 1000000, false, true);
+        bootOnManualClock(c.profile, 1000000, false, true);
         observer = Observer{};
         counts = HidingCounts{};
         EXPECT_EQ(hide({700}, c.useTimeLimit, c.pass2Limit), c.result);

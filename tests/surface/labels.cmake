@@ -1,35 +1,9 @@
 # Tests of this folder whose point is time on a clock that runs with the host's (label timing;
 # the others are unit).
 set(timing_tests
-  # speeds measured and plotted
-  ReferenceSpeedTest.MeasuresTheDriveAcrossMidnightAndWithinASmallRange
-  ReferenceSpeedTest.SilentDriveEndsTheMeasurementAfterTenSeconds
-  PlotTest.SlowResetAndFailedBlocksColourTheirSegments
-  PlotTest.PointsFollowTheColumnsAndTheExtremes
-  PlotTest.DriveThatStaysBusyAfterTheResetEndsThePlot
-  SpeedGraphTest.ReadBlock256ReadsWholeBlocksAndFailsOnErrorsAndSilence
+  # the DOS time is checked against the host's wall clock, which the real-time clock follows
   SpeedGraphTest.TimerRunsEightTimesFasterAndTheDosTimeComesBackFromTheClock
-  SpeedGraphScreenTest.RunDrawsTheFallingCurveAndSavesTheScreenshot
-  SpeedGraphScreenTest.RunShowsElapsedTimeTimeLeftAndSpeedAboveTheExtremes
-  SpeedGraphScreenTest.FailedBlocksShowInTheTextCells
-  SpeedGraphScreenTest.KeyEndsThePlotEarlyAndTheScreenshotShowsWhatWasDrawn
-  SpeedGraphScreenTest.FailuresAreReportedOnTheTextScreenWithTheClocksBack
-  # the verify's time limits, and limits measured on the drive
-  VerifyScanTest.Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors
-  VerifyScanTest.AMeasuredLimitIsNeverZeroATypedOneIs
-  VerifyScanTest.ADriveThatStaysBusyIsResetAndTheScanGoesOn
-  VerifyScanTest.MeasurementOnAHealthyDriveAndOnOneThatStaysBusy
-  # waits that outlast the BSY time-out or the seek test's limits
-  DefectHidingTest.EachDefectKindIsHiddenOnlyWhenItReadsAfterwards
-  DefectHidingTest.AWaitGivenUpEndsTheStageWithTheSectorNotHidden
-  DefectHidingTest.ADriveThatNeverAsksForDataDoesNotHangIt
-  SeekTestTest.TheTimeLimitEndsTheTestWithStandby
+  # two threads run to a minute's limit side by side: on a clock that moved with their readings
+  # each would spend the other's time; a sped-up real clock gives each the same minute
   SideBySideTest.SeekTestsToTheirTimeLimits
-  SeekTestTest.ASectorThatCannotBePutBackIsNamed
-  WriteTestTest.ADeadDriveAsksOnceAndEndsTheRun
-  WriteTestTest.ADriveWithoutADataPhaseCountsAsAFailedStepAndEndsTheRun
-  # time lines that need time to have passed
-  SurfaceWindowsTest.WriteWindowShowsTheShareWrittenAndTheTime
-  SurfaceWindowsTest.SeekWindowShowsItsTimeLine
-  SurfaceWindowsTest.PassAndHidingWindowsShowTheirTime
 )

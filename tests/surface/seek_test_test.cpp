@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "surface/surface_wait.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -131,17 +132,31 @@ TEST_F(SeekTestTest, ATimeOutOfZeroStopsAtTheStartWithItsLba) {
     EXPECT_EQ(drive().lastCommand(), 0xE0);  // the spindle stopped
 }
 
+// The test's minute is 1080 ticks; it ends at the first look after them, before any further
+// command, on a drive whose seeks take their time.
 TEST_F(SeekTestTest, TheTimeLimitEndsTheTestWithStandby) {
-    boot("");
-    // A minute of machine time in a tenth of a second of host time; the per-command time-out
-    // (60 s of machine time) stays far above what a loaded host can stall a command for.
-    pc_->setTimeScale(600.0);
-    SeekPlan p = plan(SeekMode::kVerify, 0, 1000, 60000);
+    bootOnManualClock("", 1000000, false, true);
+    struct Timing : Observer {
+        void showLba(uint32_t lba) override {
+            Observer::showLba(lba);
+            ticksAtLastLba = timer.elapsed();
+        }
+        void tell(ReportKind kind, const char* text) override {
+            Observer::tell(kind, text);
+            ticksAtTell = timer.elapsed();
+        }
+        TickTimer timer;
+        uint32_t ticksAtLastLba = 0, ticksAtTell = 0;
+    } timing;
+    SeekPlan p = plan(SeekMode::kVerify, 0, 1000);
     p.minutes = 1;
-    EXPECT_EQ(runSeekTest(handle(), p, observer), SeekExit::kTimeLimit);
-    ASSERT_EQ(observer.told.size(), 1u);
-    EXPECT_EQ(observer.told[0].kind, ReportKind::kInformation);
-    EXPECT_EQ(observer.told[0].text, "Время выполнения теста истекло");
+    EXPECT_EQ(runSeekTest(handle(), p, timing), SeekExit::kTimeLimit);
+    EXPECT_LE(timing.ticksAtLastLba, 1080u);
+    EXPECT_EQ(timing.ticksAtTell, 1081u);
+    const auto& told = timing.told;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, ReportKind::kInformation);
+    EXPECT_EQ(told[0].text, "Время выполнения теста истекло");
     EXPECT_EQ(drive().lastCommand(), 0xE0);
 }
 
@@ -230,7 +245,7 @@ TEST_F(SeekTestTest, KeepingTheDataOnAHostileDriveLeavesNoSectorChangedUnnamed) 
 // A drive that takes no more writes once the pattern's write has hung it, not even after a reset:
 // the old contents cannot be put back, and a box of its own says so for that sector.
 TEST_F(SeekTestTest, ASectorThatCannotBePutBackIsNamed) {
-    boot("fault busy command 30 survives-reset");
+    bootOnManualClock("fault busy command 30 survives-reset");
     EXPECT_EQ(runSeekTest(handle(), plan(SeekMode::kKeepData, 2, 9), observer), SeekExit::kTimeout);
     ASSERT_EQ(observer.told.size(), 2u);
     EXPECT_EQ(observer.told[0].text, "Превышено время ожидания\nLBA = 2");

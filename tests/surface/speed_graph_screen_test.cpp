@@ -232,11 +232,10 @@ TEST_F(SpeedGraphScreenTest, SpikeThroughTheDrivePanelLeavesItsValuesReadable) {
 // The whole path: the dialog as it opens, the measurement, a curve that falls from the outer to
 // the inner zone, the screenshot named after the serial number, the key, the text screen back.
 TEST_F(SpeedGraphScreenTest, RunDrawsTheFallingCurveAndSavesTheScreenshot) {
-    // One command a column, each some tens of milliseconds of drive time, so that the time the
-    // host itself takes per command stays small beside it even on a loaded machine; the speed is
-    // typed (4 MB/s), so that a host that stalls during the measurement cannot change the scale.
-    start("serial \"  GRAPHSER0042\"\nzones 4 3 2\nlook-ahead on\nseek 0 0 0\nrpm 0", 150000);
-    pc_->setTimeScale(25.0);
+    // One command a column, each some tens of milliseconds of drive time; the speed is typed
+    // (4 MB/s), which fixes the scale.
+    startOnManualClock("serial \"  GRAPHSER0042\"\nzones 4 3 2\nlook-ahead on\nseek 0 0 0\nrpm 0",
+                       150000);
     typeSpeedAndRun("4");
     GraphKeyboard keys;
     run();
@@ -263,7 +262,9 @@ TEST_F(SpeedGraphScreenTest, RunDrawsTheFallingCurveAndSavesTheScreenshot) {
     const double inner = curveRow(480, 570);
     ASSERT_GT(outer, 0);
     ASSERT_GT(inner, 0);
-    EXPECT_GT(inner - outer, 60) << "outer row " << outer << ", inner row " << inner;
+    // Each point is timed in whole ticks, so the rows of one zone vary a little about its row;
+    // the fall from the outer zone to the inner is most of the 163 rows between them.
+    EXPECT_GT(inner - outer, 150) << "outer row " << outer << ", inner row " << inner;
     EXPECT_EQ(curveRow(590, 639), -1);  // nothing past the end of the range
     expectClocksBack();
 }
@@ -271,9 +272,8 @@ TEST_F(SpeedGraphScreenTest, RunDrawsTheFallingCurveAndSavesTheScreenshot) {
 // Elapsed time, time left and the mean speed in a line of their own above the extremes, while the
 // plot runs and at its end; the current speed and the extremes keep their places.
 TEST_F(SpeedGraphScreenTest, RunShowsElapsedTimeTimeLeftAndSpeedAboveTheExtremes) {
-    // 150000 sectors at 4 MB/s: some 19 s of drive time, one command a column.
-    start("serial \"TIMELINE\"\nzones 4\nlook-ahead on\nseek 0 0 0\nrpm 0", 150000);
-    pc_->setTimeScale(25.0);
+    // 150000 sectors at 4 MB/s: 19.2 s of drive time, one command a column.
+    startOnManualClock("serial \"TIMELINE\"\nzones 4\nlook-ahead on\nseek 0 0 0\nrpm 0", 150000);
     typeSpeedAndRun("4");
     GraphKeyboard keys;
     gfx::Picture halfway, atTheEnd;
@@ -311,12 +311,13 @@ TEST_F(SpeedGraphScreenTest, RunShowsElapsedTimeTimeLeftAndSpeedAboveTheExtremes
     Line middle, last;
     ASSERT_TRUE(timeLine(halfway, middle));
     ASSERT_TRUE(timeLine(atTheEnd, last));
-    EXPECT_GT(middle.leftS, 0u);
-    EXPECT_LT(middle.elapsedS, last.elapsedS);
+    // The drive's own time: 300 columns of 256 sectors in 9.8 s, 9.4 s to go; the whole range
+    // in 19.2 s.
+    EXPECT_EQ(middle.elapsedS, 9u);
+    EXPECT_EQ(middle.leftS, 9u);
+    EXPECT_EQ(last.elapsedS, 19u);
     EXPECT_EQ(last.leftS, 0u);
-    EXPECT_GE(last.elapsedS, 18u);  // the drive's own time; the host adds to it
-    EXPECT_GT(last.mbps, 0.0);
-    EXPECT_LE(last.mbps, 4.2);
+    EXPECT_EQ(last.mbps, 4.0);
 
     // The lines of the current speed and of the extremes where they always were.
     struct Place {
@@ -338,11 +339,10 @@ TEST_F(SpeedGraphScreenTest, RunShowsElapsedTimeTimeLeftAndSpeedAboveTheExtremes
 // Every pixel of a failed block's red segment shows in the text cell that covers it, whatever
 // else the cell holds.
 TEST_F(SpeedGraphScreenTest, FailedBlocksShowInTheTextCells) {
-    start(
+    startOnManualClock(
         "serial \"REDMARKS\"\nzones 4\nlook-ahead on\nseek 0 0 0\nrpm 0\n"
         "defect unc 30000\ndefect unc 60000\ndefect unc 90000\ndefect unc 120000",
         150000);
-    pc_->setTimeScale(25.0);
     typeSpeedAndRun("4");
     GraphKeyboard keys;
     run();
@@ -367,8 +367,7 @@ TEST_F(SpeedGraphScreenTest, FailedBlocksShowInTheTextCells) {
 }
 
 TEST_F(SpeedGraphScreenTest, KeyEndsThePlotEarlyAndTheScreenshotShowsWhatWasDrawn) {
-    start("serial \"KEYSTOP1\"\nzones 4\nseek 0 0 0\nrpm 0", 150000);
-    pc_->setTimeScale(25.0);
+    startOnManualClock("serial \"KEYSTOP1\"\nzones 4\nseek 0 0 0\nrpm 0", 150000);
     typeSpeedAndRun("4");
     GraphKeyboard keys(20);  // 20 commands of one a column
     run();
@@ -401,8 +400,7 @@ TEST_F(SpeedGraphScreenTest, FailuresAreReportedOnTheTextScreenWithTheClocksBack
     };
     for (const Case& c : cases) {
         if (c.form == gfx::DisplayForm::kitty && isatty(STDOUT_FILENO)) continue;
-        start(c.profile, 20000);
-        pc_->setTimeScale(500.0);
+        startOnManualClock(c.profile, 20000);
         gfx::setDisplayPreference(c.form);
         if (c.inTheWay) std::filesystem::create_directory(c.inTheWay);
         answerKeys({kbEnter});  // the dialog

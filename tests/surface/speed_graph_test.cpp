@@ -200,7 +200,7 @@ TEST_F(SpeedGraphTest, ReadBlock256ReadsWholeBlocksAndFailsOnErrorsAndSilence) {
     // 2^28 + 4096 sectors: the blocks from 2^28 on need READ SECTORS EXT; a 28-bit read there
     // would land at a truncated address near 0, where nothing is wrong.
     const uint64_t high = kLba28Limit;
-    boot("defect unc 700\ndefect unc " + std::to_string(high + 10), high + 4096, true);
+    bootOnManualClock("defect unc 700\ndefect unc " + std::to_string(high + 10), high + 4096, true);
     EXPECT_EQ(readBlock256(handle(), 0), 1);
     EXPECT_EQ(readBlock256(handle(), 512), 0);  // UNC at 700, part way through the block
     EXPECT_EQ(readBlock256(handle(), 768), 1);
@@ -211,14 +211,14 @@ TEST_F(SpeedGraphTest, ReadBlock256ReadsWholeBlocksAndFailsOnErrorsAndSilence) {
 
     struct Case {
         const char* fault;
-        uint32_t ticks;  // at least this long: its own 100-tick limit, not the BSY time
+        uint32_t ticks;  // this long: its own 100-tick limit, not the BSY time
     } cases[] = {{"fault busy command 20", 100}, {"fault no-drq command 20", 0}};
     for (const Case& c : cases) {
-        boot(c.fault, 100000);
+        bootOnManualClock(c.fault, 100000);
         speedUpSystemTimer();
         const TickTimer t;
         EXPECT_EQ(readBlock256(handle(), 0), 0) << c.fault;
-        EXPECT_GE(t.elapsed(), c.ticks) << c.fault;
+        EXPECT_EQ(t.elapsed(), c.ticks) << c.fault;
         restoreSystemTimer();
         expectNoBsyDialog();
     }
@@ -237,13 +237,12 @@ TEST_F(SpeedGraphTest, VerifyBeyondTheReachOf28BitsGoesAs48BitCommand) {
 }
 
 TEST_F(SpeedGraphTest, TimerRunsEightTimesFasterAndTheDosTimeComesBackFromTheClock) {
-    boot("", 100000);
+    bootOnManualClock("", 100000);
     platform::Machine& m = platform::machine();
-    pc_->setTimeScale(1.0);
     const uint32_t before = biosTicks();
     speedUpSystemTimer();
     // The count goes on from where it was: only its pace changes.
-    EXPECT_LE(ticksSince(before), 1u);
+    EXPECT_EQ(ticksSince(before), 0u);
     EXPECT_EQ(m.pit().channel0Divisor(), 0x2000u);
     EXPECT_NEAR(m.biosClock().rate(), kFastHz, 0.01);
     restoreSystemTimer();
@@ -292,9 +291,9 @@ class ReferenceSpeedTest : public SpeedGraphTest {
                     std::max(seconds, 1e-9);
         return run.refSpeed;
     }
-    // What the drive actually moved per second of machine time while it was measured. A host
-    // that stalls, or is slow to read the data, lowers it: the drive waits idle for the next
-    // command meanwhile. The measurement must find this, whatever the host.
+    // What the drive actually moved per second of machine time while it was measured. The
+    // program's own reads of the data lower it: the drive waits idle for the next command
+    // meanwhile. The measurement must find this.
     double movedKbps = 0;
 };
 
@@ -313,8 +312,7 @@ TEST_F(ReferenceSpeedTest, MeasuresTheDriveAcrossMidnightAndWithinASmallRange) {
         {"read mode", 2000000, 2000000, false, true},
     };
     for (const Case& c : cases) {
-        boot("zones 40\nseek 0 0 0\nrpm 0", c.sectors, false, true);
-        pc_->setTimeScale(5.0);
+        bootOnManualClock("zones 40\nseek 0 0 0\nrpm 0", c.sectors, false, true);
         GraphRun run;
         run.end = c.end;
         run.readMode = c.readMode;
@@ -322,19 +320,16 @@ TEST_F(ReferenceSpeedTest, MeasuresTheDriveAcrossMidnightAndWithinASmallRange) {
             platform::machine().biosClock().setTicks(platform::BiosClock::kTicksPerDay - 100);
         }
         const uint32_t speed = measure(run);
-        // The warm-up and the set-up count in what was moved but not in the measurement, so
-        // a stall there only lowers what was moved.
-        EXPECT_GT(speed, movedKbps * 0.85) << c.what;
-        EXPECT_LT(speed, kDriveKbps * 1.1) << c.what;
+        // The measurement counts whole ticks, 220 of them: it is what the drive moved to within
+        // a tick and a command.
+        EXPECT_NEAR(speed, movedKbps, movedKbps * 0.01) << c.what;
+        EXPECT_LT(speed, kDriveKbps) << c.what;
         expectNoBsyDialog();
     }
 }
 
 TEST_F(ReferenceSpeedTest, SilentDriveEndsTheMeasurementAfterTenSeconds) {
-    boot("fault busy command 40", 100000);
-    // At twenty times real time the host would have to stall for a third of a second to carry
-    // the measurement's last look past the upper bound.
-    pc_->setTimeScale(20.0);
+    bootOnManualClock("fault busy command 40", 100000);
     GraphRun run;
     run.end = 100000;
     speedUpSystemTimer();
@@ -342,8 +337,7 @@ TEST_F(ReferenceSpeedTest, SilentDriveEndsTheMeasurementAfterTenSeconds) {
     EXPECT_EQ(measureReferenceSpeed(handle(), run), 0);
     const uint32_t ticks = t.elapsed();
     restoreSystemTimer();
-    EXPECT_GE(ticks, 1450u);  // the warm-up and ten seconds of fast ticks
-    EXPECT_LT(ticks, 2500u);
+    EXPECT_EQ(ticks, 180u + 1450u);  // the warm-up and ten seconds of fast ticks
     expectNoBsyDialog();
 }
 
@@ -384,11 +378,7 @@ TEST_F(PlotTest, SlowResetAndFailedBlocksColourTheirSegments) {
     defects += "defect unc " + std::to_string(failed) + "\n";
     defects += "defect slow " + std::to_string(both) + " ms 300\n";
     defects += "defect unc " + std::to_string(both + 1024) + "\n";
-    boot(defects, kEnd + 4096);
-    // In real time: the program's own work on each column (in read mode it moves a megabyte)
-    // is host time, and a speed-up would magnify it on a slow or loaded host until a normal
-    // column fell below a tenth of the reference too.
-    pc_->setTimeScale(1.0);
+    bootOnManualClock(defects, kEnd + 4096);
     for (bool readMode : {false, true}) {
         Points points;
         const GraphScale scale = graphScale(kEnd, 40960);
@@ -414,17 +404,16 @@ TEST_F(PlotTest, SlowResetAndFailedBlocksColourTheirSegments) {
             EXPECT_EQ(p->colour, e.colour) << e.what << (readMode ? " (read)" : " (verify)");
             ++marked;
         }
-        // The other columns are fast and green; a host that stalls long may slow one or two.
+        // The other columns are fast and green.
         int green = 0;
         for (const GraphPoint& p : points.points) green += p.colour == graph_colour::kNormal;
-        EXPECT_GE(green, 15 - marked - 2);
+        EXPECT_EQ(green, 15 - marked);
         expectNoBsyDialog();
     }
 }
 
 TEST_F(PlotTest, PointsFollowTheColumnsAndTheExtremes) {
-    boot("", kEnd + 4096);
-    pc_->setTimeScale(10.0);
+    bootOnManualClock("", kEnd + 4096);
     Points points;
     const GraphScale scale = graphScale(kEnd, 40960);
     ASSERT_EQ(plot(run(), scale, points), PlotEnd::kRange);
@@ -503,10 +492,7 @@ TEST_F(PlotTest, AnyKeyStopsThePlotAndIsTakenWhole) {
 }
 
 TEST_F(PlotTest, DriveThatStaysBusyAfterTheResetEndsThePlot) {
-    boot("fault busy command 40 survives-reset", kEnd + 4096);
-    // At twenty times real time only a host stall of a third of a second carries a wait's
-    // last look past the upper bound.
-    pc_->setTimeScale(20.0);
+    bootOnManualClock("fault busy command 40 survives-reset", kEnd + 4096);
     Points points;
     speedUpSystemTimer();
     const TickTimer t;
@@ -514,9 +500,9 @@ TEST_F(PlotTest, DriveThatStaysBusyAfterTheResetEndsThePlot) {
     const uint32_t ticks = t.elapsed();
     restoreSystemTimer();
     EXPECT_TRUE(points.points.empty());
-    // The warm-up's ten seconds, 14 ticks, the reset, ten seconds more.
-    EXPECT_GE(ticks, 2 * 1450u);
-    EXPECT_LT(ticks, 4000u);
+    // The warm-up's ten seconds, 14 ticks, the reset's 10 ms (a tick and a half, which the
+    // count sees as two), ten seconds more.
+    EXPECT_EQ(ticks, 1450u + 14u + 2u + 1450u);
     expectNoBsyDialog();
 }
 

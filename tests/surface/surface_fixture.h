@@ -13,8 +13,8 @@
 #include "ata/drive_handle.h"
 #include "ata/tsc_stopwatch.h"
 #include "services/report.h"
-#include "support/manual_clock.h"
 #include "sim/virtual_pc.h"
+#include "support/manual_clock.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
 #include "text/cp866.h"
@@ -40,13 +40,14 @@ class SurfaceTest : public ::testing::Test {
     // machine time, which the time scale makes short.
     void boot(const std::string& extra, uint64_t sectors = 1000000, bool lba48 = false,
               bool latency = false) {
+        clock_ = nullptr;
         bootOn(nullptr, extra, sectors, lba48, latency);
     }
     // The same drive on a machine clock that moves only with the program's readings and rests
     // (support/manual_clock.h): for a test whose point is the order of events, which a busy host
     // must not change. The clock stays reachable through clock().
-    void bootOnManualClock(const std::string& extra, uint64_t sectors = 1000000,
-                           bool lba48 = false, bool latency = false) {
+    void bootOnManualClock(const std::string& extra, uint64_t sectors = 1000000, bool lba48 = false,
+                           bool latency = false) {
         auto clock = std::make_unique<ManualClock>();
         clock->runOnReadings();
         clock_ = clock.get();
@@ -54,8 +55,8 @@ class SurfaceTest : public ::testing::Test {
     }
     ManualClock& clock() { return *clock_; }
 
-    void bootOn(std::unique_ptr<platform::Clock> clock, const std::string& extra,
-                uint64_t sectors, bool lba48, bool latency) {
+    void bootOn(std::unique_ptr<platform::Clock> clock, const std::string& extra, uint64_t sectors,
+                bool lba48, bool latency) {
         resetProgramState(kBase, kControl, 1);
         std::string profile =
             "[machine]\ncom1 none\n[channel primary]\nbase 1F0\ncontrol 3F6\n"

@@ -17,6 +17,16 @@ class SurfaceScreenTest : public SurfaceTest {
   protected:
     void start(const std::string& extra, uint64_t sectors = 1000000, bool lba48 = false) {
         boot(extra, sectors, lba48);
+        openScreen();
+    }
+    // The same on the manual clock of bootOnManualClock: for a window whose point is the time
+    // it shows or the order of what the drive did.
+    void startOnManualClock(const std::string& extra, uint64_t sectors = 1000000,
+                            bool lba48 = false) {
+        bootOnManualClock(extra, sectors, lba48);
+        openScreen();
+    }
+    void openScreen() {
         auto backend = std::make_unique<tv::HeadlessBackend>();
         backend_ = backend.get();
         TScreen::setBackend(std::move(backend));

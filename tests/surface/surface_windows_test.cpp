@@ -1,5 +1,6 @@
 // The surface tests' dialogs and windows on the headless screen: their texts, the lists of the
 // passes in their two formats, and the main paths as the user goes through them.
+#include <algorithm>
 #include <cinttypes>
 #include <functional>
 #include <memory>
@@ -219,24 +220,30 @@ std::string rowFrom(const std::string& screen, const std::string& utf8) {
     return screen.substr(at, screen.find('\n', at) - at);
 }
 
+// A window's time line: from "Прошло" to the window's frame, without the blanks before it.
+std::string timeLine(const std::string& screen) {
+    std::string line = rowFrom(screen, "Прошло ");
+    line = line.substr(0, std::min(line.find("│"), line.find("║")));
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
 // The write window's bar shows the share of the range written, to the end, and its time line
 // the time so far, the time left and the speed.
 TEST_F(SurfaceWindowsTest, WriteWindowShowsTheShareWrittenAndTheTime) {
-    start("");
+    startOnManualClock("");
     const std::unique_ptr<WriteObserver> window = openWriteWindow();
     window->showLba(2000000);
     delay(200);  // machine time: past the tenth of a second a speed needs
     window->progress(5000000, 10000000);
     const std::string half = screenText();
     EXPECT_NE(rowFrom(half, "▓").find(" 50 %"), std::string::npos) << half;
-    const std::string time = rowFrom(half, "Прошло 0:");
-    EXPECT_NE(time.find("Осталось 0:"), std::string::npos) << half;
-    EXPECT_NE(time.find(" МБ/с"), std::string::npos) << half;
+    // Half of 10000000 sectors in 0.2 s: as long again to go, 2560 MB at 12800 MB/s.
+    EXPECT_EQ(timeLine(half), "Прошло 0:00:00  Осталось 0:00:00  12800.0 МБ/с") << half;
     window->progress(9997184, 10000000);  // the last refresh of a range: not yet all
     EXPECT_NE(rowFrom(screenText(), "▓").find(" 99 %"), std::string::npos) << screenText();
     window->progress(10000000, 10000000);
     EXPECT_NE(rowFrom(screenText(), "▓").find("100 %"), std::string::npos) << screenText();
-    EXPECT_NE(rowFrom(screenText(), "Прошло").find("Осталось 0:00:00"), std::string::npos);
+    EXPECT_EQ(timeLine(screenText()), "Прошло 0:00:00  Осталось 0:00:00  25600.0 МБ/с");
 }
 
 // What a scan's window does for its run: a hold stops the register status line (a hold inside a
@@ -325,15 +332,16 @@ TEST_F(SurfaceWindowsTest, WriteTestStoppedByEscSaysWhere) {
 // The seek window's time line: elapsed always, the time left with a limit, the speed in the
 // modes that move data.
 TEST_F(SurfaceWindowsTest, SeekWindowShowsItsTimeLine) {
+    // 0.2 s into the test, 2 MB moved; a minute of the test is 1080 ticks, 59.3 s.
     struct Case {
         SeekMode mode;
         uint16_t minutes;
-        bool left, speed;
-    } cases[] = {{SeekMode::kWriteRead, 1, true, true},
-                 {SeekMode::kKeepData, 0, false, true},
-                 {SeekMode::kSeekOnly, 2, true, false},
-                 {SeekMode::kVerify, 0, false, false}};
-    start("");
+        const char* line;
+    } cases[] = {{SeekMode::kWriteRead, 1, "Прошло 0:00:00  Осталось 0:00:59  10.0 МБ/с"},
+                 {SeekMode::kKeepData, 0, "Прошло 0:00:00  10.0 МБ/с"},
+                 {SeekMode::kSeekOnly, 2, "Прошло 0:00:00  Осталось 0:01:58"},
+                 {SeekMode::kVerify, 0, "Прошло 0:00:00"}};
+    startOnManualClock("");
     for (const Case& c : cases) {
         SeekPlan plan;
         plan.mode = c.mode;
@@ -344,10 +352,7 @@ TEST_F(SurfaceWindowsTest, SeekWindowShowsItsTimeLine) {
         window->showLba(1234567);
         const std::string screen = screenText();
         EXPECT_NE(rowFrom(screen, "LBA:").find("1234567"), std::string::npos) << screen;
-        const std::string time = rowFrom(screen, "Прошло 0:");
-        ASSERT_FALSE(time.empty()) << screen;
-        EXPECT_EQ(time.find("Осталось") != std::string::npos, c.left) << time;
-        EXPECT_EQ(time.find("МБ/с") != std::string::npos, c.speed) << time;
+        EXPECT_EQ(timeLine(screen), c.line) << screen;
     }
 }
 
@@ -410,7 +415,7 @@ TEST_F(SurfaceWindowsTest, AStoppedPassSaysWhereItStopped) {
 // passes read the medium, so they give a speed too.
 TEST_F(SurfaceWindowsTest, PassAndHidingWindowsShowTheirTime) {
     // A drive that takes time: 50 MB/s and 1 ms a command.
-    start("defect pending 300\nzones 50\noverhead 1");
+    startOnManualClock("defect pending 300\nzones 50\noverhead 1");
     verifyParams = VerifyParams{};
     answerText("0\t262144\r");
     answerKeys({kbEnter});  // "Проход 2"
@@ -418,14 +423,17 @@ TEST_F(SurfaceWindowsTest, PassAndHidingWindowsShowTheirTime) {
     answerKeys({kbEnter});  // the final box
     verifyTest();
     ASSERT_GE(screens_.size(), 4u);
-    for (size_t n : {1, 2}) {
-        const std::string line = rowWith(waitScreen(n), "Прошло ");
-        EXPECT_NE(line.find("Осталось 0:00:00"), std::string::npos) << waitScreen(n);
-        EXPECT_NE(line.find("МБ/с"), std::string::npos) << waitScreen(n);
+    // Pass 1: 1024 commands of 256 sectors, each 1 ms and 2.6 ms of transfer; pass 2: the 256
+    // sectors of the block one by one, each 1 ms; hiding: one sector.
+    struct Window {
+        size_t wait;
+        const char* line;
+    } windows[] = {{1, "Прошло 0:00:03  Осталось 0:00:00  36.2 МБ/с"},
+                   {2, "Прошло 0:00:00  Осталось 0:00:00  0.5 МБ/с"},
+                   {3, "Прошло 0:00:00  Осталось 0:00:00"}};
+    for (const Window& w : windows) {
+        EXPECT_EQ(timeLine(waitScreen(w.wait)), w.line) << waitScreen(w.wait);
     }
-    const std::string hiding = rowWith(waitScreen(3), "Прошло ");
-    EXPECT_NE(hiding.find("Осталось 0:00:00"), std::string::npos) << waitScreen(3);
-    EXPECT_EQ(hiding.find("МБ/с"), std::string::npos) << waitScreen(3);
     EXPECT_TRUE(waitShowed(3, "Скрыто:     1")) << waitScreen(3);
 }
 

@@ -54,12 +54,7 @@ class VerifyScanTest : public SurfaceTest {
 };
 
 TEST_F(VerifyScanTest, Pass1ListsFailedAndSlowBlocksPass2NarrowsThemToSectors) {
-    boot("defect unc 2051\ndefect slow 5000 ms 2000\ndefect slow 6000 ms 5");
-    // The limits are machine time. A poll that the host holds up past a limit takes one last
-    // look and accepts a drive that has finished by then; so a slow sector goes unnoticed only
-    // when the host holds the scan from before the limit to after the sector's end. Two
-    // seconds at twice real time leave nearly a second of host time for that.
-    pc_->setTimeScale(2.0);
+    bootOnManualClock("defect unc 2051\ndefect slow 5000 ms 2000\ndefect slow 6000 ms 5");
     VerifyRun run;
     range(run, 0, 8192);
     ASSERT_EQ(verifyPass1(handle(), run, observer), 1);
@@ -306,12 +301,12 @@ TEST_F(VerifyScanTest, AStoppedPassKeepsWhereItStopped) {
 // times out every sector of pass 2. It stays at the field's smallest step instead, shown as
 // such; a 0 typed into the field still means no time at all.
 TEST_F(VerifyScanTest, AMeasuredLimitIsNeverZeroATypedOneIs) {
-    boot("defect unc 2051");
-    pc_->setTimeScale(1e-6);  // the machine's clock all but stands: every command takes 0 ms
+    bootOnManualClock("defect unc 2051");
+    clock().runOnReadings(1);  // the machine's clock all but stands: every command takes 0 ms
     double pass1Limit = 0, pass2Limit = 0;
     verifyLimitsFromMeasurement(measureVerifyTime(handle(), 0), measureVerifyTime(handle(), 1),
                                 pass1Limit, pass2Limit);
-    pc_->setTimeScale(200.0);  // the recovery after a time-out waits on the clock
+    clock().runOnReadings();  // a microsecond again: the resets after a time-out wait on it
     EXPECT_EQ(pass2Limit, measuredLimitFloorMs());
     EXPECT_GE(measuredLimitFloorMs(), 0.01);
     struct Case {
@@ -369,11 +364,11 @@ TEST_F(VerifyScanTest, MeasuredLimits) {
 }
 
 TEST_F(VerifyScanTest, MeasurementOnAHealthyDriveAndOnOneThatStaysBusy) {
-    boot("", 50000, false, true);  // below 100000 sectors: the LBAs must not wrap
+    bootOnManualClock("", 50000, false, true);  // below 100000 sectors: the LBAs must not wrap
     const double ms = measureVerifyTime(handle(), 0);
     EXPECT_GT(ms, 0.0);
     EXPECT_LT(ms, 999.0);
-    boot("fault busy command 40");
+    bootOnManualClock("fault busy command 40");
     EXPECT_EQ(measureVerifyTime(handle(), 1), 999.0);
 }
 

@@ -130,7 +130,7 @@ TEST_F(WriteTestTest, A48BitRangeIsWrittenAtItsOwnLbas) {
 // ends in the BSY dialog (here: no dialog, so abandoned), the step counts as failed, and the
 // test stops there instead of asking again at every step of the range.
 TEST_F(WriteTestTest, ADriveWithoutADataPhaseCountsAsAFailedStepAndEndsTheRun) {
-    boot("fault no-drq command 30 times 1", 100000);
+    bootOnManualClock("fault no-drq command 30 times 1", 100000);
     WriteOutcome out = runWriteTest(handle(), plan("0", "768", 0, 1, 100000), observer);
     EXPECT_EQ(out.result, -1);
     EXPECT_EQ(out.failedSteps, 1u);
@@ -140,7 +140,7 @@ TEST_F(WriteTestTest, ADriveWithoutADataPhaseCountsAsAFailedStepAndEndsTheRun) {
 
 // A drive that no longer answers at all: one BSY dialog, not one per step.
 TEST_F(WriteTestTest, ADeadDriveAsksOnceAndEndsTheRun) {
-    boot("fault busy command 30", 100000);
+    bootOnManualClock("fault busy command 30", 100000);
     static int prompts;
     prompts = 0;
     const BsyWaitPrompt previous = setBsyWaitPrompt([](unsigned, DriveWaitFor) {
