@@ -68,12 +68,16 @@ TEST_F(SmartTest, ReturnStatusSignalsAThresholdExceeded) {
 
 TEST_F(SmartTest, OffLineShortSelfTestRunsInTheBackgroundForItsTime) {
     bootOnManualClock(quickDrive("short-test-minutes 2\npower-on-hours 500"));
+    const uint64_t started = clock().nowNs();
     EXPECT_EQ(smart(0xD4, 0, 0x01), 0x50);  // completes at once
     auto during = smartSector(0xD0);
     EXPECT_EQ(during[363] & 0xF0, 0xF0);  // running, tenths remaining in the low nibble
     EXPECT_GT(during[363] & 0x0F, 0);
     EXPECT_EQ(during[362] & 0x7F, 0x03);
-    platform::machine().clock().sleepNs(121000000000ull);
+    // Still running a tenth of a second before its two minutes, done just after them.
+    clock().advanceNs(119'900'000'000 - (clock().nowNs() - started));
+    EXPECT_EQ(smartSector(0xD0)[363], 0xF1);
+    clock().advanceNs(200'000'000);
     auto after = smartSector(0xD0);
     EXPECT_EQ(after[363], 0x00);
     EXPECT_EQ(after[362], 0x82);
