@@ -10,6 +10,7 @@
 #include "platform/bios_clock.h"
 #include "platform/clock.h"
 #include "platform/seqlock.h"
+#include "support/manual_clock.h"
 
 namespace {
 
@@ -76,17 +77,22 @@ TEST(ScaledClock, MachineTimeNeverRunsBackwardsWhileTheSpeedupChanges) {
 }
 
 // The count read by many threads while the timer rate changes: every reading is a count of
-// the day, and a thread's readings never go back (midnight is minutes away).
+// the day, and a thread's readings never go back. Every reading of the clock moves it on, so
+// the time runs on under every reader and writer however the host schedules them; between two
+// changes it moves on by ticks at either rate, and midnight stays hours of machine time away.
 TEST(BiosClock, TicksReadFromOtherThreadsWhileTheRateChanges) {
-    platform::ScaledClock clock(100.0);  // a day of ticks takes minutes of host time yet
+    ManualClock clock;
+    clock.runOnReadings();
     platform::BiosClock bios(clock);
     bios.setTicks(0);
     std::atomic<bool> done{false};
     std::atomic<uint64_t> wrong{0};
+    std::atomic<int> reading{0};
     std::vector<std::thread> readers;
     for (int r = 0; r < 2; ++r) {
         readers.emplace_back([&] {
             uint32_t last = 0;
+            ++reading;
             while (!done.load()) {
                 const uint32_t t = bios.ticks();
                 if (t < last || t >= platform::BiosClock::kTicksPerDay) ++wrong;
@@ -94,7 +100,12 @@ TEST(BiosClock, TicksReadFromOtherThreadsWhileTheRateChanges) {
             }
         });
     }
-    for (int i = 0; i < 2000; ++i) bios.setRate(i % 2 ? 18.2065 : 145.65);
+    // The changes start once both readers read, however late the host starts them.
+    while (reading.load() < 2) std::this_thread::yield();
+    for (int i = 0; i < 2000; ++i) {
+        bios.setRate(i % 2 ? 18.2065 : 145.65);
+        clock.advanceNs(20'000'000);  // ticks at either rate before the next change
+    }
     done = true;
     for (auto& t : readers) t.join();
     EXPECT_EQ(wrong.load(), 0u);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/machine.h"
 #include "sim/drive.h"
 #include "sim/profile.h"
 #include "sim_fixture.h"
@@ -15,34 +16,36 @@ namespace {
 
 using BusyPollTest = SimFixture;
 
-// Status reads until BSY clears on the primary master, at most `hostMs` of host time.
-uint64_t readsUntilReady(unsigned hostMs, uint8_t* last = nullptr) {
-    const uint64_t end = platform::hostSteadyNs() + hostMs * 1'000'000ull;
+// Status reads until BSY clears on the primary master, at most `machineNs` of machine time.
+uint64_t readsUntilReady(uint64_t machineNs, uint8_t* last = nullptr) {
+    platform::Clock& clock = platform::machine().clock();
+    const uint64_t end = clock.nowNs() + machineNs;
     uint64_t reads = 0;
     uint8_t s;
     do {
         s = inportb(0x1F7);
         ++reads;
-    } while ((s & 0x80) && platform::hostSteadyNs() < end);
+    } while ((s & 0x80) && clock.nowNs() < end);
     if (last) *last = s;
     return reads;
 }
 
-// A spinning poll reads the status millions of times in 200 ms; resting, a few thousand at most
-// (the last fraction of a millisecond is polled as before, so the end is seen at once).
-constexpr uint64_t kFewReads = 50'000;
+// On the manual clock a poll that spins reads the status once a reading step, a thousand
+// times a millisecond; resting, once a slice and then once a step over the last fraction of
+// a millisecond that it polls as before, so that the end is seen at once.
+constexpr uint64_t kFewReads = 1'000;
 
 TEST_F(BusyPollTest, APollOnALongCommandRestsAndSeesItsEndOnTime) {
-    boot(quickDrive("overhead 200"));  // READ VERIFY takes 200 ms, nothing else
-    pc().setTimeScale(1.0);
+    bootOnManualClock(quickDrive("overhead 200"));  // READ VERIFY takes 200 ms, nothing else
     const uint64_t issued = pc().clock().nowNs();
     issue28(0x1F0, 0x40, 10, 1);
     uint8_t status = 0;
-    const uint64_t reads = readsUntilReady(30'000, &status);
+    const uint64_t reads = readsUntilReady(30'000'000'000, &status);
     const uint64_t seen = pc().clock().nowNs() - issued;
     EXPECT_EQ(status, 0x50);
     EXPECT_LT(reads, kFewReads);
-    EXPECT_GE(seen, 200'000'000u);  // never before the drive is done
+    EXPECT_GE(seen, 200'000'000u);                  // never before the drive is done
+    EXPECT_LT(seen, 200'000'000u + kSeenWithinNs);  // nor long after
     EXPECT_EQ(drive().commandTimeNs(), 200'000'000u);
 }
 
@@ -55,15 +58,14 @@ TEST_F(BusyPollTest, ADriveThatWaitsOnTheHostRestsThePoll) {
     };
     for (const Case& c :
          {Case{"stays busy", "fault busy command 40", false}, Case{"SRST held", "", true}}) {
-        boot(quickDrive(c.extra));
-        pc().setTimeScale(1.0);
+        bootOnManualClock(quickDrive(c.extra));
         if (c.holdReset) {
             outportb(0x3F6, 0x04);
         } else {
             issue28(0x1F0, 0x40, 10, 1);
         }
         uint8_t status = 0;
-        const uint64_t reads = readsUntilReady(200, &status);
+        const uint64_t reads = readsUntilReady(200'000'000, &status);
         EXPECT_EQ(status & 0x80, 0x80) << c.name;
         EXPECT_LT(reads, kFewReads) << c.name;
         outportb(0x3F6, 0x04);
@@ -92,8 +94,7 @@ TEST(BusyPollOnAHandMovedClock, StatusReadsNeverMoveTime) {
 }
 
 TEST_F(BusyPollTest, CommandTimeCountsTheDriveNotTheHost) {
-    boot(quickDrive("overhead 5"));
-    pc().setTimeScale(50.0);
+    bootOnManualClock(quickDrive("overhead 5"));
     for (int i = 0; i < 2; ++i) {
         issue28(0x1F0, 0x40, 10, 1);
         pc().clock().sleepNs(40'000'000);  // the host looks long after the drive is done

@@ -93,31 +93,28 @@ TEST_F(FaultsTest, RewritingPendingSectorsReallocatesThemInSmart) {
 }
 
 TEST_F(FaultsTest, SlowSectorsCostTheirTime) {
-    boot(quickDrive("defect slow 64 ms 250"));
+    bootOnManualClock(quickDrive("defect slow 64 ms 250"));
     uint64_t before = pc().clock().nowNs();
-    pc().setTimeScale(100);
     issue28(0x1F0, 0x40, 0, 128);
     EXPECT_EQ(waitReady(), 0x50);
-    EXPECT_GE(pc().clock().nowNs() - before, 250000000u);
+    const uint64_t took = pc().clock().nowNs() - before;
+    EXPECT_GE(took, 250000000u);
+    EXPECT_LT(took, 250000000u + kSeenWithinNs);
 }
 
 TEST_F(FaultsTest, UnreadableSectorsTakeTheRetriesFirst) {
-    boot(quickDrive("defect unc 10\nerror-recovery 400"));
-    pc().setTimeScale(20);
-    // The shortest of a few tries: what the host's scheduling adds is never negative.
-    auto shortest = [&](uint8_t opcode) {
-        uint64_t best = UINT64_MAX;
-        for (int i = 0; i < 3; ++i) {
-            uint64_t before = pc().clock().nowNs();
-            issue28(0x1F0, opcode, 10, 1);
-            EXPECT_EQ(waitReady(), 0x51);
-            best = std::min(best, pc().clock().nowNs() - before);
-        }
-        return best;
+    bootOnManualClock(quickDrive("defect unc 10\nerror-recovery 400"));
+    auto took = [&](uint8_t opcode) {
+        uint64_t before = pc().clock().nowNs();
+        issue28(0x1F0, opcode, 10, 1);
+        EXPECT_EQ(waitReady(), 0x51);
+        return pc().clock().nowNs() - before;
     };
-    uint64_t withRetries = shortest(0x40), withoutRetries = shortest(0x41);
+    uint64_t withRetries = took(0x40), withoutRetries = took(0x41);
     EXPECT_GE(withRetries, 400000000u);
+    EXPECT_LT(withRetries, 400000000u + kSeenWithinNs);
     EXPECT_GE(withoutRetries, 40000000u);
+    EXPECT_LT(withoutRetries, 40000000u + kSeenWithinNs);
     EXPECT_LT(withoutRetries, withRetries / 2);
 }
 
@@ -169,12 +166,13 @@ TEST_F(FaultsTest, DriveThatNeverDropsDrq) {
 }
 
 TEST_F(FaultsTest, SlowCommandFault) {
-    boot(quickDrive("fault slow command EC ms 800"));
-    pc().setTimeScale(100);
+    bootOnManualClock(quickDrive("fault slow command EC ms 800"));
     uint64_t before = pc().clock().nowNs();
     issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xEC);
     EXPECT_EQ(waitReady(), 0x58);
-    EXPECT_GE(pc().clock().nowNs() - before, 800000000u);
+    const uint64_t took = pc().clock().nowNs() - before;
+    EXPECT_GE(took, 800000000u);
+    EXPECT_LT(took, 800000000u + kSeenWithinNs);
 }
 
 TEST_F(FaultsTest, FaultsAddedWhileRunning) {

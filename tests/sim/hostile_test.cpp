@@ -178,13 +178,11 @@ TEST_F(HostileTest, VanishedDriveLosesWritesUntilASoftReset) {
 }
 
 TEST_F(HostileTest, VanishedDriveComesBackByItself) {
-    boot(quickDrive("hostile 3 100 vanish"));
-    freezeTime();
+    bootOnManualClock(quickDrive("hostile 3 100 vanish"));
     issue28(kBase, 0x40, 0x21, 1);
     for (int i = 0; i < 64; ++i) inportb(kBase + 7);
     ASSERT_EQ(inportb(kBase + 7), 0xFF);
-    fastForward();  // spans are at most 23 s of machine time
-    platform::machine().clock().sleepNs(30000000000ull);
+    platform::machine().clock().sleepNs(30000000000ull);  // spans are at most 23 s
     EXPECT_EQ(inportb(kBase + 7), 0x50);
 }
 

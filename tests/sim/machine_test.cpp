@@ -12,16 +12,16 @@ namespace {
 using MachineTest = SimFixture;
 
 TEST_F(MachineTest, TimeStampCounterCountsMachineTimeFromItsPreset) {
-    boot(quickDrive());
+    bootOnManualClock(quickDrive());
     const uint64_t wrap = 0xFFFFFFFFFull + 1;       // where (tsc >> 4) leaves 32 bits
     pc().presetTsc(wrap - sim::VirtualPc::kTscHz);  // one second before it
     uint64_t a = rdtsc();
     EXPECT_GE(a, wrap - sim::VirtualPc::kTscHz);
     EXPECT_LT(a, wrap);
-    pc().setTimeScale(1000);
     platform::machine().clock().sleepNs(2000000000);  // two machine seconds
     uint64_t b = rdtsc();
     EXPECT_GE(b - a, 2 * sim::VirtualPc::kTscHz);
+    EXPECT_LT(b - a, (2'000'000'000 + kSeenWithinNs) * (sim::VirtualPc::kTscHz / 1'000'000'000));
     EXPECT_LT(static_cast<uint32_t>(b >> 4), static_cast<uint32_t>(a >> 4));  // the window wrapped
 }
 

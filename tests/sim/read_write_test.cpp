@@ -162,9 +162,8 @@ TEST_F(ReadWriteTest, ImageFileIsTheMedium) {
 }
 
 TEST_F(ReadWriteTest, StandbySpinsUpOnTheNextMediumCommand) {
-    boot(quickDrive("spin-up 3000\noverhead 0"));
+    bootOnManualClock(quickDrive("spin-up 3000\noverhead 0"));
     issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xE0);
-    pc().setTimeScale(1e4);
     waitReady();
     issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xE5);
     waitReady();
@@ -172,7 +171,9 @@ TEST_F(ReadWriteTest, StandbySpinsUpOnTheNextMediumCommand) {
     uint64_t before = pc().clock().nowNs();
     issue28(0x1F0, 0x40, 0, 1);
     waitReady();
-    EXPECT_GE(pc().clock().nowNs() - before, 3000000000ull);
+    const uint64_t took = pc().clock().nowNs() - before;
+    EXPECT_GE(took, 3000000000ull);
+    EXPECT_LT(took, 3000000000ull + kSeenWithinNs);
     issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xE5);
     waitReady();
     EXPECT_EQ(inportb(0x1F2), 0xFF);  // active

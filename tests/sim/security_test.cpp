@@ -10,7 +10,8 @@ namespace {
 
 class SecurityTest : public SimFixture {
   protected:
-    void SetUp() override { boot(quickDrive("security yes\nerase-minutes 30")); }
+    void SetUp() override { boot(kProfile); }
+    const std::string kProfile = quickDrive("security yes\nerase-minutes 30");
 
     // The 512-byte data sector: identifier (0 user, 1 master), level, the password blank-padded.
     static std::vector<uint8_t> block(const std::string& password, bool master = false,
@@ -100,20 +101,21 @@ TEST_F(SecurityTest, FreezeLockBlocksSecurityCommandsUntilPowerOn) {
 }
 
 TEST_F(SecurityTest, EraseTakesItsTimeAndClearsTheMedium) {
+    bootOnManualClock(kProfile);
     std::vector<uint8_t> data(512, 0x77);
     issue28(0x1F0, 0x30, 12, 1);
     writeBlock(data);
     waitReady();
     send(0xF1, block("qzvx"));
     EXPECT_EQ(send(0xF3), 0x50);
-    freezeTime();
     issue(0x1F0, 0, 0, 0, 0, 0, 0xA0, 0xF4);
     writeBlock(block("qzvx"));
+    const uint64_t start = pc().clock().nowNs();
     for (int i = 0; i < 100; ++i) ASSERT_EQ(status() & 0x80, 0x80);
-    uint64_t start = pc().clock().nowNs();
-    pc().setTimeScale(1e5);
     EXPECT_EQ(waitReady(0x1F0, 20000), 0x50);
-    EXPECT_GE(pc().clock().nowNs() - start, 30ull * 60 * 1000000000);
+    const uint64_t took = pc().clock().nowNs() - start;
+    EXPECT_GE(took, 30ull * 60 * 1000000000);
+    EXPECT_LT(took, 30ull * 60 * 1000000000 + kSeenWithinNs);
     EXPECT_EQ(word128(), 0x0001);  // the erase removes the user password
     issue28(0x1F0, 0x20, 12, 1);
     EXPECT_EQ(readBlock(), std::vector<uint8_t>(512, 0));

@@ -1,6 +1,8 @@
 #include "sim_fixture.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 #include "support/sim/virtual_pc_boot.h"
 
@@ -15,14 +17,24 @@ std::string quickDrive(const std::string& extra, uint64_t sectors) {
 void SimFixture::TearDown() {
     platform::setMachine(nullptr);
     pc_.reset();
+    clock_ = nullptr;
 }
 
 void SimFixture::boot(const std::string& profileText) {
+    clock_ = nullptr;
     pc_ = bootVirtualPc(profileText);
 }
 
 void SimFixture::bootDefault() {
+    clock_ = nullptr;
     pc_ = bootVirtualPc();
+}
+
+void SimFixture::bootOnManualClock(const std::string& profileText) {
+    auto clock = std::make_unique<ManualClock>();
+    clock->runOnReadings();
+    clock_ = clock.get();
+    pc_ = bootVirtualPc(profileText, std::move(clock));
 }
 
 sim::Drive& SimFixture::drive(uint16_t base, int unit) {

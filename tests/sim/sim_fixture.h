@@ -12,8 +12,13 @@
 
 #include "platform/pc.h"
 #include "sim/virtual_pc.h"
+#include "support/manual_clock.h"
 
 namespace simtest {
+
+// On the manual clock a poll sees a wait end this soon after the machine time it takes (the
+// reads over the last stretch before the end, a reading step each), however busy the host.
+constexpr uint64_t kSeenWithinNs = 100'000;
 
 // One primary-channel drive without latency; `extra` lines are added to its section.
 std::string quickDrive(const std::string& extra = "", uint64_t sectors = 1000000);
@@ -25,6 +30,13 @@ class SimFixture : public ::testing::Test {
     // Builds the machine (the test fails when the profile is bad).
     void boot(const std::string& profileText);
     void bootDefault();
+    // The same machine on a clock that moves only with the readings and rests of the code that
+    // polls it, and with the sleeps and moves of the test (support/manual_clock.h): for a test
+    // whose point is the order of events or a duration in machine time, which a busy host must
+    // not change. freezeTime and fastForward change nothing there. An empty text is the
+    // built-in machine.
+    void bootOnManualClock(const std::string& profileText);
+    ManualClock& clock() { return *clock_; }
     sim::VirtualPc& pc() { return *pc_; }
     sim::Drive& drive(uint16_t base = 0x1F0, int unit = 0);
 
@@ -52,6 +64,7 @@ class SimFixture : public ::testing::Test {
     uint32_t lba28(uint16_t base = 0x1F0);
 
     std::unique_ptr<sim::VirtualPc> pc_;
+    ManualClock* clock_ = nullptr;  // the machine's, when booted on a manual clock
 };
 
 // Word n of a 512-byte IDENTIFY block.

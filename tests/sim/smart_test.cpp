@@ -67,14 +67,17 @@ TEST_F(SmartTest, ReturnStatusSignalsAThresholdExceeded) {
 }
 
 TEST_F(SmartTest, OffLineShortSelfTestRunsInTheBackgroundForItsTime) {
-    boot(quickDrive("short-test-minutes 2\npower-on-hours 500"));
+    bootOnManualClock(quickDrive("short-test-minutes 2\npower-on-hours 500"));
+    const uint64_t started = clock().nowNs();
     EXPECT_EQ(smart(0xD4, 0, 0x01), 0x50);  // completes at once
     auto during = smartSector(0xD0);
     EXPECT_EQ(during[363] & 0xF0, 0xF0);  // running, tenths remaining in the low nibble
     EXPECT_GT(during[363] & 0x0F, 0);
     EXPECT_EQ(during[362] & 0x7F, 0x03);
-    pc().setTimeScale(1e4);  // two minutes pass in 12 ms
-    platform::machine().clock().sleepNs(121000000000ull);
+    // Still running a tenth of a second before its two minutes, done just after them.
+    clock().advanceNs(119'900'000'000 - (clock().nowNs() - started));
+    EXPECT_EQ(smartSector(0xD0)[363], 0xF1);
+    clock().advanceNs(200'000'000);
     auto after = smartSector(0xD0);
     EXPECT_EQ(after[363], 0x00);
     EXPECT_EQ(after[362], 0x82);
@@ -87,9 +90,8 @@ TEST_F(SmartTest, OffLineShortSelfTestRunsInTheBackgroundForItsTime) {
 }
 
 TEST_F(SmartTest, ExtendedSelfTestFailsAtTheFirstUnreadableSector) {
-    boot(quickDrive("extended-test-minutes 10\ndefect unc 750000", 1000000));
+    bootOnManualClock(quickDrive("extended-test-minutes 10\ndefect unc 750000", 1000000));
     EXPECT_EQ(smart(0xD4, 0, 0x02), 0x50);
-    pc().setTimeScale(1e5);
     platform::machine().clock().sleepNs(601000000000ull);
     auto data = smartSector(0xD0);
     EXPECT_EQ(data[363] & 0xF0, 0x70);  // read element failure
@@ -102,14 +104,14 @@ TEST_F(SmartTest, ExtendedSelfTestFailsAtTheFirstUnreadableSector) {
 }
 
 TEST_F(SmartTest, CaptiveSelfTestHoldsBsyForItsDuration) {
-    boot(quickDrive("short-test-minutes 1"));
-    freezeTime();
+    bootOnManualClock(quickDrive("short-test-minutes 1"));
+    const uint64_t start = pc().clock().nowNs();
     issue(0x1F0, 0xD4, 0, 0x81, 0x4F, 0xC2, 0xA0, 0xB0);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(status() & 0x80, 0x80);
-    uint64_t start = pc().clock().nowNs();
-    pc().setTimeScale(1e4);
     EXPECT_EQ(waitReady(), 0x50);
-    EXPECT_GE(pc().clock().nowNs() - start, 59000000000ull);
+    const uint64_t took = pc().clock().nowNs() - start;
+    EXPECT_GE(took, 60000000000ull);
+    EXPECT_LT(took, 60000000000ull + kSeenWithinNs);
     auto data = smartSector(0xD0);
     EXPECT_EQ(data[362], 0x82);
     auto log = smartSector(0xD5, 1, 0x06);

@@ -111,13 +111,15 @@ TEST_F(TaskFileTest, DeviceZeroReportsAFailedDeviceOneAfterReset) {
 }
 
 TEST_F(TaskFileTest, ResetTakesTheDrivesResetTime) {
-    boot(quickDrive("reset-time 50"));
-    freezeTime();
+    bootOnManualClock(quickDrive("reset-time 50"));
     outportb(0x3F6, 0x04);
+    const uint64_t released = pc().clock().nowNs();
     outportb(0x3F6, 0x00);
     EXPECT_EQ(inportb(0x3F6) & 0x80, 0x80);
-    fastForward();
     EXPECT_EQ(waitReady(), 0x50);
+    const uint64_t took = pc().clock().nowNs() - released;
+    EXPECT_GE(took, 50000000u);
+    EXPECT_LT(took, 50000000u + kSeenWithinNs);
 }
 
 TEST_F(TaskFileTest, BsySetOnTheCommandWriteUntilTheCommandEnds) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -81,8 +82,12 @@ TEST_F(RingBufferWait, TakesAByteThatArrivesWhileItWaits) {
 }
 
 TEST_F(RingBufferWait, GivesUpWhenNothingArrivesWithinTheLimit) {
+    bootOnManualClock();
     RingBuffer ring(16);
+    toTheNextTick();
+    const uint64_t start = clock().nowNs();
     EXPECT_EQ(ring.getWait(37), -1);  // two seconds of machine time
+    EXPECT_NEAR(static_cast<double>(clock().nowNs() - start), 37 * kTickNs, 2e6);
     EXPECT_EQ(ring.count(), 0);
 }
 

@@ -34,8 +34,17 @@ class TerminalScreenTest : public TerminalMachineTest {
   protected:
     void SetUp() override {
         TerminalMachineTest::SetUp();
+        makeScreen();
+    }
+    void makeScreen() {
         screen_ = std::make_unique<TerminalScreen>(kWidth, kLastRow);
         ASSERT_TRUE(screen_->allocated());
+    }
+    // The screen again, its block on a machine booted on a manual clock.
+    void restartOnManualClock() {
+        screen_.reset();
+        bootOnManualClock();
+        makeScreen();
     }
     void TearDown() override {
         screen_.reset();
@@ -219,8 +228,13 @@ TEST_F(TerminalScreenTest, ClearingWritesEveryRowToTheLogTopToBottom) {
 }
 
 TEST_F(TerminalScreenTest, APositionSequenceWhoseBytesNeverComeIsDropped) {
+    restartOnManualClock();
     feed("AB");
+    toTheNextTick();
+    const uint64_t start = clock().nowNs();
     feed(kEsc + "=");  // nothing follows: the wait runs out (two seconds of machine time)
+    EXPECT_NEAR(static_cast<double>(clock().nowNs() - start),
+                TerminalScreen::kPositionWaitTicks * kTickNs, 2e6);
     EXPECT_FALSE(screen_->escape());
     EXPECT_EQ(screen_->x(), 2);
     EXPECT_EQ(screen_->y(), 0);
