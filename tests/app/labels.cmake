@@ -1,5 +1,3 @@
 # Tests of this folder whose point is time on a clock that runs with the host's (label timing;
-# the others are unit): the half-second beep.
-set(timing_tests
-  DoneBeepTest.ThreeHundredHertzForHalfASecondWhenSwitchedOn
-)
+# the others are unit). None: the beep's half second runs on the manual clock.
+set(timing_tests)

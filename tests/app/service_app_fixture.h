@@ -167,6 +167,11 @@ class AppOnMachineTest : public ::testing::Test, public ScreenReader {
 
 class ServiceAppTest : public AppOnMachineTest {
   protected:
+    ServiceAppTest() = default;
+    // For a fixture whose tests' point is the order of events: the bare PC on the manual clock
+    // (AtaTestMachine::OnManualClock).
+    explicit ServiceAppTest(AtaTestMachine::OnManualClock onManualClock)
+        : machine_(onManualClock) {}
     void SetUp() override {
         drive_.attachTo(machine_.bus());
         startApp();

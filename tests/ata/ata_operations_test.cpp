@@ -14,17 +14,19 @@
 #include "ata/windows_present.h"
 #include "sim/medium.h"
 #include "sim/virtual_pc.h"
+#include "support/manual_clock.h"
 #include "support/sim/virtual_pc_boot.h"
 #include "tv/keys.h"
 
 namespace {
 
+// The built-in machine on the manual clock: a drive that stays busy runs the waits out after the
+// machine time they name, however busy the host is.
 class VirtualPcAppTest : public AppOnMachineTest {
   protected:
     void SetUp() override {
-        pc_ = bootVirtualPc();
+        pc_ = bootVirtualPc("", ManualClock::onReadings());
         ASSERT_NE(pc_, nullptr);
-        pc_->setTimeScale(100.0);
         startApp();
     }
     void TearDown() override {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ata/ata_test_machine.h"
 #include "ata/drive_handle.h"
 #include "ata/fake_ata_channel.h"
 #include "services/config.h"
+#include "support/manual_clock.h"
 
 namespace {
 
@@ -82,13 +84,14 @@ INSTANTIATE_TEST_SUITE_P(MasterAndSlave, AtaRegistersTest,
                          });
 
 TEST(AtaSoftResetTest, HoldsSrstForTheGivenTimeThenReleasesIt) {
-    AtaTestMachine machine(1.0);
+    // Machine time that moves only by the program's sleeps: the reset's own pause, exactly.
+    AtaTestMachine machine(std::make_unique<ManualClock>());
     FakeAtaChannel drive(0x170, 0x376);
     drive.attachTo(machine.bus());
     currentDrive().ports() = Channel{};
     const uint64_t start = machine.clock().nowNs();
     ataSoftReset(20);
-    EXPECT_GE(machine.clock().nowNs() - start, 20'000'000u);
+    EXPECT_EQ(machine.clock().nowNs() - start, 20'000'000u);
     EXPECT_EQ(drive.writes, (Writes{{0x376, 0x0C}, {0x376, 0x08}}));
 }
 

@@ -7,16 +7,26 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "support/manual_clock.h"
 
 class AtaTestMachine final : public platform::Machine {
   public:
     explicit AtaTestMachine(double speedup = 10.0)
-        : platform::Machine(std::make_unique<platform::ScaledClock>(speedup)) {
+        : AtaTestMachine(std::make_unique<platform::ScaledClock>(speedup)) {}
+    // On a clock of the test's (support/manual_clock.h), which it keeps.
+    explicit AtaTestMachine(std::unique_ptr<platform::Clock> clock)
+        : platform::Machine(std::move(clock)) {
         platform::setMachine(this);
     }
+    // On a manual clock that moves with the program's readings and rests: for a test whose
+    // point is the order of events (a wait that runs out, a dialog after a time-out), which a
+    // busy host must not change.
+    struct OnManualClock {};
+    explicit AtaTestMachine(OnManualClock) : AtaTestMachine(ManualClock::onReadings()) {}
     ~AtaTestMachine() override { platform::setMachine(nullptr); }
 
     const char* name() const override { return "test"; }

@@ -12,7 +12,12 @@
 
 namespace {
 
-using AtaWaitTest = FakeChannelTest;
+// The waits' point is the order of events: on the manual clock a wait runs out after the
+// machine time it names, however busy the host is.
+class AtaWaitTest : public FakeChannelTest {
+  protected:
+    AtaWaitTest() : FakeChannelTest(AtaTestMachine::OnManualClock{}) {}
+};
 
 TEST_F(AtaWaitTest, TicksLimitZeroDoesNotLookAtTheDrive) {
     EXPECT_EQ(ataWaitNotBusyTicks(0), 1);
@@ -29,7 +34,7 @@ TEST_F(AtaWaitTest, TicksTimeOutAfterTheLimit) {
     drive_.busyReads = FakeAtaChannel::kEndless;
     const uint32_t start = biosTicks();
     EXPECT_EQ(ataWaitNotBusyTicks(3), 1);
-    EXPECT_GE(ticksSince(start), 3u);
+    EXPECT_EQ(ticksSince(start), 3u);  // ended in the tick the limit was reached
 }
 
 TEST_F(AtaWaitTest, EscAbandonsOtherKeysAreDropped) {
@@ -67,7 +72,7 @@ TEST(AtaBsyLimitTest, ComputedInThirtyTwoBits) {
 }
 
 TEST(TicksSinceTest, AcrossMidnight) {
-    AtaTestMachine machine(1.0);
+    AtaTestMachine machine(AtaTestMachine::OnManualClock{});  // no tick passes by itself
     machine.biosClock().setTicks(platform::BiosClock::kTicksPerDay - 2);
     const uint32_t start = biosTicks();
     machine.biosClock().setTicks(3);

@@ -17,8 +17,11 @@
 
 namespace {
 
+// The dialog comes after the time-out: on the manual clock that is the second of machine time
+// the settings name, however busy the host is.
 class BsyWaitTest : public ServiceAppTest {
   protected:
+    BsyWaitTest() : ServiceAppTest(AtaTestMachine::OnManualClock{}) {}
     void SetUp() override {
         ServiceAppTest::SetUp();
         configRecord.bsyTimeout = 1;
@@ -27,8 +30,12 @@ class BsyWaitTest : public ServiceAppTest {
 };
 
 TEST_F(BsyWaitTest, DialogShowsTheTimeAndTheThreeWays) {
-    answerNextWait({kbEnter});
+    // The dialog comes when the second has run out: 17 ticks of the BIOS count.
+    const uint32_t start = biosTicks();
+    uint32_t ticksAtDialog = 0;
+    answerNextWait({kbEnter}, [&] { ticksAtDialog = ticksSince(start); });
     EXPECT_EQ(ataWaitNotBusy(), 0);  // "Прервать" is preset
+    EXPECT_EQ(ticksAtDialog, 17u);
     ASSERT_EQ(screens_.size(), 1u);
     const std::string& screen = screens_[0];
     for (const char* text :

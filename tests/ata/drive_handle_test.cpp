@@ -26,6 +26,9 @@ using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
 class DriveHandleTest : public FakeChannelTest {
   protected:
+    DriveHandleTest() = default;
+    explicit DriveHandleTest(AtaTestMachine::OnManualClock onManualClock)
+        : FakeChannelTest(onManualClock) {}
     DriveHandle handle_{Channel{}, machine_};
 };
 
@@ -154,8 +157,11 @@ struct Prompt {
     }
 };
 
+// The waits' point is the order of events: on the manual clock a limit is reached after the
+// machine time it names, however busy the host is.
 class DriveWaitTest : public DriveHandleTest {
   protected:
+    DriveWaitTest() : DriveHandleTest(AtaTestMachine::OnManualClock{}) {}
     void SetUp() override {
         DriveHandleTest::SetUp();
         Prompt::asked = 0;
@@ -176,7 +182,7 @@ TEST_F(DriveWaitTest, ReadyAndTimedOut) {
     const uint32_t start = biosTicks();
     EXPECT_EQ(handle_.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(3), EscStops::kEachTick),
               WaitResult::kTimedOut);
-    EXPECT_GE(ticksSince(start), 3u);
+    EXPECT_EQ(ticksSince(start), 3u);  // ended in the tick the limit was reached
     const size_t reads = drive_.statusReads;
     EXPECT_EQ(handle_.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(0), EscStops::kNo),
               WaitResult::kTimedOut);

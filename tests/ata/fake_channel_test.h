@@ -11,6 +11,12 @@
 
 class FakeChannelTest : public ::testing::Test {
   protected:
+    FakeChannelTest() = default;
+    // For a fixture whose tests' point is the order of events: the bare PC on the manual clock
+    // (AtaTestMachine::OnManualClock).
+    explicit FakeChannelTest(AtaTestMachine::OnManualClock onManualClock)
+        : machine_(onManualClock) {}
+
     void SetUp() override {
         currentDrive().ports() = Channel{};
         configRecord = defaultConfigRecord();

@@ -172,8 +172,9 @@ TEST_F(ConfigDialogs, MaxLbaOffersTheLastLbaAndDefaultOffersTheNativeOne) {
 // "По умолчанию" reads the native maximum again; a read the user gives up in the BSY dialog is
 // the command's failure even when the drive answers the next one. The read takes ten minutes
 // and the user gives up after sitting ten minutes in front of the dialog: the first wait times
-// out and the next one finds the drive ready, however the host stalls the machine's clock.
+// out and the next one finds the drive ready.
 TEST_F(ConfigDialogs, MaxLbaDefaultWhoseReadIsGivenUpFails) {
+    bootOnManualClock();
     constexpr uint32_t kReadMs = 600'000;
     answerWith([this] {
         sim::CommandFault slow;

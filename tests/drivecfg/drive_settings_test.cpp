@@ -90,15 +90,16 @@ TEST_F(MaxLba, AboveTheNativeMaximumTheDriveRejects) {
     EXPECT_EQ(drive().address().sectors, 20000000u);
 }
 
-// The drive takes ten minutes over READ NATIVE MAX (no stall of the host lets it end within the
-// wait) and the wait gives up after 1 s: the SET MAX written while it is still busy is lost, so
-// the end of the read must not count as its success.
+// The drive takes a second and a half over READ NATIVE MAX and the wait gives up after 1 s: a
+// SET MAX written while it is still busy would be lost, and the end of the read, half a second
+// later, taken for its success.
 TEST_F(MaxLba, NativeMaximumReadGivenUpSetsNothing) {
+    bootOnManualClock();
     sim::CommandFault slow;
     slow.kind = sim::CommandFaultKind::Slow;
     slow.opcode = ata_cmd::kReadNativeMax;
     slow.remaining = 1;
-    slow.slowMs = 600'000;
+    slow.slowMs = 1500;
     drive().faults().addCommand(slow);
     EXPECT_EQ(setMaxAddress(currentDrive(), 0x1234567, false, false), SetMaxResult::kRejected);
     EXPECT_EQ(drive().address().sectors, 20000000u);

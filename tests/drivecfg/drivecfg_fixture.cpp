@@ -1,8 +1,11 @@
 #include "drivecfg/drivecfg_fixture.h"
 
+#include <utility>
+
 #include "ata/ata_codes.h"
 #include "ata/bsy_wait_prompt.h"
 #include "platform/machine.h"
+#include "support/manual_clock.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
 #include "text/cp866.h"
@@ -67,13 +70,23 @@ ide-timing A307 A307
 
 void DriveCfgTest::SetUp() {
     resetProgramState(kPrimary, kPrimaryControl, 1);
-    pc_ = bootVirtualPc(profileText());
-    ASSERT_TRUE(pc_);
-    pc_->setTimeScale(1000.0);
+    boot(nullptr);
     reports().clear();
     setReportSink(recordReport);
     setBsyWaitPrompt(nullptr);  // a wait past the BSY time is abandoned
     use(kPrimary, 0);
+}
+
+void DriveCfgTest::bootOnManualClock() {
+    ports_.reset();
+    boot(ManualClock::onReadings());
+    use(base_, unit_);
+}
+
+void DriveCfgTest::boot(std::unique_ptr<platform::Clock> clock) {
+    pc_ = bootVirtualPc(profileText(), std::move(clock));
+    ASSERT_TRUE(pc_);
+    pc_->setTimeScale(1000.0);  // a scaled clock's; a manual one keeps its own pace
 }
 
 void DriveCfgTest::TearDown() {

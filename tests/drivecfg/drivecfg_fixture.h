@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "services/report.h"
 #include "sim/virtual_pc.h"
 #include "support/program/port_recorder.h"
@@ -29,6 +30,12 @@ class DriveCfgTest : public ::testing::Test {
 
     void SetUp() override;
     void TearDown() override;
+
+    // The same machine again, fresh, on a clock that moves only with the program's readings and
+    // rests (support/manual_clock.h): for a test whose point is the order of events (a wait that
+    // runs out, the time an erase window shows), which a busy host must not change. The first
+    // thing such a test does; the channel in use stays.
+    void bootOnManualClock();
 
     // The machine's profile; a test class may give another.
     virtual std::string profileText() const;
@@ -52,4 +59,7 @@ class DriveCfgTest : public ::testing::Test {
     std::unique_ptr<PortRecorder> ports_;
     uint16_t base_ = kPrimary;
     int unit_ = 0;
+
+  private:
+    void boot(std::unique_ptr<platform::Clock> clock);
 };

@@ -102,7 +102,7 @@ TEST_F(FastEraseWindow, ShowsTheTimeGoneAndLeftUntilEsc) {
         ~EscAfterSeconds() override { platform::setKeySource(nullptr); }
         bool keyWaiting() override {
             if (startMs == 0) startMs = jobClockMs();
-            if (!esc && jobClockMs() - startMs >= 7000) {
+            if (!esc && jobClockMs() - startMs >= 7500) {
                 screen = screenText();
                 esc = true;
             }
@@ -113,20 +113,18 @@ TEST_F(FastEraseWindow, ShowsTheTimeGoneAndLeftUntilEsc) {
         bool esc = false;
         std::string screen;
     } keys;
-    // Slow enough that the two minutes of the erase outlast any stall of the host before the
-    // screen is taken.
-    pc_->setTimeScale(10.0);
+    bootOnManualClock();
     answer<TButton>({kbEnter}, "", 0);  // OK in the confirmation
     fastErase();
     EXPECT_NE(keys.screen.find("Идет запись секторов..."), std::string::npos) << keys.screen;
     EXPECT_NE(keys.screen.find("Hажмите ESC для выхода"), std::string::npos) << keys.screen;
-    // The drive's two minutes less the time gone, whenever the screen was taken.
+    // The line last changed at the first tick past seven seconds, half a second before the
+    // screen was taken: seven seconds gone, and the two minutes less a little over seven, cut to
+    // whole seconds, left.
     unsigned elapsed = 0, left = 0;
     ASSERT_TRUE(jobTimesShown(keys.screen, elapsed, left)) << keys.screen;
-    EXPECT_GE(elapsed, 2u);
-    // Each is cut to whole seconds.
-    EXPECT_GE(elapsed + left, 119u) << keys.screen;
-    EXPECT_LE(elapsed + left, 120u) << keys.screen;
+    EXPECT_EQ(elapsed, 7u) << keys.screen;
+    EXPECT_EQ(left, 112u) << keys.screen;
     EXPECT_EQ(reportTexts(), (std::vector<std::string>{"Стирание прервано"}));
     EXPECT_EQ(drive().security().mode(), SecurityMode::Sec1);
 }

@@ -139,6 +139,7 @@ TEST_F(SecuritySequences, EscDuringTheEraseIsNotASuccess) {
 }
 
 TEST_F(SecuritySequences, TheEraseWaitTellsItsWindowEveryTickUntilEsc) {
+    bootOnManualClock();
     lockWith("right");
     ASSERT_EQ(securityUnlock(currentDrive(), sectorFor("right"), false), SecurityResult::kDone);
     struct Ticks : SecurityEraseWatch {

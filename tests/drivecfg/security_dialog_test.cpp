@@ -90,11 +90,10 @@ class PolledKeys final : public platform::KeySource {
 class SecurityErase : public SecurityDialog {
   protected:
     // A user password set (and the drive open), typed into the dialog; "Стирание данных", then
-    // OK in the confirmation.
+    // OK in the confirmation. On the manual clock: the erase's two minutes are the drive's,
+    // whatever the host does before the test looks at the screen and the drive.
     void eraseFromTheDialog() {
-        // Slow enough that the two minutes of the erase outlast any stall of the host before
-        // the test looks at the screen and the drive.
-        pc_->setTimeScale(10.0);
+        bootOnManualClock();
         drive().security().setUserPassword(sim::SecurityState::passwordFromText("pw"), false);
         answer({}, "pw", 0);
         answer<TButton>({kbEnter}, "", 1);
@@ -109,19 +108,19 @@ TEST_F(SecurityErase, TheNoticeShowsTheTimeGoneAndLeftAndTheUnfinishedBoxTellsOf
     uint64_t startMs = 0;
     PolledKeys keys([&] {
         if (startMs == 0) startMs = jobClockMs();
-        if (jobClockMs() - startMs < 5000) return false;
+        if (jobClockMs() - startMs < 5500) return false;
         notice = screenText();
         return true;
     });
     eraseFromTheDialog();
     EXPECT_NE(notice.find("Идет удаление данных..."), std::string::npos) << notice;
-    // The drive's two minutes less the time gone, whenever the screen was taken.
+    // The line last changed at the first tick past five seconds, half a second before the
+    // screen was taken: five seconds gone, and the two minutes less a little over five, cut to
+    // whole seconds, left.
     unsigned elapsed = 0, left = 0;
     ASSERT_TRUE(jobTimesShown(notice, elapsed, left)) << notice;
-    EXPECT_GE(elapsed, 2u);
-    // Each is cut to whole seconds.
-    EXPECT_GE(elapsed + left, 119u) << notice;
-    EXPECT_LE(elapsed + left, 120u) << notice;
+    EXPECT_EQ(elapsed, 5u) << notice;
+    EXPECT_EQ(left, 114u) << notice;
     EXPECT_EQ(reportTexts(),
               (std::vector<std::string>{"Стирание не завершено: винт еще занят. Программный сброс "
                                         "(Alt-R) прервет стирание, пароль останется"}));

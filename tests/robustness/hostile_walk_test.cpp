@@ -32,6 +32,7 @@
 #include "services/commands.h"
 #include "services/report.h"
 #include "services/report_box.h"
+#include "support/manual_clock.h"
 #include "support/program/virtual_pc_boot.h"
 #include "support/temp_folder.h"
 #include "tv/keys.h"
@@ -39,12 +40,12 @@
 namespace {
 
 constexpr uint16_t kBsyTimeoutSeconds = 2;
-constexpr double kTimeScale = 200.0;
 // A command still running after this much host time gets Esc pressed every tenth of a second
 // (pass 2 of a verify over a failing drive gives up one block per Esc, as a user's Esc does);
-// one still running after kRunawayHostSeconds fails the test. The limit is generous for a
-// sanitizer build on a loaded two-core machine: a hang runs into it all the same.
-constexpr int kPatienceHostSeconds = 4;
+// one still running after kRunawayHostSeconds fails the test. The machine's time moves only with
+// the program, so every command ends in a few host seconds by itself: the patience is far above
+// that, for a sanitizer build on a loaded machine, and a command that runs away still meets it.
+constexpr int kPatienceHostSeconds = 30;
 constexpr int kEscEveryHostMs = 100;
 constexpr int kRunawayHostSeconds = 150;
 
@@ -117,9 +118,8 @@ std::vector<ushort> menuCommands() {
 class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uint64_t> {
   protected:
     void SetUp() override {
-        pc_ = bootVirtualPc(hostileProfile(GetParam()));
+        pc_ = bootVirtualPc(hostileProfile(GetParam()), ManualClock::onReadings());
         ASSERT_TRUE(pc_);
-        pc_->setTimeScale(kTimeScale);
         waits_ = std::make_unique<WaitLog>(platform::machine().clock());
         for (const auto& c : pc_->channels())
             taps_.push_back(std::make_unique<ChannelTap>(platform::machine().bus(), c->base(),
@@ -288,12 +288,10 @@ class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uin
         double bound = 2 * kBsyTimeoutSeconds * 17 / 18.2065;
         if (command == cmVerifySectors) bound = std::max(bound, kHidingVerifyLimitSeconds);
         if (command == cmSpeedGraph) bound = std::max(bound, 2 * kGraphWaitLimitSeconds);
-        // Machine time runs 200 times faster than the host's: on a loaded host every stall of
-        // the polling thread stretches a wait by 200 times the stall. Half the bound again and a
-        // second of slack keep a busy CI machine from failing the walk, while a wait without a
-        // bound (minutes) or one that skips its dialog (the BSY limit times over) still shows.
+        // Machine time moves only with the program (the manual clock), so the bound holds as it
+        // is, however busy the host.
         const double longest = waits_->takeLongestSinceLastNs() / 1e9;
-        EXPECT_LE(longest, bound * 1.5 + 1.0) << label_ << ": a wait outlasted its bound";
+        EXPECT_LE(longest, bound) << label_ << ": a wait outlasted its bound";
     }
 
     void checkFiles() {

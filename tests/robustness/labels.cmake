@@ -1,5 +1,3 @@
 # Tests of this folder whose point is time on a clock that runs with the host's (label timing;
-# the others are unit): every drive wait on a hostile channel stays within its bound.
-set(timing_tests
-  Seeds/HostileWalkTest.EveryCommandOnEveryPlaceThreeTimes/*
-)
+# the others are unit). None: the walk measures its drive waits on the manual clock.
+set(timing_tests)

@@ -1,30 +1,18 @@
 #include "robustness/wait_watch.h"
 
 void WaitLog::statusRead(uint8_t value) {
-    const uint64_t now = clock_.nowNs();
-    if (running_ && value == value_) {
-        // A poll loop reads the status every few microseconds of host time; a longer gap is the
-        // host that did not run the program (a loaded machine, magnified by the time scale).
-        if (now - lastReadNs_ > kStallNs) stalledNs_ += now - lastReadNs_;
-        lastReadNs_ = now;
-        return;
-    }
+    if (running_ && value == value_) return;
     end(WaitEnd::kDrive);
     running_ = true;
     value_ = value;
-    startNs_ = lastReadNs_ = now;
-    stalledNs_ = 0;
+    startNs_ = clock_.nowNs();
 }
 
 void WaitLog::end(WaitEnd how) {
     if (!running_) return;
     running_ = false;
     if (userGaveUp_.exchange(false) && how == WaitEnd::kDrive) how = WaitEnd::kUser;
-    // The gap after the last status read is the host's as well when it is that long: the
-    // program may have been held between its last poll and the access that ends the wait.
-    const uint64_t now = clock_.nowNs();
-    const uint64_t tail = now - lastReadNs_;
-    const uint64_t length = now - startNs_ - stalledNs_ - (tail > kStallNs ? tail : 0);
+    const uint64_t length = clock_.nowNs() - startNs_;
     if (length > longestNs_) longestNs_ = length;
     if (how == WaitEnd::kDialog) ++dialogEnds_;
     if (longOperation_) {

@@ -2,8 +2,9 @@
 // or alternate) that all read the same value, with no other access to the channel in between;
 // it ends when the value changes, when the program touches another register, or when the program
 // turns to the user (the BSY dialog, or a dialog waiting for keys). Taps sit on the ports of
-// every channel and forward each access to the device behind. Lengths are machine time without
-// the gaps in which the host did not run the program at all.
+// every channel and forward each access to the device behind. Lengths are machine time, on a
+// clock that moves only with the program (support/manual_clock.h): a host that does not run the
+// program for a while adds nothing to them.
 #pragma once
 
 #include <atomic>
@@ -49,9 +50,7 @@ class WaitLog {
     platform::Clock& clock_;
     bool running_ = false;
     uint8_t value_ = 0;
-    uint64_t startNs_ = 0, lastReadNs_ = 0;
-    uint64_t stalledNs_ = 0;  // gaps between reads that the host, not the program, made
-    static constexpr uint64_t kStallNs = 50000000;
+    uint64_t startNs_ = 0;
     std::atomic<bool> userGaveUp_{false};
     std::string label_;
     bool longOperation_ = false;

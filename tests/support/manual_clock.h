@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "platform/clock.h"
 
@@ -33,6 +34,12 @@ class ManualClock final : public platform::Clock {
     void advanceSeconds(double seconds) { now_ += static_cast<uint64_t>(seconds * 1e9); }
     // From now on every reading moves the time by `stepNs` (not 0) and resting moves it too.
     void runOnReadings(uint64_t stepNs = kReadingStepNs) { stepNs_ = stepNs; }
+    // A clock that runs on readings from the start, for a machine to keep.
+    static std::unique_ptr<ManualClock> onReadings(uint64_t stepNs = kReadingStepNs) {
+        auto clock = std::make_unique<ManualClock>();
+        clock->runOnReadings(stepNs);
+        return clock;
+    }
 
     // A microsecond: far below any limit the program sets (its stopwatch shows hundredths of a
     // millisecond), far above the few nanoseconds a host reading takes.
