@@ -26,6 +26,9 @@ class Clock {
     // can happen sooner. Unlike sleepNs this never moves time itself: a clock that only moves
     // when told to (a test's) does nothing, a real-time one sleeps.
     virtual void restNs(uint64_t ns) { (void)ns; }
+    // True when a rest takes host time (and so can wake late); false for a clock whose rests
+    // are its own bookkeeping (one that moves only when told to).
+    virtual bool restsOnTheHost() const { return false; }
     // For a reader that checks often whether machine time has reached `machineNs` (the next BIOS
     // tick): a moment of the host's steady clock (hostSteadyNs) before which it surely has not,
     // valid for as long as epoch() stays what it was when this was asked. 0 when the clock cannot
@@ -51,6 +54,7 @@ class ScaledClock final : public Clock {
     // the kernel allows (the first time), so that the rest wakes within tens of microseconds
     // of its time instead of the default slack's fifty more.
     void restNs(uint64_t ns) override;
+    bool restsOnTheHost() const override { return true; }
     uint64_t hostNsBefore(uint64_t machineNs) const override;
     uint64_t epoch() const override { return epoch_.load(std::memory_order_acquire); }
     void setSpeedup(double speedup);

@@ -44,6 +44,12 @@ void PollRest::rest(uint64_t machineNs) {
         hostNs = kLongestRestNs;
     }
     if (hostNs < kShortestRestNs || machineNs == 0) return;
+    if (!clock_.restsOnTheHost()) {
+        // Nothing wakes late: what the rests end up as depends on the machine alone, however
+        // busy the host is.
+        clock_.restNs(machineNs);
+        return;
+    }
     const uint64_t start = platform::hostSteadyNs();
     clock_.restNs(machineNs);
     const uint64_t took = platform::hostSteadyNs() - start;

@@ -28,7 +28,9 @@ class LateWakingClock final : public platform::Clock {
         while (platform::hostSteadyNs() < end) {
         }
     }
+    bool restsOnTheHost() const override { return onTheHost; }
     uint64_t lateNs = 0;
+    bool onTheHost = true;
     std::vector<uint64_t> asked;
 };
 
@@ -67,6 +69,21 @@ TEST(PollRestTest, TheRestEndsAsEarlyAsWakesAreLateAndNoEarlier) {
         EXPECT_GT(endsEarly, c.lastLateUs * kUs);
         EXPECT_LT(endsEarly, c.lastLateUs * kUs + 30 * kUs);
     }
+}
+
+// A clock whose rests are its own bookkeeping (a test's manual clock) may still take host time
+// while it rests, when the host is busy: that is no late wake, and the rests after it stay as
+// they were, so that the machine's events do not depend on the host.
+TEST(PollRestTest, RestsOfAClockThatDoesNotRestOnTheHostLearnNothingFromTheHost) {
+    LateWakingClock clock;
+    clock.onTheHost = false;
+    sim::PollRest rest(clock);
+    rest.untilNear(1000 * kUs);
+    clock.lateNs = 150 * kUs;
+    for (int i = 0; i < 400; ++i) rest.untilNear(200 * kUs);
+    rest.untilNear(1000 * kUs);
+    ASSERT_EQ(clock.asked.size(), 402u);
+    EXPECT_EQ(clock.asked.back(), clock.asked.front());
 }
 
 TEST(PollRestTest, AFastDrivesCommandIsOneRest) {
