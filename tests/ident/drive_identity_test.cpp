@@ -14,6 +14,7 @@
 #include "platform/pc.h"
 #include "services/config.h"
 #include "services/report.h"
+#include "support/manual_clock.h"
 #include "support/program/port_recorder.h"
 #include "support/program/virtual_pc_boot.h"
 #include "text/cp866.h"
@@ -34,6 +35,17 @@ struct DriveIdentityTest : ::testing::Test {
         pc = bootVirtualPc(profile);
         ASSERT_TRUE(pc);
     }
+    // The same machine on a clock that moves only with the program's readings and rests
+    // (support/manual_clock.h): a wait on a busy or absent drive runs out after exactly its
+    // machine time, however slowly the host runs the test.
+    void bootOnManualClock(const std::string& profile = "") {
+        auto manual = std::make_unique<ManualClock>();
+        manual->runOnReadings();
+        clock = manual.get();
+        pc = bootVirtualPc(profile, std::move(manual));
+        ASSERT_TRUE(pc);
+    }
+    ManualClock* clock = nullptr;  // the machine's, when booted on a manual clock
 };
 
 // A primary master with the given lines, answering at once.
@@ -68,7 +80,7 @@ TEST_F(DriveIdentityTest, ReadsTheIdentifyOfEachDefaultDrive) {
 }
 
 TEST_F(DriveIdentityTest, NoDriveGivesNoIdentify) {
-    boot();
+    bootOnManualClock();
     useChannel(0x1F0, 0x3F6, ata_device::kSlave);  // the ATAPI unit aborts IDENTIFY DEVICE
     IdentifyData id;
     EXPECT_EQ(readIdentify(id, DriveWait::kQuiet), 0);
@@ -145,9 +157,8 @@ TEST_F(DriveIdentityTest, NativeMaximumIn28And48Bits) {
 }
 
 TEST_F(DriveIdentityTest, ANativeMaximumReadFromABusyDriveIsAFailure) {
-    boot(primaryDrive("sectors 1000000\nhpa yes\nfault busy command F8"));
+    bootOnManualClock(primaryDrive("sectors 1000000\nhpa yes\nfault busy command F8"));
     useChannel(0x1F0, 0x3F6);
-    pc->setTimeScale(1000.0);
     EXPECT_EQ(readNativeMax(DriveWait::kQuiet), 0u);
     EXPECT_EQ(readNativeMax48(DriveWait::kQuiet), 0u);
 }
@@ -188,7 +199,7 @@ TEST_F(DriveIdentityTest, TheIntelFunctionAndItsTimingRegister) {
 }
 
 TEST_F(DriveIdentityTest, AWaitOnABusyDriveEndsAcrossTheCounterWrap) {
-    boot(primaryDrive("sectors 1000000\nfault busy command EC"));
+    bootOnManualClock(primaryDrive("sectors 1000000\nfault busy command EC"));
     useChannel(0x1F0, 0x3F6);
     tscCalibrate();
     ASSERT_GT(tscPer500ms, 0u);
@@ -196,11 +207,13 @@ TEST_F(DriveIdentityTest, AWaitOnABusyDriveEndsAcrossTheCounterWrap) {
     const uint64_t unitsToWrap = uint64_t(tscPer500ms) / 25;
     pc->presetTsc(((uint64_t{1} << 32) - unitsToWrap) << 4);
     outportb(0x1F7, 0xEC);  // IDENTIFY: the drive stays busy
-    const uint64_t before = platform::hostSteadyNs();
+    const uint64_t before = clock->nowNs();
     EXPECT_EQ(ataWaitNotBusyMs(100.0), 1);
-    const double waitedMs = double(platform::hostSteadyNs() - before) / 1e6;
-    EXPECT_GT(waitedMs, 90.0);
-    EXPECT_LT(waitedMs, 2000.0);
+    const double waitedMs = double(clock->nowNs() - before) / 1e6;
+    // The limit of machine time, and at most the status read of the busy drive that crossed it
+    // (a read of a drive with nothing to do takes up to 2 ms, and each look at the clock 1 us).
+    EXPECT_GE(waitedMs, 100.0);
+    EXPECT_LT(waitedMs, 103.0);
 }
 
 }  // namespace

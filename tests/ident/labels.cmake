@@ -1,10 +1,4 @@
 # Tests of this folder whose point is time on a clock that runs with the host's (label timing;
-# the others are unit): waits on a busy or absent drive that must run out.
-set(timing_tests
-  DriveIdentityTest.NoDriveGivesNoIdentify
-  DriveIdentityTest.ANativeMaximumReadFromABusyDriveIsAFailure
-  DriveIdentityTest.AWaitOnABusyDriveEndsAcrossTheCounterWrap
-  PassportWindowTest.ABusyPassportIsReadAgainWhenTheUserAsks
-  PassportWindowTest.ADriveThatStopsAnsweringShowsItIsBusyWithoutADialog
-  PassportWindowTest.AFailedNativeMaximumTouchesOnlyTheLbaLimitRow
-)
+# the others are unit). None: the waits on a busy or absent drive that must run out run on the
+# manual clock (bootOnManualClock), so they are unit.
+set(timing_tests)

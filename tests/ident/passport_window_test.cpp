@@ -5,9 +5,11 @@
 #include "ata/ata_registers.h"
 #include "ata/ata_wait.h"
 #include "ata/channel_select_dialog.h"
+#include "ata/identify_read.h"
 #include "ata/passport_window.h"
 #include "platform/pc.h"
 #include "services/config.h"
+#include "support/manual_clock.h"
 #include "support/program/virtual_pc_boot.h"
 #include "support/temp_folder.h"
 #include "tv/desktop.h"
@@ -42,6 +44,15 @@ struct PassportWindowTest : UiFixture {
         UiFixture::TearDown();
         platform::setMachine(nullptr);
         pc.reset();
+    }
+    // The machine of `profile` on a clock that moves only with the program's readings and
+    // rests (support/manual_clock.h): a wait on the busy drive runs out after exactly its
+    // machine time, however slowly the host runs the test.
+    void bootOnManualClock(const std::string& profile) {
+        auto clock = std::make_unique<ManualClock>();
+        clock->runOnReadings();
+        pc = bootVirtualPc(profile, std::move(clock));
+        ASSERT_TRUE(pc);
     }
     // Row `row` of the view: label and value.
     std::string viewRow(int row) { return screenText(kViewX, kViewY + row, 57); }
@@ -84,7 +95,7 @@ TEST_F(PassportWindowTest, ShowsTheDriveOfTheCurrentChannel) {
 }
 
 TEST_F(PassportWindowTest, ADriveThatStopsAnsweringShowsItIsBusyWithoutADialog) {
-    pc = bootVirtualPc(kFirstHealthySecondBusy);
+    bootOnManualClock(kFirstHealthySecondBusy);
     useChannel(0x1F0, 0x3F6);
     showPassport();
     ASSERT_NE(viewRow(1).find("FIRST"), std::string::npos) << screenDump();
@@ -104,14 +115,16 @@ TEST_F(PassportWindowTest, ADriveThatStopsAnsweringShowsItIsBusyWithoutADialog) 
     EXPECT_EQ(viewRow(2).rfind("   Винт занят, паспорт не прочитан :(", 0), 0u) << dump;
     EXPECT_EQ(viewRow(4).rfind("   Любая клавиша - прочитать снова", 0), 0u) << dump;
     EXPECT_EQ(viewRow(1).find("FIRST"), std::string::npos) << dump;
-    // Far below the BSY limit (10 s, 170 ticks) the redraws were done.
-    EXPECT_LT(waited, ataBsyLimitTicks() / 2);
+    // Not the BSY limit (10 s, 170 ticks) but one brief wait, the first redraw's: the second
+    // did not wait again. A wait of whole ticks spans one more when it starts between two.
+    EXPECT_LE(waited, kBriefWaitTicks + 1);
+    EXPECT_GE(waited, kBriefWaitTicks);
 }
 
 // After the drive did not answer, redraws leave it alone; a key in the window, Alt-P (a new
 // passport request) or another channel read it again.
 TEST_F(PassportWindowTest, ABusyPassportIsReadAgainWhenTheUserAsks) {
-    pc = bootVirtualPc(kFirstHealthySecondBusy);
+    bootOnManualClock(kFirstHealthySecondBusy);
     useChannel(0x1F0, 0x3F6);
     showPassport();
     ASSERT_TRUE(applyChannelChoice(1, 0));
@@ -151,7 +164,7 @@ TEST_F(PassportWindowTest, ABusyPassportIsReadAgainWhenTheUserAsks) {
 // A drive that answers IDENTIFY but not READ NATIVE MAX ADDRESS: the passport is shown, with
 // the LBA limit row alone saying that it could not be read.
 TEST_F(PassportWindowTest, AFailedNativeMaximumTouchesOnlyTheLbaLimitRow) {
-    pc = bootVirtualPc(
+    bootOnManualClock(
         "[machine]\ncom1 none\n[channel primary]\nbase 1F0\ncontrol 3F6\n"
         "[drive primary master]\nlatency none\nsectors 1000000\nnative-sectors 1000100\n"
         "hpa yes\nmodel \"LIMITED\"\nfault busy command F8\n");

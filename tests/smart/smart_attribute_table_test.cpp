@@ -227,7 +227,7 @@ TEST_F(SmartAttributeReadTest, Failures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boot(c.driveLines);
+        bootOnManualClock(c.driveLines);
         if (c.sabotaged != 0) {
             commands().sabotage = sabotageSubcommand(c.sabotaged, c.how);
         }
@@ -244,7 +244,7 @@ TEST_F(SmartAttributeReadTest, Failures) {
 }
 
 TEST_F(SmartAttributeReadTest, DataSectorThatIsNeverOfferedIsAFailure) {
-    boot();
+    bootOnManualClock();
     int readData = 0;
     // The second READ DATA (the table's, after the probe) never raises DRQ.
     commands().sabotage = [&readData](const SentCommand& c) {
@@ -263,7 +263,7 @@ TEST_F(SmartAttributeReadTest, DataSectorThatIsNeverOfferedIsAFailure) {
 TEST_F(SmartAttributeReadTest, UnansweredProbeFailsWithoutAnotherCommand) {
     for (Sabotage how : {Sabotage::kStayBusy, Sabotage::kNoData}) {
         SCOPED_TRACE(static_cast<int>(how));
-        boot();
+        bootOnManualClock();
         int readData = 0;
         commands().sabotage = [&readData, how](const SentCommand& c) {
             return c.command == ata_cmd::kSmart && c.features == ata_smart::kReadData &&

@@ -1,6 +1,8 @@
 // The command code of SMART on the virtual PC without a screen: the program's globals as a fresh
 // start leaves them (channel on the primary master, BSY time-out 1 s, no BSY dialog: a wait past
-// it is abandoned), the drive of smartDiskProfile, its commands and the reports recorded.
+// it is abandoned), the drive of smartDiskProfile, its commands and the reports recorded. The
+// machine runs on a scaled real-time clock, or on a manual one for a test whose point is the
+// order of events (a wait that runs out, the time a command takes).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "platform/machine.h"
 #include "sim/virtual_pc.h"
 #include "smart_machine.h"
+#include "support/manual_clock.h"
 #include "support/program/program_state.h"
 #include "support/program/virtual_pc_boot.h"
 
@@ -23,12 +26,25 @@ class SmartCommandTest : public ::testing::Test {
         bootProfile(smartDiskProfile(driveLines), timeScale);
     }
     void bootProfile(const std::string& profile, double timeScale = 1000.0) {
+        bootOn(nullptr, profile, timeScale);
+    }
+    // The same drive on a machine clock that moves only with the program's readings and rests
+    // (support/manual_clock.h): a BSY time-out runs out after exactly its machine time, however
+    // slowly the host runs the test.
+    void bootOnManualClock(const std::string& driveLines = "") {
+        auto clock = std::make_unique<ManualClock>();
+        clock->runOnReadings();
+        bootOn(std::move(clock), smartDiskProfile(driveLines), 1.0);
+    }
+
+    void bootOn(std::unique_ptr<platform::Clock> clock, const std::string& profile,
+                double timeScale) {
         recorder_.reset();
         resetProgramState(kBase, kControl, 1);  // removes every report sink
         reports_.install();
-        pc_ = bootVirtualPc(profile);
+        pc_ = bootVirtualPc(profile, std::move(clock));
         ASSERT_TRUE(pc_);
-        pc_->setTimeScale(timeScale);
+        pc_->setTimeScale(timeScale);  // a scaled clock's; a manual one keeps its own pace
         recorder_ = std::make_unique<CommandRecorder>(pc_->bus(), drive(), kBase);
     }
     void TearDown() override {

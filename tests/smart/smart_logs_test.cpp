@@ -229,7 +229,7 @@ TEST_F(SmartLogReadTest, IndexesAreCheckedAgainstTheLogsRecords) {
 TEST_F(SmartLogReadTest, RejectedOrUnreadableLogIsAnError) {
     for (Sabotage how : {Sabotage::kReject, Sabotage::kNoData, Sabotage::kStayBusy}) {
         SCOPED_TRACE(int(how));
-        boot("self-test 1 00 100");
+        bootOnManualClock("self-test 1 00 100");
         commands().sabotage = sabotageSubcommand(ata_smart::kReadLog, how);
         SmartLog log;
         EXPECT_EQ(readSmartLog(currentDrive(), ata_smart::kSelfTestLog, log), 0);
@@ -242,7 +242,7 @@ TEST_F(SmartLogReadTest, RejectedOrUnreadableLogIsAnError) {
 // log is asked for and nothing but the failure is said (the hostile-drive walk once saw
 // "Журнал пуст" read from such a drive).
 TEST_F(SmartLogReadTest, AnEnableLeftBusyReadsNoLog) {
-    boot("self-test 1 00 100\nsmart-enabled no");
+    bootOnManualClock("self-test 1 00 100\nsmart-enabled no");
     commands().sabotage = sabotageSubcommand(ata_smart::kEnableOperations, Sabotage::kStayBusy);
     SmartLog log;
     EXPECT_EQ(readSmartLog(currentDrive(), ata_smart::kSelfTestLog, log), 0);

@@ -140,7 +140,7 @@ TEST_F(CaptiveSelfTest, OtherKeysDoNotEndTheWait) {
 TEST_F(CaptiveSelfTest, AStatusSectorThatCannotBeReadIsNoVerdict) {
     for (Sabotage how : {Sabotage::kReject, Sabotage::kNoData, Sabotage::kStayBusy}) {
         SCOPED_TRACE(int(how));
-        bootFast("short-test-minutes 1");
+        bootOnManualClock("short-test-minutes 1");
         ASSERT_EQ(smartRunCaptiveTest(currentDrive(), SelfTestKind::kShort), E::kDone);
         commands().sabotage = sabotageSubcommand(ata_smart::kReadData, how);
         SelfTestResult result;
@@ -233,7 +233,7 @@ TEST_F(CaptiveSelfTest, SMARTThatDoesNotAnswerIsToldOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.sabotaged));
-        boot(c.driveLines);
+        bootOnManualClock(c.driveLines);
         commands().sabotage = sabotageSubcommand(c.sabotaged, c.how);
         uint64_t expectedMs = 1;
         EXPECT_EQ(smartPrepareSelfTest(currentDrive(), SelfTestKind::kShort, expectedMs), 0);
@@ -243,8 +243,8 @@ TEST_F(CaptiveSelfTest, SMARTThatDoesNotAnswerIsToldOnce) {
 }
 
 TEST_F(CaptiveSelfTest, TheTimeGoesToTheWindowWhileTheDriveIsBusy) {
-    // Ten minutes of the drive's time pass in ten milliseconds: many BIOS ticks.
-    boot("short-test-minutes 10", 60000.0);
+    // Ten minutes of the drive's time: many BIOS ticks.
+    bootOnManualClock("short-test-minutes 10");
     ProgressRecorder monitor;
     EXPECT_EQ(smartRunCaptiveTest(currentDrive(), SelfTestKind::kShort, &monitor, 600000),
               E::kDone);
@@ -257,6 +257,15 @@ TEST_F(CaptiveSelfTest, TheTimeGoesToTheWindowWhileTheDriveIsBusy) {
         EXPECT_GE(done, last);
         last = done;
     }
+    // From the first tick on (where the timer's phase puts it), one call a BIOS tick with the
+    // machine time gone, seen at the next status read (a read of the busy drive takes up to
+    // 2 ms), the last within a tick of the drive's ten minutes.
+    constexpr double kTickMs = 1000.0 / 18.2065;
+    for (size_t i = 2; i < monitor.calls.size(); ++i) {
+        EXPECT_NEAR(double(monitor.calls[i].first - monitor.calls[i - 1].first), kTickMs, 3.0) << i;
+    }
+    EXPECT_LE(last, 600000u);
+    EXPECT_GT(double(last), 600000 - kTickMs - 3.0);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "app/service_app_fixture.h"
 #include "ata/ata_codes.h"
 #include "ata/ata_operations.h"
+#include "ata/ata_wait.h"
 #include "services/commands.h"
 #include "sim/smart_state.h"
 #include "smart/smart_self_test_dialog.h"
 #include "smart_machine.h"
+#include "support/manual_clock.h"
 #include "support/program/virtual_pc_boot.h"
 #include "tv/button.h"
 #include "tv/dialog.h"
@@ -75,9 +77,23 @@ DialogShape shapeOf(TDialog* dialog) {
 class SmartWindowTest : public AppOnMachineTest {
   protected:
     void boot(const std::string& driveLines = "", double timeScale = 60000.0) {
-        pc_ = bootVirtualPc(smartDiskProfile(driveLines));
+        bootOn(nullptr, driveLines, timeScale);
+    }
+    // The same drive on a machine clock that moves only with the program's readings and rests
+    // (support/manual_clock.h): the BSY time-out and its dialog come after exactly their
+    // machine time, however slowly the host runs the test.
+    void bootOnManualClock(const std::string& driveLines = "") {
+        auto clock = std::make_unique<ManualClock>();
+        clock->runOnReadings();
+        bootOn(std::move(clock), driveLines, 1.0);
+    }
+    ManualClock& clock() { return *clock_; }
+    void bootOn(std::unique_ptr<platform::Clock> clock, const std::string& driveLines,
+                double timeScale) {
+        clock_ = dynamic_cast<ManualClock*>(clock.get());
+        pc_ = bootVirtualPc(smartDiskProfile(driveLines), std::move(clock));
         ASSERT_TRUE(pc_);
-        pc_->setTimeScale(timeScale);
+        pc_->setTimeScale(timeScale);  // a scaled clock's; a manual one keeps its own pace
         startApp();
         useChannel(0x1F0, 0x3F6);
     }
@@ -124,6 +140,7 @@ class SmartWindowTest : public AppOnMachineTest {
     }
 
     std::unique_ptr<sim::VirtualPc> pc_;
+    ManualClock* clock_ = nullptr;  // the machine's, when booted on a manual clock
 };
 
 // ---- the attribute window ----
@@ -362,13 +379,27 @@ TEST_F(SmartWindowTest, ATestTheDriveRefusesSaysSo) {
 }
 
 TEST_F(SmartWindowTest, AGivenUpSwitchOnIsToldOnce) {
-    boot("smart-enabled no");
+    bootOnManualClock("smart-enabled no");
     CommandRecorder recorder(pc_->bus(), drive(), 0x1F0);
-    recorder.sabotage = sabotageSubcommand(ata_smart::kEnableOperations, Sabotage::kStayBusy);
+    const auto stayBusy = sabotageSubcommand(ata_smart::kEnableOperations, Sabotage::kStayBusy);
+    uint64_t sentNs = 0, askedNs = 0;
+    std::string asked;
+    recorder.sabotage = [&](const SentCommand& c) {
+        if (c.features == ata_smart::kEnableOperations) sentNs = clock().nowNs();
+        return stayBusy(c);
+    };
     pressAtNextWait("Сокращенная");
-    answerNextWait({kbEnter});  // "Ожидание BSY": the preset abandons the command
+    // "Ожидание BSY": the preset abandons the command.
+    answerNextWait({kbEnter}, [&] {
+        askedNs = clock().nowNs();
+        if (TDialog* dialog = topDialog()) asked = shapeOf(dialog).title;
+    });
     answerNextWait({kbEnter});  // "Ошибка включения SMART"
     command(cmSmartDiagnostics);
+    EXPECT_EQ(asked, "Ожидание BSY");
+    // It came once the drive had been busy for the BSY limit, counted in BIOS ticks.
+    constexpr double kTicksPerNs = 18.2065 / 1e9;
+    EXPECT_NEAR(double(askedNs - sentNs) * kTicksPerNs, double(ataBsyLimitTicks()), 1.0);
     EXPECT_TRUE(screenShowed("Ошибка включения SMART"));
     EXPECT_EQ(unexpectedWaits_, 0);
     // Nothing follows a command the drive may still be busy with.
