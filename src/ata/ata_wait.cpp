@@ -66,9 +66,8 @@ int ataWaitDrq() {
 }
 
 WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs) {
-    drive.startStopwatch();
-    return drive.wait(DriveCondition::kNotBusy,
-                      WaitDeadline::stopwatchMs(limitMs, drive.stopwatchStart()), EscStops::kNo);
+    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ownStopwatchMs(limitMs),
+                      EscStops::kNo);
 }
 
 int ataWaitNotBusyMs(double limitMs) {

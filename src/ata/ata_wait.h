@@ -49,10 +49,12 @@ bool ataEscBetweenCommands();
 
 // 1 when `limitMs` passed on the time-stamp stopwatch while BSY stayed set, 0 once BSY is clear;
 // the time is tested first. No refresh of the register status line, no keyboard. Limits longer
-// than the counter's 32-bit window run out too. The stopwatch is started anew.
+// than the counter's 32-bit window run out too. The stopwatch is started anew once the first
+// status read finds BSY set; a drive ready at that read is not timed (no clock is read) and the
+// stopwatch stands at 0.
 int ataWaitNotBusyMs(double limitMs);
-// The same wait on `drive`: kReady or kTimedOut. It starts the handle's stopwatch (on the
-// current handle the program's one, tscStart), so another handle may wait on its own thread.
+// The same wait on `drive`: kReady or kTimedOut. It times the handle's stopwatch (on the current
+// handle the program's one, tscStart), so another handle may wait on its own thread.
 WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs);
 
 // The BIOS ticks elapsed since `start`, across the midnight roll-over.

@@ -51,6 +51,7 @@ bool DriveHandle::escWaiting() {
 }
 
 void DriveHandle::startStopwatch() {
+    stopwatchAtNextReading_ = false;
     if (current_) {
         tscStart();
         stopwatchStart_ = static_cast<uint32_t>(tscStartValue);
@@ -59,7 +60,32 @@ void DriveHandle::startStopwatch() {
     stopwatchStart_ = readTscUnits();
 }
 
+void DriveHandle::startStopwatchAtNextReading() {
+    stopwatchAtNextReading_ = true;
+    if (current_) tscStartAtNextReading();
+}
+
+void DriveHandle::takeDeferredStart() {
+    if (!stopwatchAtNextReading_) return;
+    stopwatchAtNextReading_ = false;
+    if (current_) {
+        tscElapsedMs();  // takes the program's deferred start, unless it was started since
+        stopwatchStart_ = static_cast<uint32_t>(tscStartValue);
+        return;
+    }
+    stopwatchStart_ = readTscUnits();
+}
+
+uint32_t DriveHandle::stopwatchStart() {
+    takeDeferredStart();
+    return stopwatchStart_;
+}
+
 double DriveHandle::stopwatchMs() {
+    if (stopwatchAtNextReading_) {
+        takeDeferredStart();
+        return 0.0;
+    }
     return tscUnitsToMs(static_cast<uint32_t>(readTscUnits() - stopwatchStart_));
 }
 
@@ -179,8 +205,10 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     const Kind kind = deadline.kind();
     const bool countsTicks =
         kind == Kind::kTicks || esc == EscStops::kEachTick || eachTick != nullptr;
+    const bool startsStopwatch = deadline.startsStopwatch();
     // A limit of 0 has passed whatever the clock says.
     if (kind != Kind::kNone && deadline.amount() <= 0 && !zeroLooks) {
+        if (startsStopwatch) startStopwatch();
         return Polled{WaitResult::kTimedOut, 0, ata_status::kBsy};
     }
     Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
@@ -188,13 +216,15 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     // wait has to wait, which on a fast drive is most commands. The wait's time counts from
     // that first look.
     if (reached(condition, out.status)) {
+        if (startsStopwatch) startStopwatchAtNextReading();
         out.result = WaitResult::kReady;
         return out;
     }
     const uint32_t tickStart = countsTicks ? ticksNow() : 0;
+    if (startsStopwatch) startStopwatch();
     // The stopwatch time is summed poll by poll: one step between two readings is far shorter
     // than the counter's 32-bit window, so a deadline longer than the window still passes.
-    uint32_t tscLast = deadline.startedAt();
+    uint32_t tscLast = startsStopwatch ? stopwatchStart_ : deadline.startedAt();
     uint64_t tscUnits = 0;
     // kEachTick asks the keyboard through the gate, not on every status read.
     KeyPollGate keys;

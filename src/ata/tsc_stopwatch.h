@@ -26,6 +26,10 @@ void tscCalibrateIdle();
 bool tscCalibrationPending();
 // Starts the stopwatch (completing a pending calibration first).
 void tscStart();
+// Starts it at its next reading instead, without reading the counter now: a wait that found the
+// drive ready at once marks the command as taking no time. tscElapsedMs then gives 0 and counts
+// on from there; tscStart forgets it.
+void tscStartAtNextReading();
 // Milliseconds since the last tscStart. The count is taken modulo 2^32, so a wrap of the
 // window in between still gives the true time (for spans shorter than the window). Before a
 // calibration that measured anything every unit counts as 500 ms, so limits run out at once

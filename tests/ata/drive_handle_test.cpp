@@ -437,6 +437,54 @@ TEST(DriveWaitClockTest, ALimitPassedBeforeTheFirstReadingStillLooksOnceMore) {
     }
 }
 
+// The verify passes' timed wait on a drive that answers at once reads no clock, and leaves the
+// stopwatch at 0: it starts at its next reading. A drive that keeps the wait waiting is timed
+// from the first status read that found it busy. Both the program's handle (whose stopwatch is
+// the program's one) and a handle of its own.
+TEST(DriveWaitClockTest, ATimedWaitStartsItsStopwatchOnceTheDriveIsBusy) {
+    auto owned = std::make_unique<CountedClock>();
+    CountedClock& clock = *owned;
+    CountedClockMachine machine(std::move(owned));
+    configRecord = defaultConfigRecord();
+    FakeAtaChannel drive(0x170, 0x376);
+    drive.attachTo(machine.bus());
+    const uint32_t calibration = tscPer500ms;
+    tscPer500ms = 500'000'000 / 16;  // the counter counts nanoseconds
+    constexpr uint64_t kMs = 1'000'000;
+    DriveHandle own{Channel{}, machine};
+    DriveHandle& current = currentDrive();
+    const Channel currentPorts = current.ports();
+    current.ports() = Channel{};
+    for (DriveHandle* handle : {&own, &current}) {
+        SCOPED_TRACE(handle == &own ? "a handle of its own" : "the program's handle");
+        drive.busyReads = 0;
+        size_t statusReads = drive.statusReads;
+        clock.reads = 0;
+        EXPECT_EQ(ataWaitNotBusyMs(*handle, 5.0), WaitResult::kReady);
+        EXPECT_EQ(drive.statusReads - statusReads, 1u);
+        EXPECT_EQ(clock.reads, 0u);
+        clock.sleepNs(3 * kMs);  // what the caller does after the command is not its time
+        EXPECT_EQ(handle->stopwatchMs(), 0.0);
+        clock.sleepNs(2 * kMs);
+        EXPECT_DOUBLE_EQ(handle->stopwatchMs(), 2.0);
+        if (handle == &current) {
+            EXPECT_DOUBLE_EQ(tscElapsedMs(), 2.0);
+        }
+
+        drive.busyReads = 3;  // busy at the first look and two more
+        statusReads = drive.statusReads;
+        clock.reads = 0;
+        clock.jumpAtRead = 2;  // the first poll after the start: 1 ms later
+        clock.jumpNs = kMs;
+        EXPECT_EQ(ataWaitNotBusyMs(*handle, 5.0), WaitResult::kReady);
+        EXPECT_EQ(drive.statusReads - statusReads, 4u);
+        EXPECT_DOUBLE_EQ(handle->stopwatchMs(), 1.0);
+        clock.jumpAtRead = 0;
+    }
+    current.ports() = currentPorts;
+    tscPer500ms = calibration;
+}
+
 // Each handle times its drive from a start of its own; only the current handle's is the
 // program's stopwatch, which the timed waits of the program's thread keep using.
 TEST_F(DriveWaitTest, EachHandleHasAStopwatchOfItsOwn) {
