@@ -1,10 +1,10 @@
 #include "ata/drive_handle.h"
 
-#include "ata/ata_wait.h"
 #include "ata/bsy_wait_prompt.h"
 #include "ata/key_poll_gate.h"
 #include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
+#include "ata/wait_rules.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "services/config.h"

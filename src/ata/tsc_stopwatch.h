@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "ata/ata_wait.h"  // ataWaitNotBusyMs, the stopwatch's timed wait
-
 // Counter units (16 processor clocks) that pass in 500 ms; set by tscCalibrate.
 extern uint32_t tscPer500ms;
 // The reading taken by the last tscStart.

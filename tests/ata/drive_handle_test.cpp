@@ -15,7 +15,7 @@
 #include "ata/fake_channel_test.h"
 #include "ata/scripted_keys.h"
 #include "ata/task_file.h"
-#include "ata/tsc_stopwatch.h"  // ataWaitNotBusyMs, still reachable here
+#include "ata/tsc_stopwatch.h"
 #include "platform/pc.h"
 #include "sim/profile.h"
 #include "sim/virtual_pc.h"
