@@ -1,5 +1,7 @@
 #include "ata/drive_handle.h"
 
+#include <algorithm>
+
 #include "ata/bsy_wait_prompt.h"
 #include "ata/key_poll_gate.h"
 #include "ata/status_refresh.h"
@@ -13,6 +15,17 @@
 namespace {
 
 constexpr int kEsc = 27;
+// On a machine whose tick count is dear to read, the longest run of polls between two readings:
+// a tick limit passes once a tick, and this many status reads of a real drive take far less.
+constexpr uint32_t kMostPollsPerTickReading = 64;
+
+// The poll at which the next tick reading is due after one at `poll` (counted from 0): every
+// poll, or on a dear count the 1st, 2nd, 4th, 8th ... and then every kMostPollsPerTickReading-th,
+// so that a short wait still sees its ticks soon.
+uint32_t nextTickReading(uint32_t poll, bool dear) {
+    if (!dear || poll == 0) return poll + 1;
+    return poll + std::min(poll, kMostPollsPerTickReading);
+}
 // Device control as the program always writes it: bit 3 set (old drives expect it), nIEN clear.
 constexpr uint8_t kControlBase = 0x08;
 
@@ -221,6 +234,8 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
         return out;
     }
     const uint32_t tickStart = countsTicks ? ticksNow() : 0;
+    const bool dearTicks = countsTicks && machine().tickReadsDear();
+    uint32_t polls = 0, tickReadingAt = 0;
     if (startsStopwatch) startStopwatch();
     // The stopwatch time is summed poll by poll: one step between two readings is far shorter
     // than the counter's 32-bit window, so a deadline longer than the window still passes.
@@ -229,8 +244,11 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     // kEachTick asks the keyboard through the gate, not on every status read.
     KeyPollGate keys;
     uint32_t tickCalledAt = 0;  // the tick the wait began in counts as seen
-    for (bool looked = true;; looked = false) {
-        if (countsTicks) out.ticks = ticksBetween(tickStart, ticksNow());
+    for (bool looked = true;; looked = false, ++polls) {
+        if (countsTicks && polls == tickReadingAt) {
+            out.ticks = ticksBetween(tickStart, ticksNow());
+            tickReadingAt = nextTickReading(polls, dearTicks);
+        }
         bool late = false;
         if (kind == Kind::kTicks) {
             late = out.ticks >= deadline.amount();

@@ -351,14 +351,18 @@ class CountedClock final : public platform::Clock {
 
 class CountedClockMachine final : public platform::Machine {
   public:
-    explicit CountedClockMachine(std::unique_ptr<CountedClock> clock)
-        : platform::Machine(std::move(clock)) {
+    explicit CountedClockMachine(std::unique_ptr<CountedClock> clock, bool dearTicks = false)
+        : platform::Machine(std::move(clock)), dearTicks_(dearTicks) {
         platform::setMachine(this);
     }
     ~CountedClockMachine() override { platform::setMachine(nullptr); }
     const char* name() const override { return "counted clock"; }
     uint64_t readTsc() override { return clock().nowNs(); }
+    bool tickReadsDear() const override { return dearTicks_; }
     std::string openAtaChannel(uint16_t, uint16_t) override { return {}; }
+
+  private:
+    bool dearTicks_;
 };
 
 // A drive already there at the first status read is not timed: whatever the limit and whoever
@@ -434,6 +438,42 @@ TEST(DriveWaitClockTest, ALimitPassedBeforeTheFirstReadingStillLooksOnceMore) {
         clock.reads = 0;
         EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, deadline, EscStops::kNo),
                   WaitResult::kTimedOut);
+    }
+}
+
+// Where a tick reading costs many status reads, a tick-limited wait on a busy drive reads the
+// count at the 1st, 2nd, 4th ... poll and then every 64th, not on every poll; a limit that passes
+// is still seen within 64 polls. Elsewhere every poll reads it.
+TEST(DriveWaitClockTest, DearTickReadingsAreSpacedOutOverThePolls) {
+    for (const bool dear : {false, true}) {
+        SCOPED_TRACE(dear ? "dear ticks" : "cheap ticks");
+        auto owned = std::make_unique<CountedClock>();
+        CountedClock& clock = *owned;
+        CountedClockMachine machine(std::move(owned), dear);
+        configRecord = defaultConfigRecord();
+        FakeAtaChannel drive(0x170, 0x376);
+        drive.attachTo(machine.bus());
+        DriveHandle handle{Channel{}, machine};
+
+        drive.busyReads = 1000;  // busy at the first look and for 999 polls after it
+        clock.reads = 0;
+        EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(50), EscStops::kNo),
+                  WaitResult::kReady);
+        EXPECT_EQ(drive.statusReads, 1001u);  // the first look, then polls 1 to 1000
+        // The start, then polls 0, 1, 2, 4 ... 64 and every 64th up to the last (poll 1000).
+        const size_t spaced = 1 + 8 + (1000 - 64) / 64;
+        EXPECT_EQ(clock.reads, dear ? spaced : 1 + 1001u);
+
+        drive.busyReads = FakeAtaChannel::kEndless;
+        const size_t statusReads = drive.statusReads;
+        clock.reads = 0;
+        clock.jumpAtRead = 12;  // the reading at poll 256 (dear) or 10 finds 100 s gone
+        clock.jumpNs = 100'000'000'000ull;
+        EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(50), EscStops::kNo),
+                  WaitResult::kTimedOut);
+        // That poll takes its last look, and the wait ends there.
+        EXPECT_EQ(drive.statusReads - statusReads, dear ? 1u + 256 : 1u + 10);
+        clock.jumpAtRead = 0;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/host/host_tsc.h"
 #include "platform/host/ioports_table.h"
+#include "platform/tsc_gate.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define MORV_HOST_X86 1
@@ -65,6 +66,10 @@ HostMachine::~HostMachine() {
 
 uint64_t HostMachine::readTsc() {
     return hostReadTsc();
+}
+
+bool HostMachine::tickReadsDear() const {
+    return !TscGate::usable();
 }
 
 void HostMachine::closeChannel(OpenChannel& open) {
