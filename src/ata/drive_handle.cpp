@@ -177,23 +177,30 @@ void DriveHandle::writeData32(const uint32_t* words, size_t count) {
 
 void DriveHandle::issue(const TaskFile& file) {
     const uint8_t device = static_cast<uint8_t>(file.device | ports_->deviceSelect());
+    // The bus and the ports are looked up once for the whole task file: on an emulated processor
+    // every instruction around a port access counts.
+    platform::PortBus& bus = this->bus();
+    const Channel ports = *ports_;
+    const auto write = [&bus, &ports](uint16_t offset, uint8_t value) {
+        bus.out8(ports.port(offset), value);
+    };
     if (file.ext) {
-        writeRegister(ata_port::kFeatures, file.hob.features);
-        writeRegister(ata_port::kFeatures, file.features);
-        writeRegister(ata_port::kSectorCount, file.hob.count);
-        writeRegister(ata_port::kSectorCount, file.count);
-        writeRegister(ata_port::kLbaLow, file.hob.lbaLow);
-        writeRegister(ata_port::kLbaMid, file.hob.lbaMid);
-        writeRegister(ata_port::kLbaHigh, file.hob.lbaHigh);
+        write(ata_port::kFeatures, file.hob.features);
+        write(ata_port::kFeatures, file.features);
+        write(ata_port::kSectorCount, file.hob.count);
+        write(ata_port::kSectorCount, file.count);
+        write(ata_port::kLbaLow, file.hob.lbaLow);
+        write(ata_port::kLbaMid, file.hob.lbaMid);
+        write(ata_port::kLbaHigh, file.hob.lbaHigh);
     } else {
-        writeRegister(ata_port::kFeatures, file.features);
-        writeRegister(ata_port::kSectorCount, file.count);
+        write(ata_port::kFeatures, file.features);
+        write(ata_port::kSectorCount, file.count);
     }
-    writeRegister(ata_port::kLbaLow, file.lbaLow);
-    writeRegister(ata_port::kLbaMid, file.lbaMid);
-    writeRegister(ata_port::kLbaHigh, file.lbaHigh);
-    writeRegister(ata_port::kDeviceHead, device);
-    writeRegister(ata_port::kCommand, file.command);
+    write(ata_port::kLbaLow, file.lbaLow);
+    write(ata_port::kLbaMid, file.lbaMid);
+    write(ata_port::kLbaHigh, file.lbaHigh);
+    write(ata_port::kDeviceHead, device);
+    write(ata_port::kCommand, file.command);
 }
 
 void DriveHandle::softReset(unsigned milliseconds) {
