@@ -365,17 +365,34 @@ class CountedClockMachine final : public platform::Machine {
     bool dearTicks_;
 };
 
+// That machine with the scripted channel on its bus and a handle of its own, the settings as
+// they come.
+class CountedClockRig {
+  public:
+    explicit CountedClockRig(bool dearTicks = false)
+        : CountedClockRig(std::make_unique<CountedClock>(), dearTicks) {}
+
+    CountedClock& clock;
+    CountedClockMachine machine;
+    FakeAtaChannel drive{0x170, 0x376};
+    DriveHandle handle;
+
+  private:
+    CountedClockRig(std::unique_ptr<CountedClock> owned, bool dearTicks)
+        : clock(*owned), machine(std::move(owned), dearTicks), handle(Channel{}, machine) {
+        configRecord = defaultConfigRecord();
+        drive.attachTo(machine.bus());
+    }
+};
+
 // A drive already there at the first status read is not timed: whatever the limit and whoever
 // is asked, the wait reads the status once and neither clock; a drive that keeps the wait
 // waiting is timed as before, one status read per poll.
 TEST(DriveWaitClockTest, AReadyDriveIsNotTimed) {
-    auto owned = std::make_unique<CountedClock>();
-    CountedClock& clock = *owned;
-    CountedClockMachine machine(std::move(owned));
-    configRecord = defaultConfigRecord();
-    FakeAtaChannel drive(0x170, 0x376);
-    drive.attachTo(machine.bus());
-    DriveHandle handle{Channel{}, machine};
+    CountedClockRig rig;
+    CountedClock& clock = rig.clock;
+    FakeAtaChannel& drive = rig.drive;
+    DriveHandle& handle = rig.handle;
     const WaitTick eachTick = [] {};
     struct Case {
         const char* name;
@@ -418,13 +435,10 @@ TEST(DriveWaitClockTest, AReadyDriveIsNotTimed) {
 // or the machine runs a millionfold) still gets one last look: a drive that finished meanwhile
 // is ready, not timed out.
 TEST(DriveWaitClockTest, ALimitPassedBeforeTheFirstReadingStillLooksOnceMore) {
-    auto owned = std::make_unique<CountedClock>();
-    CountedClock& clock = *owned;
-    CountedClockMachine machine(std::move(owned));
-    configRecord = defaultConfigRecord();
-    FakeAtaChannel drive(0x170, 0x376);
-    drive.attachTo(machine.bus());
-    DriveHandle handle{Channel{}, machine};
+    CountedClockRig rig;
+    CountedClock& clock = rig.clock;
+    FakeAtaChannel& drive = rig.drive;
+    DriveHandle& handle = rig.handle;
     for (WaitDeadline deadline : {WaitDeadline::ticks(50), WaitDeadline::stopwatchMs(5.0, 0)}) {
         drive.busyReads = 1;  // busy at the first look, done at the next
         const size_t statusReads = drive.statusReads;
@@ -447,13 +461,10 @@ TEST(DriveWaitClockTest, ALimitPassedBeforeTheFirstReadingStillLooksOnceMore) {
 TEST(DriveWaitClockTest, DearTickReadingsAreSpacedOutOverThePolls) {
     for (const bool dear : {false, true}) {
         SCOPED_TRACE(dear ? "dear ticks" : "cheap ticks");
-        auto owned = std::make_unique<CountedClock>();
-        CountedClock& clock = *owned;
-        CountedClockMachine machine(std::move(owned), dear);
-        configRecord = defaultConfigRecord();
-        FakeAtaChannel drive(0x170, 0x376);
-        drive.attachTo(machine.bus());
-        DriveHandle handle{Channel{}, machine};
+        CountedClockRig rig(dear);
+        CountedClock& clock = rig.clock;
+        FakeAtaChannel& drive = rig.drive;
+        DriveHandle& handle = rig.handle;
 
         drive.busyReads = 1000;  // busy at the first look and for 999 polls after it
         clock.reads = 0;
@@ -482,16 +493,13 @@ TEST(DriveWaitClockTest, DearTickReadingsAreSpacedOutOverThePolls) {
 // from the first status read that found it busy. Both the program's handle (whose stopwatch is
 // the program's one) and a handle of its own.
 TEST(DriveWaitClockTest, ATimedWaitStartsItsStopwatchOnceTheDriveIsBusy) {
-    auto owned = std::make_unique<CountedClock>();
-    CountedClock& clock = *owned;
-    CountedClockMachine machine(std::move(owned));
-    configRecord = defaultConfigRecord();
-    FakeAtaChannel drive(0x170, 0x376);
-    drive.attachTo(machine.bus());
+    CountedClockRig rig;
+    CountedClock& clock = rig.clock;
+    FakeAtaChannel& drive = rig.drive;
     const uint32_t calibration = tscPer500ms;
     tscPer500ms = 500'000'000 / 16;  // the counter counts nanoseconds
     constexpr uint64_t kMs = 1'000'000;
-    DriveHandle own{Channel{}, machine};
+    DriveHandle& own = rig.handle;
     DriveHandle& current = currentDrive();
     const Channel currentPorts = current.ports();
     current.ports() = Channel{};
