@@ -26,6 +26,7 @@ uint32_t nextTickReading(uint32_t poll, bool dear) {
     if (!dear || poll == 0) return poll + 1;
     return poll + std::min(poll, kMostPollsPerTickReading);
 }
+
 // Device control as the program always writes it: bit 3 set (old drives expect it), nIEN clear.
 constexpr uint8_t kControlBase = 0x08;
 
