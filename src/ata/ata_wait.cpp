@@ -1,17 +1,9 @@
 #include "ata/ata_wait.h"
 
 #include "ata/drive_handle.h"
-#include "ata/tsc_stopwatch.h"
-#include "platform/bios_clock.h"
-#include "platform/pc.h"
-#include "services/config.h"
 
 // The waits below keep the return conventions their callers were written for; each is one wait
 // of the program's current handle.
-
-namespace {
-constexpr uint32_t kTicksPerSecondForBsy = 17;
-}  // namespace
 
 AtaEscBetweenCommands::AtaEscBetweenCommands(DriveHandle& drive) : drive_(drive) {
     ++drive_.escBetweenCommands_;
@@ -19,19 +11,6 @@ AtaEscBetweenCommands::AtaEscBetweenCommands(DriveHandle& drive) : drive_(drive)
 
 AtaEscBetweenCommands::~AtaEscBetweenCommands() {
     --drive_.escBetweenCommands_;
-}
-
-uint32_t ticksBetween(uint32_t start, uint32_t now) {
-    if (now >= start) return now - start;
-    return now + platform::BiosClock::kTicksPerDay - start;
-}
-
-uint32_t ticksSince(uint32_t start) {
-    return ticksBetween(start, biosTicks());
-}
-
-uint32_t ataBsyLimitTicks() {
-    return static_cast<uint32_t>(configRecord.bsyTimeout) * kTicksPerSecondForBsy;
 }
 
 int ataWaitNotBusyEsc() {
@@ -61,9 +40,8 @@ int ataWaitDrq() {
 }
 
 WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs) {
-    drive.startStopwatch();
-    return drive.wait(DriveCondition::kNotBusy,
-                      WaitDeadline::stopwatchMs(limitMs, drive.stopwatchStart()), EscStops::kNo);
+    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ownStopwatchMs(limitMs),
+                      EscStops::kNo);
 }
 
 int ataWaitNotBusyMs(double limitMs) {

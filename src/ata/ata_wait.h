@@ -6,12 +6,10 @@
 
 #include <cstdint>
 
+#include "ata/wait_rules.h"  // the ticks and the BSY limit these waits use
+
 class DriveHandle;
 enum class WaitResult;
-
-// The BSY limit in BIOS ticks: bsyTimeout seconds × 17 ticks, in 32 bits (the settings allow up
-// to 9999 s, which a 16-bit product would wrap to a fraction of a second).
-uint32_t ataBsyLimitTicks();
 
 // Polls while BSY is set: Esc (27) returns -1, other keys are read and dropped; 0 once BSY is
 // clear. No time limit.
@@ -52,13 +50,10 @@ class AtaEscBetweenCommands {
 
 // 1 when `limitMs` passed on the time-stamp stopwatch while BSY stayed set, 0 once BSY is clear;
 // the time is tested first. No refresh of the register status line, no keyboard. Limits longer
-// than the counter's 32-bit window run out too. The stopwatch is started anew.
+// than the counter's 32-bit window run out too. The stopwatch is started anew once the first
+// status read finds BSY set; a drive ready at that read is not timed (no clock is read) and the
+// stopwatch stands at 0.
 int ataWaitNotBusyMs(double limitMs);
-// The same wait on `drive`: kReady or kTimedOut. It starts the handle's stopwatch (on the
-// current handle the program's one, tscStart), so another handle may wait on its own thread.
+// The same wait on `drive`: kReady or kTimedOut. It times the handle's stopwatch (on the current
+// handle the program's one, tscStart), so another handle may wait on its own thread.
 WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs);
-
-// The BIOS ticks elapsed since `start`, across the midnight roll-over.
-uint32_t ticksSince(uint32_t start);
-// The same between two readings of a tick count.
-uint32_t ticksBetween(uint32_t start, uint32_t now);

@@ -1,10 +1,12 @@
 #include "ata/drive_handle.h"
 
-#include "ata/ata_wait.h"
+#include <algorithm>
+
 #include "ata/bsy_wait_prompt.h"
 #include "ata/key_poll_gate.h"
 #include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
+#include "ata/wait_rules.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "services/config.h"
@@ -13,6 +15,18 @@
 namespace {
 
 constexpr int kEsc = 27;
+// On a machine whose tick count is dear to read, the longest run of polls between two readings:
+// a tick limit passes once a tick, and this many status reads of a real drive take far less.
+constexpr uint32_t kMostPollsPerTickReading = 64;
+
+// The poll at which the next tick reading is due after one at `poll` (counted from 0): every
+// poll, or on a dear count the 1st, 2nd, 4th, 8th ... and then every kMostPollsPerTickReading-th,
+// so that a short wait still sees its ticks soon.
+uint32_t nextTickReading(uint32_t poll, bool dear) {
+    if (!dear || poll == 0) return poll + 1;
+    return poll + std::min(poll, kMostPollsPerTickReading);
+}
+
 // Device control as the program always writes it: bit 3 set (old drives expect it), nIEN clear.
 constexpr uint8_t kControlBase = 0x08;
 
@@ -51,6 +65,7 @@ bool DriveHandle::escWaiting() {
 }
 
 void DriveHandle::startStopwatch() {
+    stopwatchAtNextReading_ = false;
     if (current_) {
         tscStart();
         stopwatchStart_ = static_cast<uint32_t>(tscStartValue);
@@ -59,7 +74,32 @@ void DriveHandle::startStopwatch() {
     stopwatchStart_ = readTscUnits();
 }
 
+void DriveHandle::startStopwatchAtNextReading() {
+    stopwatchAtNextReading_ = true;
+    if (current_) tscStartAtNextReading();
+}
+
+void DriveHandle::takeDeferredStart() {
+    if (!stopwatchAtNextReading_) return;
+    stopwatchAtNextReading_ = false;
+    if (current_) {
+        tscElapsedMs();  // takes the program's deferred start, unless it was started since
+        stopwatchStart_ = static_cast<uint32_t>(tscStartValue);
+        return;
+    }
+    stopwatchStart_ = readTscUnits();
+}
+
+uint32_t DriveHandle::stopwatchStart() {
+    takeDeferredStart();
+    return stopwatchStart_;
+}
+
 double DriveHandle::stopwatchMs() {
+    if (stopwatchAtNextReading_) {
+        takeDeferredStart();
+        return 0.0;
+    }
     return tscUnitsToMs(static_cast<uint32_t>(readTscUnits() - stopwatchStart_));
 }
 
@@ -138,23 +178,30 @@ void DriveHandle::writeData32(const uint32_t* words, size_t count) {
 
 void DriveHandle::issue(const TaskFile& file) {
     const uint8_t device = static_cast<uint8_t>(file.device | ports_->deviceSelect());
+    // The bus and the ports are looked up once for the whole task file: on an emulated processor
+    // every instruction around a port access counts.
+    platform::PortBus& bus = this->bus();
+    const Channel ports = *ports_;
+    const auto write = [&bus, &ports](uint16_t offset, uint8_t value) {
+        bus.out8(ports.port(offset), value);
+    };
     if (file.ext) {
-        writeRegister(ata_port::kFeatures, file.hob.features);
-        writeRegister(ata_port::kFeatures, file.features);
-        writeRegister(ata_port::kSectorCount, file.hob.count);
-        writeRegister(ata_port::kSectorCount, file.count);
-        writeRegister(ata_port::kLbaLow, file.hob.lbaLow);
-        writeRegister(ata_port::kLbaMid, file.hob.lbaMid);
-        writeRegister(ata_port::kLbaHigh, file.hob.lbaHigh);
+        write(ata_port::kFeatures, file.hob.features);
+        write(ata_port::kFeatures, file.features);
+        write(ata_port::kSectorCount, file.hob.count);
+        write(ata_port::kSectorCount, file.count);
+        write(ata_port::kLbaLow, file.hob.lbaLow);
+        write(ata_port::kLbaMid, file.hob.lbaMid);
+        write(ata_port::kLbaHigh, file.hob.lbaHigh);
     } else {
-        writeRegister(ata_port::kFeatures, file.features);
-        writeRegister(ata_port::kSectorCount, file.count);
+        write(ata_port::kFeatures, file.features);
+        write(ata_port::kSectorCount, file.count);
     }
-    writeRegister(ata_port::kLbaLow, file.lbaLow);
-    writeRegister(ata_port::kLbaMid, file.lbaMid);
-    writeRegister(ata_port::kLbaHigh, file.lbaHigh);
-    writeRegister(ata_port::kDeviceHead, device);
-    writeRegister(ata_port::kCommand, file.command);
+    write(ata_port::kLbaLow, file.lbaLow);
+    write(ata_port::kLbaMid, file.lbaMid);
+    write(ata_port::kLbaHigh, file.lbaHigh);
+    write(ata_port::kDeviceHead, device);
+    write(ata_port::kCommand, file.command);
 }
 
 void DriveHandle::softReset(unsigned milliseconds) {
@@ -179,8 +226,10 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     const Kind kind = deadline.kind();
     const bool countsTicks =
         kind == Kind::kTicks || esc == EscStops::kEachTick || eachTick != nullptr;
+    const bool startsStopwatch = deadline.startsStopwatch();
     // A limit of 0 has passed whatever the clock says.
     if (kind != Kind::kNone && deadline.amount() <= 0 && !zeroLooks) {
+        if (startsStopwatch) startStopwatch();
         return Polled{WaitResult::kTimedOut, 0, ata_status::kBsy};
     }
     Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
@@ -188,19 +237,26 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
     // wait has to wait, which on a fast drive is most commands. The wait's time counts from
     // that first look.
     if (reached(condition, out.status)) {
+        if (startsStopwatch) startStopwatchAtNextReading();
         out.result = WaitResult::kReady;
         return out;
     }
     const uint32_t tickStart = countsTicks ? ticksNow() : 0;
+    const bool dearTicks = countsTicks && machine().tickReadsDear();
+    uint32_t polls = 0, tickReadingAt = 0;
+    if (startsStopwatch) startStopwatch();
     // The stopwatch time is summed poll by poll: one step between two readings is far shorter
     // than the counter's 32-bit window, so a deadline longer than the window still passes.
-    uint32_t tscLast = deadline.startedAt();
+    uint32_t tscLast = startsStopwatch ? stopwatchStart_ : deadline.startedAt();
     uint64_t tscUnits = 0;
     // kEachTick asks the keyboard through the gate, not on every status read.
     KeyPollGate keys;
     uint32_t tickCalledAt = 0;  // the tick the wait began in counts as seen
-    for (bool looked = true;; looked = false) {
-        if (countsTicks) out.ticks = ticksBetween(tickStart, ticksNow());
+    for (bool looked = true;; looked = false, ++polls) {
+        if (countsTicks && polls == tickReadingAt) {
+            out.ticks = ticksBetween(tickStart, ticksNow());
+            tickReadingAt = nextTickReading(polls, dearTicks);
+        }
         bool late = false;
         if (kind == Kind::kTicks) {
             late = out.ticks >= deadline.amount();

@@ -56,17 +56,28 @@ class WaitDeadline {
         deadline.startedAt_ = startedAt;
         return deadline;
     }
+    // `ms` on the waiting handle's own stopwatch, started by the wait once its first status read
+    // finds the drive not there yet. A drive there at once is not timed: no clock is read, and
+    // the stopwatch stands at 0 (it starts at its next reading). A limit of 0 starts it and
+    // times out without looking.
+    static WaitDeadline ownStopwatchMs(double ms) {
+        WaitDeadline deadline(Kind::kStopwatchMs, ms);
+        deadline.startsStopwatch_ = true;
+        return deadline;
+    }
 
     enum class Kind { kNone, kTicks, kStopwatchMs };
     Kind kind() const { return kind_; }
     double amount() const { return amount_; }
     uint32_t startedAt() const { return startedAt_; }
+    bool startsStopwatch() const { return startsStopwatch_; }
 
   private:
     WaitDeadline(Kind kind, double amount) : kind_(kind), amount_(amount) {}
     Kind kind_;
     double amount_;
     uint32_t startedAt_ = 0;
+    bool startsStopwatch_ = false;
 };
 
 // Whether the user's Esc ends a wait (on an unattended handle: its stop flag, read where the
@@ -104,8 +115,10 @@ class DriveHandle {
     // The handle's stopwatch over its machine's time-stamp counter: started, its start as a
     // counter reading (for WaitDeadline::stopwatchMs), and the milliseconds since. The current
     // handle's is the program's one (tscStart, tscElapsedMs), so its timing is as it always was.
+    // After a wait on its own stopwatch that found the drive ready at once, the start is taken
+    // at the next reading: stopwatchMs gives 0 then.
     void startStopwatch();
-    uint32_t stopwatchStart() const { return stopwatchStart_; }
+    uint32_t stopwatchStart();
     double stopwatchMs();
 
     // base + offset, read and written.
@@ -178,6 +191,10 @@ class DriveHandle {
     // One status read and whether the wait is over.
     bool reached(DriveCondition condition, uint8_t& status);
     uint32_t readTscUnits();
+    // The stopwatch of a command that ended before its first status read: started at its next
+    // reading, so that nothing reads the counter now.
+    void startStopwatchAtNextReading();
+    void takeDeferredStart();
     void dataMoved();
     // How a poll ended, the ticks it counted and the last status it read.
     struct Polled {
@@ -202,6 +219,7 @@ class DriveHandle {
     uint32_t unattendedBsyLimit_ = 0;
     int escBetweenCommands_ = 0;  // AtaEscBetweenCommands alive on this handle
     uint32_t stopwatchStart_ = 0;
+    bool stopwatchAtNextReading_ = false;
     uint8_t lastStatus_ = ata_status::kBsy;
 };
 

@@ -8,6 +8,8 @@ double tscStartValue = 0.0;
 
 namespace {
 
+bool startAtNextReading = false;
+
 constexpr uint64_t kCalibrationNs = 500'000'000;
 
 struct PendingCalibration {
@@ -75,7 +77,12 @@ void tscStart() {
         }
         completeCalibration();
     }
+    startAtNextReading = false;
     tscStartValue = static_cast<double>(tscRead());
+}
+
+void tscStartAtNextReading() {
+    startAtNextReading = true;
 }
 
 double tscUnitsToMs(uint64_t units) {
@@ -84,5 +91,10 @@ double tscUnitsToMs(uint64_t units) {
 }
 
 double tscElapsedMs() {
+    if (startAtNextReading) {
+        startAtNextReading = false;
+        tscStartValue = static_cast<double>(tscRead());
+        return 0.0;
+    }
     return tscUnitsToMs(tscRead() - static_cast<uint32_t>(tscStartValue));
 }

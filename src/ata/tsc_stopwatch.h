@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "ata/ata_wait.h"  // ataWaitNotBusyMs, the stopwatch's timed wait
-
 // Counter units (16 processor clocks) that pass in 500 ms; set by tscCalibrate.
 extern uint32_t tscPer500ms;
 // The reading taken by the last tscStart.
@@ -26,6 +24,10 @@ void tscCalibrateIdle();
 bool tscCalibrationPending();
 // Starts the stopwatch (completing a pending calibration first).
 void tscStart();
+// Starts it at its next reading instead, without reading the counter now: a wait that found the
+// drive ready at once marks the command as taking no time. tscElapsedMs then gives 0 and counts
+// on from there; tscStart forgets it.
+void tscStartAtNextReading();
 // Milliseconds since the last tscStart. The count is taken modulo 2^32, so a wrap of the
 // window in between still gives the true time (for spans shorter than the window). Before a
 // calibration that measured anything every unit counts as 500 ms, so limits run out at once

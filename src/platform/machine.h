@@ -63,6 +63,11 @@ class Machine {
 
     // RDTSC: the full 64-bit time-stamp counter.
     virtual uint64_t readTsc() = 0;
+    // True where reading the BIOS tick count costs many times a status read of a drive: the
+    // real ports on a host whose time-stamp counter cannot stand in for the clock (TscGate),
+    // where every reading is a full clock read, most dearly under an emulated processor. A drive
+    // wait then reads the count at ever longer intervals of polls, not on every one.
+    virtual bool tickReadsDear() const { return false; }
 
     // The program is about to use the ATA channel at these ports. An empty result means the
     // ports are routed to the channel; otherwise the message (UTF-8) says why they are not, and

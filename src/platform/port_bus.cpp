@@ -46,7 +46,21 @@ PortBus::PortBus() {
 
 void PortBus::attach(uint16_t first, uint32_t count, IoDevice* device) {
     IoDevice* target = device ? device : &floating_;
-    for (uint32_t i = 0; i < count && first + i < 65536u; ++i) map_[first + i] = target;
+    for (uint32_t i = 0; i < count && first + i < 65536u; ++i) {
+        map_[first + i] = target;
+        processor_[first + i] = 0;
+    }
+}
+
+void PortBus::routeBytesToProcessor(uint16_t first, uint32_t count, bool statusPort) {
+#if defined(__x86_64__) || defined(__i386__)
+    const uint8_t flags = statusPort ? kProcessorPort | kStatusPort : kProcessorPort;
+    for (uint32_t i = 0; i < count && first + i < 65536u; ++i) processor_[first + i] = flags;
+#else
+    (void)first;
+    (void)count;
+    (void)statusPort;
+#endif
 }
 
 }  // namespace platform

@@ -46,15 +46,32 @@ class PortBus {
     PortBus();
 
     // Routes ports [first, first + count) to `device` (nullptr gives them back to the floating
-    // bus). Later attachments replace earlier ones port by port. The device must outlive the bus
-    // or be detached first.
+    // bus). Later attachments replace earlier ones port by port, and end a routing to the
+    // processor. The device must outlive the bus or be detached first.
     void attach(uint16_t first, uint32_t count, IoDevice* device);
     void detach(uint16_t first, uint32_t count) { attach(first, count, nullptr); }
     IoDevice* deviceAt(uint16_t port) const { return map_[port]; }
     bool decoded(uint16_t port) const { return map_[port] != &floating_; }
 
-    uint8_t in8(uint16_t port) { return map_[port]->in8(port); }
-    void out8(uint16_t port, uint8_t v) { map_[port]->out8(port, v); }
+    // Byte accesses of ports [first, first + count), already attached, go straight to the
+    // processor's IN and OUT instructions instead of through their device: the real channel of
+    // the host PC, whose device would pass a byte access to the same instruction after checks it
+    // always passes. Each access through the device costs two calls through a virtual table,
+    // which an emulated processor pays dearly for. Wider and string accesses still go through
+    // the device. A status port's read that finds BSY set is followed by the processor's
+    // spin-wait hint, as the device's is. Only where the processor has I/O ports (elsewhere it
+    // changes nothing), and only for ports the thread that accesses them may reach.
+    void routeBytesToProcessor(uint16_t first, uint32_t count, bool statusPort = false);
+    bool routedToProcessor(uint16_t port) const { return processor_[port] != 0; }
+
+    uint8_t in8(uint16_t port) {
+        if (processor_[port] != 0) return processorIn8(port);
+        return map_[port]->in8(port);
+    }
+    void out8(uint16_t port, uint8_t v) {
+        if (processor_[port] != 0) return processorOut8(port, v);
+        map_[port]->out8(port, v);
+    }
     uint16_t in16(uint16_t port) { return map_[port]->in16(port); }
     void out16(uint16_t port, uint16_t v) { map_[port]->out16(port, v); }
     uint32_t in32(uint16_t port) { return map_[port]->in32(port); }
@@ -65,8 +82,30 @@ class PortBus {
     void outs32(uint16_t port, const uint32_t* s, size_t n) { map_[port]->outs32(port, s, n); }
 
   private:
+    static constexpr uint8_t kProcessorPort = 1, kStatusPort = 2;
+    static constexpr uint8_t kBsy = 0x80;
+
+    uint8_t processorIn8(uint16_t port) {
+#if defined(__x86_64__) || defined(__i386__)
+        uint8_t value;
+        __asm__ volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
+        if ((value & kBsy) != 0 && (processor_[port] & kStatusPort) != 0) __asm__ volatile("pause");
+        return value;
+#else
+        return map_[port]->in8(port);
+#endif
+    }
+    void processorOut8(uint16_t port, uint8_t value) {
+#if defined(__x86_64__) || defined(__i386__)
+        __asm__ volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
+#else
+        map_[port]->out8(port, value);
+#endif
+    }
+
     FloatingBus floating_;
     std::array<IoDevice*, 65536> map_;
+    std::array<uint8_t, 65536> processor_{};  // kProcessorPort, kStatusPort
 };
 
 }  // namespace platform

@@ -116,7 +116,8 @@ PlotEnd plotSpeedGraph(DriveHandle& drive, const GraphRun& run, const GraphScale
             slowSeen = true;
             if (!readyWithin(drive, kGraphSilentTicks)) return PlotEnd::kSilent;
         }
-        if (drive.endedWithErr()) errSeen = true;
+        // The last status read of the wait that saw BSY clear tells ERR.
+        if (drive.lastShowedErr()) errSeen = true;
         if (cur % scale.spp != 0 || cur == run.start) continue;
 
         const uint32_t dt = std::max<uint32_t>(ticksBetween(t0, drive.ticksNow()), 1);

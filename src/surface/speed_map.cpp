@@ -62,14 +62,15 @@ Outcome errorOrLate(DriveHandle& drive) {
 Outcome verifyCommand(DriveHandle& drive, const SpeedMapRun& run, uint64_t lba, uint32_t count) {
     issueVerify(drive, run.lba48, lba, count);
     if (!readyInTime(drive)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
-    if (drive.endedWithErr()) return {drive.error(), false};
+    // The wait's last status read is the command's ending: no second read.
+    if (drive.lastShowedErr()) return {drive.error(), false};
     return {};
 }
 
 Outcome readCommand(DriveHandle& drive, uint64_t lba, uint32_t count) {
     issueRead(drive, lba, count);
     if (!readyInTime(drive)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
-    const uint8_t status = drive.status();
+    const uint8_t status = drive.lastStatus();
     if (status & ata_status::kErr) return {drive.error(), false};
     if (!(status & ata_status::kDrq)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
     if (ataSkipBlocks32Within(drive, count, ataBsyLimitTicks()) != 1) return errorOrLate(drive);

@@ -101,7 +101,11 @@ void VerifyPassWindow::showLba(uint64_t lba) {
 
 void VerifyPassWindow::progress(uint64_t done, uint64_t total) {
     // Pass 1: sectors of the range; pass 2: blocks of the pass-1 list already looked at.
-    if (bar_) bar_->showShare(done, total);
+    if (bar_ && (done != barDone_ || total != barTotal_)) {
+        bar_->showShare(done, total);
+        barDone_ = done;
+        barTotal_ = total;
+    }
     // Pass 2 moves on a sector per command: its LBA is drawn once a tick, and whenever the
     // pass stops, finds a defect or ends.
     show(pass_ != 2);

@@ -64,6 +64,8 @@ class VerifyPassWindow : public ScanOnScreen<VerifyObserver> {
     TInputLine* lbaLine_ = nullptr;
     TInputLine* countLine_ = nullptr;
     TProgressBar* bar_ = nullptr;
+    // The share the bar was last given: pass 2 gives the same one for every sector of a block.
+    uint64_t barDone_ = UINT64_MAX, barTotal_ = 0;
     TStaticText* escHint_ = nullptr;
     TDefectListViewer* viewer_ = nullptr;
     TJobTimeView* time_ = nullptr;

@@ -1,7 +1,8 @@
 // The port accesses of each drive command against the shortest sequence the ATA protocols
 // allow: the task file, one status read per poll (the last one of a wait also tells ERR and DRQ
 // for what follows), and the data. The drive is the scripted channel: BSY for the first two
-// status reads of a command, then ready, with DRQ while it offers or wants data.
+// status reads of a case (of its first command), then ready, with DRQ while it offers or wants
+// data.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +14,9 @@
 #include "ata/fake_channel_test.h"
 #include "ata/identify_read.h"
 #include "smart/smart_command.h"
+#include "surface/speed_graph_scale.h"
 #include "surface/speed_graph_scan.h"
+#include "surface/speed_map.h"
 #include "surface/verify_scan.h"
 #include "surface/write_test.h"
 
@@ -23,6 +26,11 @@ constexpr size_t kBusyReads = 2;
 constexpr size_t kPolls = kBusyReads + 1;  // the BSY wait of a command
 
 class CommandPortAccessesTest : public FakeChannelTest {};
+
+struct NoPoints final : SpeedGraphObserver {
+    void begin(int, int) override {}
+    void point(const GraphPoint&) override {}
+};
 
 TEST_F(CommandPortAccessesTest, EachCommandMakesTheShortestSequence) {
     struct Case {
@@ -61,6 +69,32 @@ TEST_F(CommandPortAccessesTest, EachCommandMakesTheShortestSequence) {
         // The speed graph's read: one poll after each of the 256 blocks, none besides.
         {"READ SECTORS, 256 sectors, for the speed graph", 256 * 256,
          [] { return readBlock256(currentDrive(), 0) == 1; }, 7, kPolls + 256},
+        // The speed map's verify and read after its warm-up verify: the wait's last poll tells
+        // how each command ended.
+        {"READ VERIFY, 256 sectors, for the speed map", 0,
+         [] {
+             SpeedMapObserver observer;
+             const SpeedMap map = runSpeedMap(currentDrive(), SpeedMapRun{0, 256}, observer);
+             return map.entries.size() == 1 && !map.entries[0].error;
+         },
+         2 * 7, kPolls + 1},
+        {"READ SECTORS, 256 sectors, for the speed map", 256 * 256,
+         [] {
+             SpeedMapObserver observer;
+             const SpeedMap map = runSpeedMap(currentDrive(), SpeedMapRun{0, 256, true}, observer);
+             return map.entries.size() == 1 && !map.entries[0].error;
+         },
+         2 * 7, kPolls + 1 + 256},
+        // The speed graph's verify commands: the task file and the polls of each, no more.
+        {"READ VERIFY, 256 sectors, for the speed graph", 0,
+         [] {
+             GraphRun run;
+             run.end = 4 * 256;
+             NoPoints points;
+             return plotSpeedGraph(currentDrive(), run, graphScale(run.end, 1000), points) ==
+                    PlotEnd::kRange;
+         },
+         5 * 7, kPolls + 4},
         // The write test's command of 256 sectors: the same, one block written at a time.
         {"WRITE SECTORS, 256 sectors, for the write test", 256 * 256,
          [] {

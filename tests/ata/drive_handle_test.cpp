@@ -15,7 +15,7 @@
 #include "ata/fake_channel_test.h"
 #include "ata/scripted_keys.h"
 #include "ata/task_file.h"
-#include "ata/tsc_stopwatch.h"  // ataWaitNotBusyMs, still reachable here
+#include "ata/tsc_stopwatch.h"
 #include "platform/pc.h"
 #include "sim/profile.h"
 #include "sim/virtual_pc.h"
@@ -390,27 +390,48 @@ class CountedClock final : public platform::Clock {
 
 class CountedClockMachine final : public platform::Machine {
   public:
-    explicit CountedClockMachine(std::unique_ptr<CountedClock> clock)
-        : platform::Machine(std::move(clock)) {
+    explicit CountedClockMachine(std::unique_ptr<CountedClock> clock, bool dearTicks = false)
+        : platform::Machine(std::move(clock)), dearTicks_(dearTicks) {
         platform::setMachine(this);
     }
     ~CountedClockMachine() override { platform::setMachine(nullptr); }
     const char* name() const override { return "counted clock"; }
     uint64_t readTsc() override { return clock().nowNs(); }
+    bool tickReadsDear() const override { return dearTicks_; }
     std::string openAtaChannel(uint16_t, uint16_t) override { return {}; }
+
+  private:
+    bool dearTicks_;
+};
+
+// That machine with the scripted channel on its bus and a handle of its own, the settings as
+// they come.
+class CountedClockRig {
+  public:
+    explicit CountedClockRig(bool dearTicks = false)
+        : CountedClockRig(std::make_unique<CountedClock>(), dearTicks) {}
+
+    CountedClock& clock;
+    CountedClockMachine machine;
+    FakeAtaChannel drive{0x170, 0x376};
+    DriveHandle handle;
+
+  private:
+    CountedClockRig(std::unique_ptr<CountedClock> owned, bool dearTicks)
+        : clock(*owned), machine(std::move(owned), dearTicks), handle(Channel{}, machine) {
+        configRecord = defaultConfigRecord();
+        drive.attachTo(machine.bus());
+    }
 };
 
 // A drive already there at the first status read is not timed: whatever the limit and whoever
 // is asked, the wait reads the status once and neither clock; a drive that keeps the wait
 // waiting is timed as before, one status read per poll.
 TEST(DriveWaitClockTest, AReadyDriveIsNotTimed) {
-    auto owned = std::make_unique<CountedClock>();
-    CountedClock& clock = *owned;
-    CountedClockMachine machine(std::move(owned));
-    configRecord = defaultConfigRecord();
-    FakeAtaChannel drive(0x170, 0x376);
-    drive.attachTo(machine.bus());
-    DriveHandle handle{Channel{}, machine};
+    CountedClockRig rig;
+    CountedClock& clock = rig.clock;
+    FakeAtaChannel& drive = rig.drive;
+    DriveHandle& handle = rig.handle;
     const WaitTick eachTick = [] {};
     struct Case {
         const char* name;
@@ -453,13 +474,10 @@ TEST(DriveWaitClockTest, AReadyDriveIsNotTimed) {
 // or the machine runs a millionfold) still gets one last look: a drive that finished meanwhile
 // is ready, not timed out.
 TEST(DriveWaitClockTest, ALimitPassedBeforeTheFirstReadingStillLooksOnceMore) {
-    auto owned = std::make_unique<CountedClock>();
-    CountedClock& clock = *owned;
-    CountedClockMachine machine(std::move(owned));
-    configRecord = defaultConfigRecord();
-    FakeAtaChannel drive(0x170, 0x376);
-    drive.attachTo(machine.bus());
-    DriveHandle handle{Channel{}, machine};
+    CountedClockRig rig;
+    CountedClock& clock = rig.clock;
+    FakeAtaChannel& drive = rig.drive;
+    DriveHandle& handle = rig.handle;
     for (WaitDeadline deadline : {WaitDeadline::ticks(50), WaitDeadline::stopwatchMs(5.0, 0)}) {
         drive.busyReads = 1;  // busy at the first look, done at the next
         const size_t statusReads = drive.statusReads;
@@ -474,6 +492,84 @@ TEST(DriveWaitClockTest, ALimitPassedBeforeTheFirstReadingStillLooksOnceMore) {
         EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, deadline, EscStops::kNo),
                   WaitResult::kTimedOut);
     }
+}
+
+// Where a tick reading costs many status reads, a tick-limited wait on a busy drive reads the
+// count at the 1st, 2nd, 4th ... poll and then every 64th, not on every poll; a limit that passes
+// is still seen within 64 polls. Elsewhere every poll reads it.
+TEST(DriveWaitClockTest, DearTickReadingsAreSpacedOutOverThePolls) {
+    for (const bool dear : {false, true}) {
+        SCOPED_TRACE(dear ? "dear ticks" : "cheap ticks");
+        CountedClockRig rig(dear);
+        CountedClock& clock = rig.clock;
+        FakeAtaChannel& drive = rig.drive;
+        DriveHandle& handle = rig.handle;
+
+        drive.busyReads = 1000;  // busy at the first look and for 999 polls after it
+        clock.reads = 0;
+        EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(50), EscStops::kNo),
+                  WaitResult::kReady);
+        EXPECT_EQ(drive.statusReads, 1001u);  // the first look, then polls 1 to 1000
+        // The start, then polls 0, 1, 2, 4 ... 64 and every 64th up to the last (poll 1000).
+        const size_t spaced = 1 + 8 + (1000 - 64) / 64;
+        EXPECT_EQ(clock.reads, dear ? spaced : 1 + 1001u);
+
+        drive.busyReads = FakeAtaChannel::kEndless;
+        const size_t statusReads = drive.statusReads;
+        clock.reads = 0;
+        clock.jumpAtRead = 12;  // the reading at poll 256 (dear) or 10 finds 100 s gone
+        clock.jumpNs = 100'000'000'000ull;
+        EXPECT_EQ(handle.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(50), EscStops::kNo),
+                  WaitResult::kTimedOut);
+        // That poll takes its last look, and the wait ends there.
+        EXPECT_EQ(drive.statusReads - statusReads, dear ? 1u + 256 : 1u + 10);
+        clock.jumpAtRead = 0;
+    }
+}
+
+// The verify passes' timed wait on a drive that answers at once reads no clock, and leaves the
+// stopwatch at 0: it starts at its next reading. A drive that keeps the wait waiting is timed
+// from the first status read that found it busy. Both the program's handle (whose stopwatch is
+// the program's one) and a handle of its own.
+TEST(DriveWaitClockTest, ATimedWaitStartsItsStopwatchOnceTheDriveIsBusy) {
+    CountedClockRig rig;
+    CountedClock& clock = rig.clock;
+    FakeAtaChannel& drive = rig.drive;
+    const uint32_t calibration = tscPer500ms;
+    tscPer500ms = 500'000'000 / 16;  // the counter counts nanoseconds
+    constexpr uint64_t kMs = 1'000'000;
+    DriveHandle& own = rig.handle;
+    DriveHandle& current = currentDrive();
+    const Channel currentPorts = current.ports();
+    current.ports() = Channel{};
+    for (DriveHandle* handle : {&own, &current}) {
+        SCOPED_TRACE(handle == &own ? "a handle of its own" : "the program's handle");
+        drive.busyReads = 0;
+        size_t statusReads = drive.statusReads;
+        clock.reads = 0;
+        EXPECT_EQ(ataWaitNotBusyMs(*handle, 5.0), WaitResult::kReady);
+        EXPECT_EQ(drive.statusReads - statusReads, 1u);
+        EXPECT_EQ(clock.reads, 0u);
+        clock.sleepNs(3 * kMs);  // what the caller does after the command is not its time
+        EXPECT_EQ(handle->stopwatchMs(), 0.0);
+        clock.sleepNs(2 * kMs);
+        EXPECT_DOUBLE_EQ(handle->stopwatchMs(), 2.0);
+        if (handle == &current) {
+            EXPECT_DOUBLE_EQ(tscElapsedMs(), 2.0);
+        }
+
+        drive.busyReads = 3;  // busy at the first look and two more
+        statusReads = drive.statusReads;
+        clock.reads = 0;
+        clock.jumpAtRead = 2;  // the first poll after the start: 1 ms later
+        clock.jumpNs = kMs;
+        EXPECT_EQ(ataWaitNotBusyMs(*handle, 5.0), WaitResult::kReady);
+        EXPECT_EQ(drive.statusReads - statusReads, 4u);
+        EXPECT_DOUBLE_EQ(handle->stopwatchMs(), 1.0);
+        clock.jumpAtRead = 0;
+    }
+    current.ports() = currentPorts;
+    tscPer500ms = calibration;
 }
 
 // Each handle times its drive from a start of its own; only the current handle's is the

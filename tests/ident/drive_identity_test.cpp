@@ -210,10 +210,11 @@ TEST_F(DriveIdentityTest, AWaitOnABusyDriveEndsAcrossTheCounterWrap) {
     const uint64_t before = clock->nowNs();
     EXPECT_EQ(ataWaitNotBusyMs(100.0), 1);
     const double waitedMs = double(clock->nowNs() - before) / 1e6;
-    // The limit of machine time, and at most the status read of the busy drive that crossed it
-    // (a read of a drive with nothing to do takes up to 2 ms, and each look at the clock 1 us).
+    // The limit of machine time, and at most two status reads of the busy drive: the first,
+    // which finds BSY and starts the stopwatch, and the one that crossed the limit (a read of a
+    // drive with nothing to do takes up to 2 ms, and each look at the clock 1 us).
     EXPECT_GE(waitedMs, 100.0);
-    EXPECT_LT(waitedMs, 103.0);
+    EXPECT_LT(waitedMs, 105.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ata/ata_wait.h"
 #include "ata/drive_handle.h"
 #include "ata/tsc_stopwatch.h"
 #include "fake_pc.h"

@@ -323,13 +323,8 @@ bool tolerated(const std::set<std::string>& units,
 }  // namespace
 
 const std::vector<std::set<std::string>>& toleratedIncludeCircles() {
-    // The drive waits and the drive handle still include each other: the waits take a handle,
-    // the handle's commands wait, and the wait in milliseconds sits in the stopwatch's header
-    // (ata_wait <-> drive_handle, ata_wait <-> tsc_stopwatch). They are being taken apart; take
-    // this entry off when they are, and keep the list empty from then on.
-    static const std::vector<std::set<std::string>> list{
-        {"ata/ata_wait", "ata/drive_handle", "ata/tsc_stopwatch"},
-    };
+    // None: keep it so. A circle that must stay for a while goes here with the reason.
+    static const std::vector<std::set<std::string>> list{};
     return list;
 }
 

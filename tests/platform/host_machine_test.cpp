@@ -132,6 +132,7 @@ class FakeHardware final : public platform::PortHardware {
         std::fill(dst, dst + count, 0x50505050u);
     }
     void outs32(uint16_t port, const uint32_t*, size_t) override { touch(port, 4); }
+    bool isProcessorPorts() const override { return processorPorts; }
 
     void touch(uint16_t port, unsigned width) {
         touched.push_back(port);
@@ -143,6 +144,7 @@ class FakeHardware final : public platform::PortHardware {
     std::vector<uint16_t> touched;
     std::vector<uint32_t> ungranted;  // bytes an access covered without permission
     bool refuse = false;
+    bool processorPorts = false;  // claims to be the real ports: no access may then be made
 };
 
 class Host : public ::testing::Test {
@@ -267,6 +269,33 @@ TEST_F(Host, SwitchingChannelsDetachesThePreviousOne) {
     EXPECT_NE(machine_->openAtaChannel(0x1F0, 0x3F6), "");
     EXPECT_TRUE(hardware_->granted.empty());
     EXPECT_EQ(inportb(0x10E), 0xFF);
+}
+
+// On the real ports the bus makes the byte accesses of the channel in use itself, and only of
+// that channel: a stand-in of the ports keeps every access. (Nothing is accessed here while the
+// ports claim to be the processor's: that would be a real IN or OUT.)
+TEST_F(Host, ByteAccessesGoToTheProcessorOnlyOnItsOwnPortsOfTheChannelInUse) {
+    platform::PortBus& bus = machine_->bus();
+    const std::vector<uint16_t> secondary = {0x170, 0x171, 0x174, 0x177, 0x376};
+    const std::vector<uint16_t> others = {0x16F, 0x178, 0x377, 0x1F7, 0x3F6, 0x100, 0x10E, 0x61};
+    ASSERT_EQ(machine_->openAtaChannel(0x170, 0x376), "");
+    for (uint16_t port : secondary) EXPECT_FALSE(bus.routedToProcessor(port)) << std::hex << port;
+    EXPECT_EQ(inportb(0x177), 0x50);  // the stand-in saw it
+    EXPECT_EQ(hardware_->touched, (std::vector<uint16_t>{0x177}));
+
+    hardware_->processorPorts = true;
+    ASSERT_EQ(machine_->openAtaChannel(0x170, 0x376), "");
+    for (uint16_t port : secondary) EXPECT_TRUE(bus.routedToProcessor(port)) << std::hex << port;
+    for (uint16_t port : others) EXPECT_FALSE(bus.routedToProcessor(port)) << std::hex << port;
+    // Another channel takes the routing with it; the previous one goes back to the floating bus.
+    ASSERT_EQ(machine_->openAtaChannel(0x100, 0x10E), "");
+    for (uint16_t port : secondary) EXPECT_FALSE(bus.routedToProcessor(port)) << std::hex << port;
+    EXPECT_TRUE(bus.routedToProcessor(0x107));
+    EXPECT_TRUE(bus.routedToProcessor(0x10E));
+    EXPECT_NE(machine_->openAtaChannel(0x1F0, 0x3F6), "");  // refused: none open at all
+    EXPECT_FALSE(bus.routedToProcessor(0x107));
+    EXPECT_FALSE(bus.routedToProcessor(0x10E));
+    hardware_->processorPorts = false;
 }
 
 TEST_F(Host, PortsThatAreModelsAreNeverAChannel) {

@@ -45,6 +45,10 @@ void DirectPortHardware::revoke(uint16_t first, uint32_t count) {
     ioperm(first, count, 0);
 }
 
+bool DirectPortHardware::isProcessorPorts() const {
+    return true;
+}
+
 uint8_t DirectPortHardware::in8(uint16_t port) {
     return inb(port);
 }
@@ -85,6 +89,9 @@ std::string DirectPortHardware::grant(uint16_t, uint32_t) {
     return checkAccess();
 }
 void DirectPortHardware::revoke(uint16_t, uint32_t) {}
+bool DirectPortHardware::isProcessorPorts() const {
+    return false;
+}
 uint8_t DirectPortHardware::in8(uint16_t) {
     return 0xFF;
 }

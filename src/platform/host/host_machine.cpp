@@ -7,6 +7,7 @@
 
 #include "platform/host/host_tsc.h"
 #include "platform/host/ioports_table.h"
+#include "platform/tsc_gate.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define MORV_HOST_X86 1
@@ -65,6 +66,10 @@ HostMachine::~HostMachine() {
 
 uint64_t HostMachine::readTsc() {
     return hostReadTsc();
+}
+
+bool HostMachine::tickReadsDear() const {
+    return !TscGate::usable();
 }
 
 void HostMachine::closeChannel(OpenChannel& open) {
@@ -201,6 +206,13 @@ std::string HostMachine::openOneChannel(uint16_t base, uint16_t control) {
     open->window.setRanges(granted);
     open->window.setStatusPorts(static_cast<uint16_t>(base + 7), control);
     for (const PortRange& range : granted) bus().attach(range.first, range.count, &open->window);
+    // A byte access always lies in the channel: the bus makes it on the port itself.
+    if (hardware_->isProcessorPorts()) {
+        for (const PortRange& range : granted)
+            bus().routeBytesToProcessor(range.first, range.count);
+        bus().routeBytesToProcessor(static_cast<uint16_t>(base + 7), 1, true);
+        bus().routeBytesToProcessor(control, 1, true);
+    }
     channels_.push_back(std::move(open));
     return "";
 }

@@ -15,6 +15,9 @@ class PortHardware : public IoDevice {
     // Lets this thread reach ports [first, first + count). Empty on success, else why not.
     virtual std::string grant(uint16_t first, uint32_t count) = 0;
     virtual void revoke(uint16_t first, uint32_t count) = 0;
+    // Whether a byte access is the processor's own IN or OUT instruction on the port, and
+    // nothing else, so that the bus may make it without this device (a stand-in is not).
+    virtual bool isProcessorPorts() const { return false; }
 };
 
 // inb/outb and their wider and string forms on x86 Linux, permitted with ioperm. The
@@ -28,6 +31,7 @@ class DirectPortHardware final : public PortHardware {
 
     std::string grant(uint16_t first, uint32_t count) override;
     void revoke(uint16_t first, uint32_t count) override;
+    bool isProcessorPorts() const override;
 
     uint8_t in8(uint16_t port) override;
     void out8(uint16_t port, uint8_t value) override;
