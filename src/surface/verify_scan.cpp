@@ -218,7 +218,12 @@ int verifyPass1(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
         }
     }
     if (result == 1) observer.progress(span, span);  // the refreshes stop short of the end
-    if (result != 1) run.stoppedAt = cur;
+    if (result != 1) {
+        // The LBA row is refreshed every few thousand sectors: a stopped pass shows where it
+        // got to, the LBA its box names.
+        run.stoppedAt = cur;
+        observer.showLba(cur);
+    }
     observer.sectorsDone(std::min(cur, run.end) - run.start, span);
     observer.holdStatusLine(false);
     observer.passEnded();

@@ -30,7 +30,9 @@ class VerifyScanTest : public SurfaceTest {
             lastSectorsDone = done;
             lastSectorsTotal = total;
         }
+        void showLba(uint64_t lba) override { lastLba = lba; }
         int lastCount = 0;
+        uint64_t lastLba = 0;
         int progressCalls = 0;
         uint64_t lastDone = 0, lastTotal = 0;
         uint64_t lastSectorsDone = 0, lastSectorsTotal = 0;
@@ -293,6 +295,7 @@ TEST_F(VerifyScanTest, AStoppedPassKeepsWhereItStopped) {
     observer.stopAfter = 3;      // pass 1: blocks 0, 256 and 512, then Esc
     ASSERT_EQ(verifyPass1(handle(), stopped, observer), -1);
     EXPECT_EQ(stopped.stoppedAt, std::optional<uint64_t>{768});
+    EXPECT_EQ(observer.lastLba, 768u);  // the row shows it too, between its refreshes
     EXPECT_EQ(observer.lastSectorsDone, 768u);
     EXPECT_EQ(observer.lastSectorsTotal, 8192u);
 }
