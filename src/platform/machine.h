@@ -113,8 +113,4 @@ void setMachine(Machine* machine);
 Machine& machine();
 bool hasMachine();
 
-// Fast path for the port functions: the current machine's bus, or a bus that decodes nothing
-// while no machine is set.
-extern PortBus* currentBus;
-
 }  // namespace platform

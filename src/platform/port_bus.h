@@ -108,4 +108,8 @@ class PortBus {
     std::array<uint8_t, 65536> processor_{};  // kProcessorPort, kStatusPort
 };
 
+// Fast path for the port functions: the current machine's bus, or a bus that decodes nothing
+// while no machine is set.
+extern PortBus* currentBus;
+
 }  // namespace platform
