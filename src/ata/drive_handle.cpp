@@ -74,11 +74,6 @@ void DriveHandle::startStopwatch() {
     stopwatchStart_ = readTscUnits();
 }
 
-void DriveHandle::startStopwatchAtNextReading() {
-    stopwatchAtNextReading_ = true;
-    if (current_) tscStartAtNextReading();
-}
-
 void DriveHandle::takeDeferredStart() {
     if (!stopwatchAtNextReading_) return;
     stopwatchAtNextReading_ = false;

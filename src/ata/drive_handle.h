@@ -19,6 +19,7 @@
 
 #include "ata/channel.h"
 #include "ata/task_file.h"
+#include "ata/tsc_stopwatch.h"
 #include "platform/port_bus.h"
 
 namespace platform {
@@ -204,7 +205,10 @@ class DriveHandle {
     uint32_t readTscUnits();
     // The stopwatch of a command that ended before its first status read: started at its next
     // reading, so that nothing reads the counter now.
-    void startStopwatchAtNextReading();
+    void startStopwatchAtNextReading() {
+        stopwatchAtNextReading_ = true;
+        if (current_) tscStartAtNextReading();
+    }
     void takeDeferredStart();
     void dataMoved();
     // How a poll ended, the ticks it counted and the last status it read.
