@@ -7,6 +7,7 @@
 #include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
 #include "ata/wait_rules.h"
+#include "platform/host_tsc.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "services/config.h"
@@ -38,7 +39,12 @@ DriveHandle& currentDrive() {
 }
 
 DriveHandle::DriveHandle(const Channel& ports, platform::Machine& machine)
-    : own_(ports), ports_(&own_), machine_(&machine), bus_(&machine.bus()), current_(false) {}
+    : own_(ports),
+      ports_(&own_),
+      machine_(&machine),
+      bus_(&machine.bus()),
+      current_(false),
+      hostTsc_(machine.readsHostTsc()) {}
 
 DriveHandle::DriveHandle(CurrentTag) : ports_(&own_), machine_(nullptr), current_(true) {}
 
@@ -250,7 +256,8 @@ DriveHandle::Polled DriveHandle::pollOn(DriveCondition condition, WaitDeadline d
 }
 
 uint32_t DriveHandle::readTscUnits() {
-    return static_cast<uint32_t>(machine().readTsc() >> 4);
+    const uint64_t tsc = hostTsc_ ? platform::hostReadTsc() : machine().readTsc();
+    return static_cast<uint32_t>(tsc >> 4);
 }
 
 WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, EscStops esc,

@@ -248,6 +248,7 @@ class DriveHandle {
     platform::Machine* machine_;        // nullptr: the current machine
     platform::PortBus* bus_ = nullptr;  // machine_'s bus; nullptr: the current machine's
     bool current_;
+    bool hostTsc_ = false;  // machine_ reads the host's counter (the current handle: never taken)
     bool unattended_ = false;
     const std::atomic<bool>* stop_ = nullptr;
     uint32_t unattendedBsyLimit_ = 0;
