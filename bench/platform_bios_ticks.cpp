@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/clock.h"
-#include "platform/host/host_tsc.h"
+#include "platform/host_tsc.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 

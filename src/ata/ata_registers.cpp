@@ -12,16 +12,8 @@ void ataIssueLba48(uint16_t features, uint16_t count, uint64_t lba, uint8_t comm
     currentDrive().issue(TaskFile::lba48(command, lba, count, features));
 }
 
-void ataVerify28(DriveHandle& drive, uint32_t lba, uint8_t count) {
-    drive.issue(TaskFile::lba28(ata_cmd::kReadVerify, lba, count));
-}
-
 void ataVerify28(uint32_t lba, uint8_t count) {
     ataVerify28(currentDrive(), lba, count);
-}
-
-void ataVerify48(DriveHandle& drive, uint64_t lba, uint16_t count) {
-    drive.issue(TaskFile::lba48(ata_cmd::kReadVerifyExt, lba, count));
 }
 
 void ataVerify48(uint64_t lba, uint16_t count) {

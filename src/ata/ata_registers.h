@@ -4,9 +4,8 @@
 #include <cstdint>
 
 #include "ata/command_block.h"
+#include "ata/drive_handle.h"
 #include "ata/task_file.h"  // kLba28Limit
-
-class DriveHandle;
 
 // ORs the channel's device bit into byte 5 of `block` (the caller's copy changes), then writes
 // bytes 0..6 to base+1..base+7; the command register last starts the command.
@@ -16,11 +15,16 @@ void ataOutBlock(CommandBlock& block);
 // byte; device/head gets E0h with the device bit, then the command.
 void ataIssueLba48(uint16_t features, uint16_t count, uint64_t lba, uint8_t command);
 
-// READ VERIFY SECTORS (40h) for a 28-bit LBA; count 0 means 256.
-void ataVerify28(DriveHandle& drive, uint32_t lba, uint8_t count);
+// READ VERIFY SECTORS (40h) for a 28-bit LBA; count 0 means 256. Defined here: the scans send
+// one per block.
+inline void ataVerify28(DriveHandle& drive, uint32_t lba, uint8_t count) {
+    drive.issue(TaskFile::lba28(ata_cmd::kReadVerify, lba, count));
+}
 void ataVerify28(uint32_t lba, uint8_t count);
 // READ VERIFY SECTORS EXT (42h); count 0 means 65536.
-void ataVerify48(DriveHandle& drive, uint64_t lba, uint16_t count);
+inline void ataVerify48(DriveHandle& drive, uint64_t lba, uint16_t count) {
+    drive.issue(TaskFile::lba48(ata_cmd::kReadVerifyExt, lba, count));
+}
 void ataVerify48(uint64_t lba, uint16_t count);
 
 // SET FEATURES (EFh) with a subcommand; 1 when the drive's wait (waitOrAsk) ended ready, 0 when

@@ -39,11 +39,6 @@ int ataWaitDrq() {
     return currentDrive().waitOrAsk(DriveCondition::kDataRequest) == WaitResult::kReady ? 1 : 0;
 }
 
-WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs) {
-    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ownStopwatchMs(limitMs),
-                      EscStops::kNo);
-}
-
 int ataWaitNotBusyMs(double limitMs) {
     return ataWaitNotBusyMs(currentDrive(), limitMs) == WaitResult::kReady ? 0 : 1;
 }

@@ -6,10 +6,8 @@
 
 #include <cstdint>
 
+#include "ata/drive_handle.h"
 #include "ata/wait_rules.h"  // the ticks and the BSY limit these waits use
-
-class DriveHandle;
-enum class WaitResult;
 
 // Polls while BSY is set: Esc (27) returns -1, other keys are read and dropped; 0 once BSY is
 // clear. No time limit.
@@ -55,5 +53,9 @@ class AtaEscBetweenCommands {
 // stopwatch stands at 0.
 int ataWaitNotBusyMs(double limitMs);
 // The same wait on `drive`: kReady or kTimedOut. It times the handle's stopwatch (on the current
-// handle the program's one, tscStart), so another handle may wait on its own thread.
-WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs);
+// handle the program's one, tscStart), so another handle may wait on its own thread. Defined
+// here: the verify passes wait so after every command.
+inline WaitResult ataWaitNotBusyMs(DriveHandle& drive, double limitMs) {
+    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ownStopwatchMs(limitMs),
+                      EscStops::kNo);
+}

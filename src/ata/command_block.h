@@ -27,7 +27,12 @@ struct CommandBlock {
 
     // Puts a 28-bit LBA into the LBA registers; bits 24..27 go into device/head together with
     // the LBA-mode bits E0h (the device bit is added when the block is written).
-    void setLba28(uint32_t lba);
+    void setLba28(uint32_t lba) {
+        reg[kLbaLow] = static_cast<uint8_t>(lba);
+        reg[kLbaMid] = static_cast<uint8_t>(lba >> 8);
+        reg[kLbaHigh] = static_cast<uint8_t>(lba >> 16);
+        reg[kDeviceHead] = static_cast<uint8_t>(((lba >> 24) & 0x0F) | ata_device_head::kLbaMode);
+    }
 };
 
 static_assert(sizeof(CommandBlock) == CommandBlock::kSize);

@@ -7,6 +7,7 @@
 #include "ata/status_refresh.h"
 #include "ata/tsc_stopwatch.h"
 #include "ata/wait_rules.h"
+#include "platform/host_tsc.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "services/config.h"
@@ -38,7 +39,12 @@ DriveHandle& currentDrive() {
 }
 
 DriveHandle::DriveHandle(const Channel& ports, platform::Machine& machine)
-    : own_(ports), ports_(&own_), machine_(&machine), current_(false) {}
+    : own_(ports),
+      ports_(&own_),
+      machine_(&machine),
+      bus_(&machine.bus()),
+      current_(false),
+      hostTsc_(machine.readsHostTsc()) {}
 
 DriveHandle::DriveHandle(CurrentTag) : ports_(&own_), machine_(nullptr), current_(true) {}
 
@@ -74,11 +80,6 @@ void DriveHandle::startStopwatch() {
     stopwatchStart_ = readTscUnits();
 }
 
-void DriveHandle::startStopwatchAtNextReading() {
-    stopwatchAtNextReading_ = true;
-    if (current_) tscStartAtNextReading();
-}
-
 void DriveHandle::takeDeferredStart() {
     if (!stopwatchAtNextReading_) return;
     stopwatchAtNextReading_ = false;
@@ -103,41 +104,12 @@ double DriveHandle::stopwatchMs() {
     return tscUnitsToMs(static_cast<uint32_t>(readTscUnits() - stopwatchStart_));
 }
 
-platform::PortBus& DriveHandle::bus() {
-    return machine_ ? machine_->bus() : *platform::currentBus;
-}
-
 platform::Machine& DriveHandle::machine() {
     return machine_ ? *machine_ : platform::machine();
 }
 
 uint32_t DriveHandle::ticksNow() {
     return machine().biosClock().ticks();
-}
-
-uint8_t DriveHandle::readRegister(uint16_t offset) {
-    return bus().in8(ports_->port(offset));
-}
-
-void DriveHandle::writeRegister(uint16_t offset, uint8_t value) {
-    bus().out8(ports_->port(offset), value);
-}
-
-void DriveHandle::writeControl(uint8_t value) {
-    bus().out8(ports_->control, value);
-}
-
-uint8_t DriveHandle::status() {
-    lastStatus_ = bus().in8(ports_->statusPort);
-    return lastStatus_;
-}
-
-uint8_t DriveHandle::error() {
-    return bus().in8(ports_->firstRegPort);
-}
-
-bool DriveHandle::endedWithErr() {
-    return (status() & ata_status::kErr) != 0;
 }
 
 // Data moved: the drive's DRQ (and BSY between blocks) may have changed since the status was
@@ -214,33 +186,19 @@ void DriveHandle::pause(unsigned milliseconds) {
     machine().clock().sleepNs(static_cast<uint64_t>(milliseconds) * 1000000u);
 }
 
-bool DriveHandle::reached(DriveCondition condition, uint8_t& status) {
-    status = this->status();
-    if (condition == DriveCondition::kNotBusy) return (status & ata_status::kBsy) == 0;
-    return (status & ata_status::kDrq) != 0;
+DriveHandle::Polled DriveHandle::timedOutAtOnce(WaitDeadline deadline) {
+    if (deadline.startsStopwatch()) startStopwatch();
+    return Polled{WaitResult::kTimedOut, 0, ata_status::kBsy};
 }
 
-DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline deadline, EscStops esc,
-                                      bool zeroLooks, const WaitTick* eachTick) {
+DriveHandle::Polled DriveHandle::pollOn(DriveCondition condition, WaitDeadline deadline,
+                                        EscStops esc, const WaitTick* eachTick, uint8_t status) {
     using Kind = WaitDeadline::Kind;
     const Kind kind = deadline.kind();
     const bool countsTicks =
         kind == Kind::kTicks || esc == EscStops::kEachTick || eachTick != nullptr;
     const bool startsStopwatch = deadline.startsStopwatch();
-    // A limit of 0 has passed whatever the clock says.
-    if (kind != Kind::kNone && deadline.amount() <= 0 && !zeroLooks) {
-        if (startsStopwatch) startStopwatch();
-        return Polled{WaitResult::kTimedOut, 0, ata_status::kBsy};
-    }
-    Polled out{WaitResult::kTimedOut, 0, ata_status::kBsy};
-    // A drive that is there at the first look is not timed: the clocks are read only once the
-    // wait has to wait, which on a fast drive is most commands. The wait's time counts from
-    // that first look.
-    if (reached(condition, out.status)) {
-        if (startsStopwatch) startStopwatchAtNextReading();
-        out.result = WaitResult::kReady;
-        return out;
-    }
+    Polled out{WaitResult::kTimedOut, 0, status};
     const uint32_t tickStart = countsTicks ? ticksNow() : 0;
     const bool dearTicks = countsTicks && machine().tickReadsDear();
     uint32_t polls = 0, tickReadingAt = 0;
@@ -298,11 +256,8 @@ DriveHandle::Polled DriveHandle::poll(DriveCondition condition, WaitDeadline dea
 }
 
 uint32_t DriveHandle::readTscUnits() {
-    return static_cast<uint32_t>(machine().readTsc() >> 4);
-}
-
-WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, EscStops esc) {
-    return poll(condition, deadline, esc, false).result;
+    const uint64_t tsc = hostTsc_ ? platform::hostReadTsc() : machine().readTsc();
+    return static_cast<uint32_t>(tsc >> 4);
 }
 
 WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, EscStops esc,

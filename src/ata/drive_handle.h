@@ -19,10 +19,11 @@
 
 #include "ata/channel.h"
 #include "ata/task_file.h"
+#include "ata/tsc_stopwatch.h"
+#include "platform/port_bus.h"
 
 namespace platform {
 class Machine;
-class PortBus;
 }  // namespace platform
 
 // What a drive wait waits for.
@@ -122,16 +123,21 @@ class DriveHandle {
     double stopwatchMs();
 
     // base + offset, read and written.
-    uint8_t readRegister(uint16_t offset);
-    void writeRegister(uint16_t offset, uint8_t value);
+    uint8_t readRegister(uint16_t offset) { return bus().in8(ports_->port(offset)); }
+    void writeRegister(uint16_t offset, uint8_t value) { bus().out8(ports_->port(offset), value); }
     // The device control register.
-    void writeControl(uint8_t value);
+    void writeControl(uint8_t value) { bus().out8(ports_->control, value); }
 
     // The status register (which also clears the drive's pending interrupt), the error
-    // register, and whether the status shows ERR: what is left after a command.
-    uint8_t status();
-    uint8_t error();
-    bool endedWithErr();
+    // register, and whether the status shows ERR: what is left after a command. They are
+    // defined here, as are the waits' first look and the bus, so that a command's own code
+    // around its port accesses stays short: on an emulated processor each instruction counts.
+    uint8_t status() {
+        lastStatus_ = bus().in8(ports_->statusPort);
+        return lastStatus_;
+    }
+    uint8_t error() { return bus().in8(ports_->firstRegPort); }
+    bool endedWithErr() { return (status() & ata_status::kErr) != 0; }
     // The status the handle read last: a wait's last poll, or status(). Right after a wait that
     // ended with BSY clear it is the drive's state at the end of the command (ERR, DRQ), so a
     // caller need not read the register again. Once data has moved it says BSY (not known).
@@ -160,7 +166,9 @@ class DriveHandle {
     uint32_t ticksNow();
 
     // Polls until `condition` holds, the deadline passes, or Esc (as `esc` says).
-    WaitResult wait(DriveCondition condition, WaitDeadline deadline, EscStops esc);
+    WaitResult wait(DriveCondition condition, WaitDeadline deadline, EscStops esc) {
+        return poll(condition, deadline, esc, false).result;
+    }
     // The same, calling `eachTick` whenever the BIOS tick count has moved on since the wait
     // began or since the last call, after the status read and the refresh of the status line
     // (so at most once a tick, and never once the condition holds). An empty one is not called.
@@ -186,14 +194,21 @@ class DriveHandle {
     // the current machine.
     struct CurrentTag {};
     explicit DriveHandle(CurrentTag);
-    platform::PortBus& bus();
+    platform::PortBus& bus() { return bus_ != nullptr ? *bus_ : *platform::currentBus; }
     platform::Machine& machine();
     // One status read and whether the wait is over.
-    bool reached(DriveCondition condition, uint8_t& status);
+    bool reached(DriveCondition condition, uint8_t& status) {
+        status = this->status();
+        if (condition == DriveCondition::kNotBusy) return (status & ata_status::kBsy) == 0;
+        return (status & ata_status::kDrq) != 0;
+    }
     uint32_t readTscUnits();
     // The stopwatch of a command that ended before its first status read: started at its next
     // reading, so that nothing reads the counter now.
-    void startStopwatchAtNextReading();
+    void startStopwatchAtNextReading() {
+        stopwatchAtNextReading_ = true;
+        if (current_) tscStartAtNextReading();
+    }
     void takeDeferredStart();
     void dataMoved();
     // How a poll ended, the ticks it counted and the last status it read.
@@ -203,8 +218,26 @@ class DriveHandle {
         uint8_t status;
     };
     // `zeroLooks`: a deadline of 0 still reads the status once. `eachTick`: as wait's.
+    // A drive that is there at the first look is not timed: the clocks are read only once the
+    // wait has to wait, which on a fast drive is most commands. The wait's time counts from
+    // that first look.
     Polled poll(DriveCondition condition, WaitDeadline deadline, EscStops esc, bool zeroLooks,
-                const WaitTick* eachTick = nullptr);
+                const WaitTick* eachTick = nullptr) {
+        // A limit of 0 has passed whatever the clock says.
+        if (deadline.kind() != WaitDeadline::Kind::kNone && deadline.amount() <= 0 && !zeroLooks)
+            return timedOutAtOnce(deadline);
+        Polled out{WaitResult::kReady, 0, ata_status::kBsy};
+        if (reached(condition, out.status)) {
+            if (deadline.startsStopwatch()) startStopwatchAtNextReading();
+            return out;
+        }
+        return pollOn(condition, deadline, esc, eachTick, out.status);
+    }
+    // A deadline of 0 that does not look.
+    Polled timedOutAtOnce(WaitDeadline deadline);
+    // The rest of a poll whose first look found the drive not there yet (`status`).
+    Polled pollOn(DriveCondition condition, WaitDeadline deadline, EscStops esc,
+                  const WaitTick* eachTick, uint8_t status);
     // Whether the user (or the job) wants the wait stopped, as `esc` asks it.
     bool escOnEachPoll();
     bool escWaiting();
@@ -212,8 +245,10 @@ class DriveHandle {
 
     Channel own_;
     Channel* ports_;
-    platform::Machine* machine_;  // nullptr: the current machine
+    platform::Machine* machine_;        // nullptr: the current machine
+    platform::PortBus* bus_ = nullptr;  // machine_'s bus; nullptr: the current machine's
     bool current_;
+    bool hostTsc_ = false;  // machine_ reads the host's counter (the current handle: never taken)
     bool unattended_ = false;
     const std::atomic<bool>* stop_ = nullptr;
     uint32_t unattendedBsyLimit_ = 0;

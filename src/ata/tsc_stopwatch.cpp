@@ -85,11 +85,6 @@ void tscStartAtNextReading() {
     startAtNextReading = true;
 }
 
-double tscUnitsToMs(uint64_t units) {
-    const uint32_t per500ms = tscPer500ms != 0 ? tscPer500ms : 1;
-    return static_cast<double>(units) * 500.0 / static_cast<double>(per500ms);
-}
-
 double tscElapsedMs() {
     if (startAtNextReading) {
         startAtNextReading = false;

@@ -34,4 +34,8 @@ void tscStartAtNextReading();
 // instead of never.
 double tscElapsedMs();
 // Milliseconds in `units` counter units, by the calibration (every unit 500 ms before one).
-double tscUnitsToMs(uint64_t units);
+// Defined here: a timed wait converts on every poll.
+inline double tscUnitsToMs(uint64_t units) {
+    const uint32_t per500ms = tscPer500ms != 0 ? tscPer500ms : 1;
+    return static_cast<double>(units) * 500.0 / static_cast<double>(per500ms);
+}

@@ -63,6 +63,10 @@ class Machine {
 
     // RDTSC: the full 64-bit time-stamp counter.
     virtual uint64_t readTsc() = 0;
+    // True where readTsc is the host processor's own counter (hostReadTsc, host_tsc.h): a caller
+    // that reads it on every drive command may then read it itself, without the call through
+    // the machine, which an emulated processor pays for twice (the call and its return).
+    virtual bool readsHostTsc() const { return false; }
     // True where reading the BIOS tick count costs many times a status read of a drive: the
     // real ports on a host whose time-stamp counter cannot stand in for the clock (TscGate),
     // where every reading is a full clock read, most dearly under an emulated processor. A drive
@@ -112,9 +116,5 @@ class Machine {
 void setMachine(Machine* machine);
 Machine& machine();
 bool hasMachine();
-
-// Fast path for the port functions: the current machine's bus, or a bus that decodes nothing
-// while no machine is set.
-extern PortBus* currentBus;
 
 }  // namespace platform

@@ -64,12 +64,16 @@ class PortBus {
     void routeBytesToProcessor(uint16_t first, uint32_t count, bool statusPort = false);
     bool routedToProcessor(uint16_t port) const { return processor_[port] != 0; }
 
+    // The processor's route is laid out as the straight path: it is the one whose every
+    // instruction counts, where a device's costs a call through its virtual table anyway.
     uint8_t in8(uint16_t port) {
-        if (processor_[port] != 0) return processorIn8(port);
+        if (processor_[port] != 0) [[likely]]
+            return processorIn8(port);
         return map_[port]->in8(port);
     }
     void out8(uint16_t port, uint8_t v) {
-        if (processor_[port] != 0) return processorOut8(port, v);
+        if (processor_[port] != 0) [[likely]]
+            return processorOut8(port, v);
         map_[port]->out8(port, v);
     }
     uint16_t in16(uint16_t port) { return map_[port]->in16(port); }
@@ -107,5 +111,9 @@ class PortBus {
     std::array<IoDevice*, 65536> map_;
     std::array<uint8_t, 65536> processor_{};  // kProcessorPort, kStatusPort
 };
+
+// Fast path for the port functions: the current machine's bus, or a bus that decodes nothing
+// while no machine is set.
+extern PortBus* currentBus;
 
 }  // namespace platform

@@ -24,10 +24,11 @@ uint32_t blockAt(const SpeedMapRun& run, uint64_t lba) {
     return static_cast<uint32_t>(std::min<uint64_t>(kSpeedMapBlockSectors, run.end - lba));
 }
 
-// BSY clear within the BSY time-out; the stop request waits for the command to end.
-bool readyInTime(DriveHandle& drive) {
-    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(ataBsyLimitTicks()),
-                      EscStops::kNo) == WaitResult::kReady;
+// BSY clear within the BSY time-out (`limitTicks`, taken once for the map: the settings do not
+// change while it runs); the stop request waits for the command to end.
+bool readyInTime(DriveHandle& drive, uint32_t limitTicks) {
+    return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(limitTicks), EscStops::kNo) ==
+           WaitResult::kReady;
 }
 
 void issueVerify(DriveHandle& drive, bool lba48Box, uint64_t lba, uint32_t count) {
@@ -59,21 +60,22 @@ Outcome errorOrLate(DriveHandle& drive) {
     return {static_cast<uint16_t>(kAtaTimeoutCode), true};
 }
 
-Outcome verifyCommand(DriveHandle& drive, const SpeedMapRun& run, uint64_t lba, uint32_t count) {
+Outcome verifyCommand(DriveHandle& drive, const SpeedMapRun& run, uint64_t lba, uint32_t count,
+                      uint32_t limitTicks) {
     issueVerify(drive, run.lba48, lba, count);
-    if (!readyInTime(drive)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
+    if (!readyInTime(drive, limitTicks)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
     // The wait's last status read is the command's ending: no second read.
     if (drive.lastShowedErr()) return {drive.error(), false};
     return {};
 }
 
-Outcome readCommand(DriveHandle& drive, uint64_t lba, uint32_t count) {
+Outcome readCommand(DriveHandle& drive, uint64_t lba, uint32_t count, uint32_t limitTicks) {
     issueRead(drive, lba, count);
-    if (!readyInTime(drive)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
+    if (!readyInTime(drive, limitTicks)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
     const uint8_t status = drive.lastStatus();
     if (status & ata_status::kErr) return {drive.error(), false};
     if (!(status & ata_status::kDrq)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
-    if (ataSkipBlocks32Within(drive, count, ataBsyLimitTicks()) != 1) return errorOrLate(drive);
+    if (ataSkipBlocks32Within(drive, count, limitTicks) != 1) return errorOrLate(drive);
     return {};
 }
 
@@ -104,9 +106,10 @@ SpeedMap runSpeedMap(DriveHandle& drive, const SpeedMapRun& run, SpeedMapObserve
     map.entries.reserve(
         static_cast<size_t>((total + kSpeedMapBlockSectors - 1) / kSpeedMapBlockSectors));
     observer.progress(0, total);
+    const uint32_t limitTicks = ataBsyLimitTicks();
     // Warm-up: the heads go to the start.
     issueVerify(drive, run.lba48, run.start, blockAt(run, run.start));
-    readyInTime(drive);
+    readyInTime(drive, limitTicks);
     for (uint64_t cur = run.start; cur < run.end; cur += kSpeedMapBlockSectors) {
         if (observer.stopRequested()) {
             map.ended = SpeedMapEnd::kStopped;
@@ -117,8 +120,9 @@ SpeedMap runSpeedMap(DriveHandle& drive, const SpeedMapRun& run, SpeedMapObserve
         entry.lba = cur;
         entry.sectors = blockAt(run, cur);
         drive.startStopwatch();
-        const Outcome outcome = run.readMode ? readCommand(drive, cur, entry.sectors)
-                                             : verifyCommand(drive, run, cur, entry.sectors);
+        const Outcome outcome = run.readMode
+                                    ? readCommand(drive, cur, entry.sectors, limitTicks)
+                                    : verifyCommand(drive, run, cur, entry.sectors, limitTicks);
         entry.ms = drive.stopwatchMs();
         entry.error = outcome.error;
         if (!entry.error && entry.ms > 0) {
@@ -129,7 +133,7 @@ SpeedMap runSpeedMap(DriveHandle& drive, const SpeedMapRun& run, SpeedMapObserve
         observer.progress(cur + entry.sectors - run.start, total);
         if (outcome.late) {
             drive.softReset(kResetMs);
-            if (!readyInTime(drive)) {
+            if (!readyInTime(drive, limitTicks)) {
                 map.ended = SpeedMapEnd::kSilent;
                 map.stoppedAt = cur + entry.sectors;
                 break;

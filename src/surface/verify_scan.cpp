@@ -170,6 +170,7 @@ int verifyPass1(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
     int result = 1;
     run.stoppedAt.reset();
     const uint64_t span = run.end - run.start;
+    const std::optional<double> limit = limitOf(run, run.pass1Limit);
     uint64_t cur = run.start;
     for (; cur < run.end; cur += kBlockSectors) {
         observer.sectorsDone(cur - run.start, span);
@@ -181,8 +182,7 @@ int verifyPass1(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
             result = -1;
             break;
         }
-        const VerifyStep step =
-            verifyStep(drive, run, cur, blockCount(run, cur), limitOf(run, run.pass1Limit));
+        const VerifyStep step = verifyStep(drive, run, cur, blockCount(run, cur), limit);
         if (step == VerifyStep::kEsc) {
             result = -1;
             break;
@@ -234,6 +234,7 @@ int verifyPass2(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
     int result = 1;
     run.stoppedAt.reset();
     const uint64_t total = pass2Sectors(run);
+    const std::optional<double> limit = limitOf(run, run.pass2Limit);
     uint64_t done = 0;
     uint64_t previousBlock = UINT64_MAX;
     for (int k = 0; k < run.count1 && result == 1; ++k) {
@@ -253,7 +254,7 @@ int verifyPass2(DriveHandle& drive, VerifyRun& run, VerifyObserver& observer) {
                 run.stoppedAt = cur;
                 break;
             }
-            const VerifyStep step = verifyStep(drive, run, cur, 1, limitOf(run, run.pass2Limit));
+            const VerifyStep step = verifyStep(drive, run, cur, 1, limit);
             if (step == VerifyStep::kEsc) break;  // gives up this block only
             bool found = false;
             if (step == VerifyStep::kTimedOut) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/host/host_tsc.h"
+#include "platform/host_tsc.h"
 #include "platform/host/ioports_table.h"
 #include "platform/tsc_gate.h"
 

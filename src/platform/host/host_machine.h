@@ -44,6 +44,7 @@ class HostMachine final : public Machine {
     const char* name() const override { return "host"; }
     bool drivesRealHardware() const override { return true; }
     uint64_t readTsc() override;
+    bool readsHostTsc() const override { return true; }
     bool tickReadsDear() const override;
     // Call it from the thread that will drive the channel: port access is granted per thread.
     // The channel's lock (DriveLock::forChannel) is held until another channel is opened or the

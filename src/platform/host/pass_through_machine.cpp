@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/host/disk_use.h"
-#include "platform/host/host_tsc.h"
+#include "platform/host_tsc.h"
 #include "platform/host/sgio_transport.h"
 #include "platform/host/sysfs_drive.h"
 

@@ -40,6 +40,7 @@ class PassThroughMachine final : public Machine {
     bool drivesRealHardware() const override { return true; }
     const KernelDrive* kernelDrive() const override { return &drive_; }
     uint64_t readTsc() override;
+    bool readsHostTsc() const override { return true; }
     // Refused while another process holds the disk's lock (DriveLock::forDevice), which this
     // machine then keeps until it goes.
     std::string openAtaChannel(uint16_t base, uint16_t control) override;
