@@ -17,12 +17,12 @@ void ataIssueLba48(uint16_t features, uint16_t count, uint64_t lba, uint8_t comm
 
 // READ VERIFY SECTORS (40h) for a 28-bit LBA; count 0 means 256. Defined here: the scans send
 // one per block.
-inline void ataVerify28(DriveHandle& drive, uint32_t lba, uint8_t count) {
+[[gnu::always_inline]] inline void ataVerify28(DriveHandle& drive, uint32_t lba, uint8_t count) {
     drive.issue(TaskFile::lba28(ata_cmd::kReadVerify, lba, count));
 }
 void ataVerify28(uint32_t lba, uint8_t count);
 // READ VERIFY SECTORS EXT (42h); count 0 means 65536.
-inline void ataVerify48(DriveHandle& drive, uint64_t lba, uint16_t count) {
+[[gnu::always_inline]] inline void ataVerify48(DriveHandle& drive, uint64_t lba, uint16_t count) {
     drive.issue(TaskFile::lba48(ata_cmd::kReadVerifyExt, lba, count));
 }
 void ataVerify48(uint64_t lba, uint16_t count);

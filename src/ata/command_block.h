@@ -27,7 +27,7 @@ struct CommandBlock {
 
     // Puts a 28-bit LBA into the LBA registers; bits 24..27 go into device/head together with
     // the LBA-mode bits E0h (the device bit is added when the block is written).
-    void setLba28(uint32_t lba) {
+    [[gnu::always_inline]] void setLba28(uint32_t lba) {
         reg[kLbaLow] = static_cast<uint8_t>(lba);
         reg[kLbaMid] = static_cast<uint8_t>(lba >> 8);
         reg[kLbaHigh] = static_cast<uint8_t>(lba >> 16);

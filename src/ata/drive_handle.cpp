@@ -70,14 +70,9 @@ bool DriveHandle::escWaiting() {
     return takeWaitingKey(kEsc);
 }
 
-void DriveHandle::startStopwatch() {
-    stopwatchAtNextReading_ = false;
-    if (current_) {
-        tscStart();
-        stopwatchStart_ = static_cast<uint32_t>(tscStartValue);
-        return;
-    }
-    stopwatchStart_ = readTscUnits();
+void DriveHandle::startProgramStopwatch() {
+    tscStart();
+    stopwatchStart_ = static_cast<uint32_t>(tscStartValue);
 }
 
 void DriveHandle::takeDeferredStart() {
@@ -94,14 +89,6 @@ void DriveHandle::takeDeferredStart() {
 uint32_t DriveHandle::stopwatchStart() {
     takeDeferredStart();
     return stopwatchStart_;
-}
-
-double DriveHandle::stopwatchMs() {
-    if (stopwatchAtNextReading_) {
-        takeDeferredStart();
-        return 0.0;
-    }
-    return tscUnitsToMs(static_cast<uint32_t>(readTscUnits() - stopwatchStart_));
 }
 
 platform::Machine& DriveHandle::machine() {
@@ -146,34 +133,6 @@ void DriveHandle::readData32(uint32_t* words, size_t count) {
 void DriveHandle::writeData32(const uint32_t* words, size_t count) {
     dataMoved();
     bus().outs32(ports_->port(ata_port::kData), words, count);
-}
-
-void DriveHandle::issue(const TaskFile& file) {
-    const uint8_t device = static_cast<uint8_t>(file.device | ports_->deviceSelect());
-    // The bus and the ports are looked up once for the whole task file: on an emulated processor
-    // every instruction around a port access counts.
-    platform::PortBus& bus = this->bus();
-    const Channel ports = *ports_;
-    const auto write = [&bus, &ports](uint16_t offset, uint8_t value) {
-        bus.out8(ports.port(offset), value);
-    };
-    if (file.ext) {
-        write(ata_port::kFeatures, file.hob.features);
-        write(ata_port::kFeatures, file.features);
-        write(ata_port::kSectorCount, file.hob.count);
-        write(ata_port::kSectorCount, file.count);
-        write(ata_port::kLbaLow, file.hob.lbaLow);
-        write(ata_port::kLbaMid, file.hob.lbaMid);
-        write(ata_port::kLbaHigh, file.hob.lbaHigh);
-    } else {
-        write(ata_port::kFeatures, file.features);
-        write(ata_port::kSectorCount, file.count);
-    }
-    write(ata_port::kLbaLow, file.lbaLow);
-    write(ata_port::kLbaMid, file.lbaMid);
-    write(ata_port::kLbaHigh, file.lbaHigh);
-    write(ata_port::kDeviceHead, device);
-    write(ata_port::kCommand, file.command);
 }
 
 void DriveHandle::softReset(unsigned milliseconds) {
@@ -255,9 +214,8 @@ DriveHandle::Polled DriveHandle::pollOn(DriveCondition condition, WaitDeadline d
     }
 }
 
-uint32_t DriveHandle::readTscUnits() {
-    const uint64_t tsc = hostTsc_ ? platform::hostReadTsc() : machine().readTsc();
-    return static_cast<uint32_t>(tsc >> 4);
+uint64_t DriveHandle::machineTsc() {
+    return machine().readTsc();
 }
 
 WaitResult DriveHandle::wait(DriveCondition condition, WaitDeadline deadline, EscStops esc,

@@ -20,6 +20,7 @@
 #include "ata/channel.h"
 #include "ata/task_file.h"
 #include "ata/tsc_stopwatch.h"
+#include "platform/host_tsc.h"
 #include "platform/port_bus.h"
 
 namespace platform {
@@ -118,9 +119,21 @@ class DriveHandle {
     // handle's is the program's one (tscStart, tscElapsedMs), so its timing is as it always was.
     // After a wait on its own stopwatch that found the drive ready at once, the start is taken
     // at the next reading: stopwatchMs gives 0 then.
-    void startStopwatch();
+    // Start and reading are defined here: they are the edges of a timed command, and on a
+    // machine that reads the host's counter they come down to the counter read itself.
+    [[gnu::always_inline]] void startStopwatch() {
+        stopwatchAtNextReading_ = false;
+        if (current_) return startProgramStopwatch();
+        stopwatchStart_ = readTscUnits();
+    }
     uint32_t stopwatchStart();
-    double stopwatchMs();
+    [[gnu::always_inline]] double stopwatchMs() {
+        if (stopwatchAtNextReading_) [[unlikely]] {
+            takeDeferredStart();
+            return 0.0;
+        }
+        return tscUnitsToMs(static_cast<uint32_t>(readTscUnits() - stopwatchStart_));
+    }
 
     // base + offset, read and written.
     uint8_t readRegister(uint16_t offset) { return bus().in8(ports_->port(offset)); }
@@ -132,7 +145,7 @@ class DriveHandle {
     // register, and whether the status shows ERR: what is left after a command. They are
     // defined here, as are the waits' first look and the bus, so that a command's own code
     // around its port accesses stays short: on an emulated processor each instruction counts.
-    uint8_t status() {
+    [[gnu::always_inline]] uint8_t status() {
         lastStatus_ = bus().in8(ports_->statusPort);
         return lastStatus_;
     }
@@ -155,8 +168,34 @@ class DriveHandle {
     // Writes the command: a 28-bit one register by register from features to command; a 48-bit
     // one with each register's HOB byte just before its low byte (features, count, then the
     // three LBA HOB bytes and the three low ones), device/head and the command last. The
-    // device bit is ORed into device/head. Nothing waits.
-    void issue(const TaskFile& file);
+    // device bit is ORed into device/head. Nothing waits. Always inline: a scan's task file is
+    // put together where it is sent, and so its bytes go from the builder straight to the ports,
+    // with no copy in memory and no call between them.
+    [[gnu::always_inline]] void issue(const TaskFile& file) {
+        const uint8_t device = static_cast<uint8_t>(file.device | ports_->deviceSelect());
+        // The bus and the ports are looked up once for the whole task file: on an emulated
+        // processor every instruction around a port access counts.
+        platform::PortBus& bus = this->bus();
+        const uint16_t base = ports_->base;
+        const auto at = [base](uint16_t offset) { return static_cast<uint16_t>(base + offset); };
+        if (file.ext) {
+            bus.out8(at(ata_port::kFeatures), file.hob.features);
+            bus.out8(at(ata_port::kFeatures), file.features);
+            bus.out8(at(ata_port::kSectorCount), file.hob.count);
+            bus.out8(at(ata_port::kSectorCount), file.count);
+            bus.out8(at(ata_port::kLbaLow), file.hob.lbaLow);
+            bus.out8(at(ata_port::kLbaMid), file.hob.lbaMid);
+            bus.out8(at(ata_port::kLbaHigh), file.hob.lbaHigh);
+        } else {
+            bus.out8(at(ata_port::kFeatures), file.features);
+            bus.out8(at(ata_port::kSectorCount), file.count);
+        }
+        bus.out8(at(ata_port::kLbaLow), file.lbaLow);
+        bus.out8(at(ata_port::kLbaMid), file.lbaMid);
+        bus.out8(at(ata_port::kLbaHigh), file.lbaHigh);
+        bus.out8(at(ata_port::kDeviceHead), device);
+        bus.out8(at(ata_port::kCommand), file.command);
+    }
 
     // Software reset: SRST (with nIEN clear) for `milliseconds`, then released; not waited for.
     void softReset(unsigned milliseconds);
@@ -166,7 +205,8 @@ class DriveHandle {
     uint32_t ticksNow();
 
     // Polls until `condition` holds, the deadline passes, or Esc (as `esc` says).
-    WaitResult wait(DriveCondition condition, WaitDeadline deadline, EscStops esc) {
+    [[gnu::always_inline]] WaitResult wait(DriveCondition condition, WaitDeadline deadline,
+                                           EscStops esc) {
         return poll(condition, deadline, esc, false).result;
     }
     // The same, calling `eachTick` whenever the BIOS tick count has moved on since the wait
@@ -194,15 +234,21 @@ class DriveHandle {
     // the current machine.
     struct CurrentTag {};
     explicit DriveHandle(CurrentTag);
-    platform::PortBus& bus() { return bus_ != nullptr ? *bus_ : *platform::currentBus; }
+    [[gnu::always_inline]] platform::PortBus& bus() {
+        return bus_ != nullptr ? *bus_ : *platform::currentBus;
+    }
     platform::Machine& machine();
     // One status read and whether the wait is over.
-    bool reached(DriveCondition condition, uint8_t& status) {
+    [[gnu::always_inline]] bool reached(DriveCondition condition, uint8_t& status) {
         status = this->status();
         if (condition == DriveCondition::kNotBusy) return (status & ata_status::kBsy) == 0;
         return (status & ata_status::kDrq) != 0;
     }
-    uint32_t readTscUnits();
+    [[gnu::always_inline]] uint32_t readTscUnits() {
+        return static_cast<uint32_t>((hostTsc_ ? platform::hostReadTsc() : machineTsc()) >> 4);
+    }
+    uint64_t machineTsc();
+    void startProgramStopwatch();
     // The stopwatch of a command that ended before its first status read: started at its next
     // reading, so that nothing reads the counter now.
     void startStopwatchAtNextReading() {
@@ -221,8 +267,11 @@ class DriveHandle {
     // A drive that is there at the first look is not timed: the clocks are read only once the
     // wait has to wait, which on a fast drive is most commands. The wait's time counts from
     // that first look.
-    Polled poll(DriveCondition condition, WaitDeadline deadline, EscStops esc, bool zeroLooks,
-                const WaitTick* eachTick = nullptr) {
+    // Always inline, as the task file's writes are: a scan's per-command path is then its port
+    // accesses with no call between them.
+    [[gnu::always_inline]] Polled poll(DriveCondition condition, WaitDeadline deadline,
+                                       EscStops esc, bool zeroLooks,
+                                       const WaitTick* eachTick = nullptr) {
         // A limit of 0 has passed whatever the clock says.
         if (deadline.kind() != WaitDeadline::Kind::kNone && deadline.amount() <= 0 && !zeroLooks)
             return timedOutAtOnce(deadline);

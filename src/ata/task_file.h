@@ -28,10 +28,12 @@ struct TaskFile {
     } hob;
     bool ext = false;
 
-    // The builders are defined here so that a scan's command is put together where it is sent.
+    // The builders are defined here so that a scan's command is put together where it is sent,
+    // and always inline, so that its bytes become the values of the port writes themselves.
     // A 28-bit LBA command: bits 24..27 in device/head with the LBA-mode bits E0h. A count of 0
     // means 256 sectors.
-    static TaskFile lba28(uint8_t command, uint32_t lba, uint8_t count, uint8_t features = 0) {
+    [[gnu::always_inline]] static TaskFile lba28(uint8_t command, uint32_t lba, uint8_t count,
+                                                 uint8_t features = 0) {
         CommandBlock block;
         block[CommandBlock::kFeatures] = features;
         block[CommandBlock::kSectorCount] = count;
@@ -40,7 +42,8 @@ struct TaskFile {
         return of(block);
     }
     // A 48-bit LBA command, device/head E0h. A count of 0 means 65536 sectors.
-    static TaskFile lba48(uint8_t command, uint64_t lba, uint16_t count, uint16_t features = 0) {
+    [[gnu::always_inline]] static TaskFile lba48(uint8_t command, uint64_t lba, uint16_t count,
+                                                 uint16_t features = 0) {
         TaskFile file;
         file.ext = true;
         file.features = byteOf(features, 0);
@@ -58,7 +61,7 @@ struct TaskFile {
         return file;
     }
     // The seven bytes of a command block, written as they stand.
-    static TaskFile of(const CommandBlock& block) {
+    [[gnu::always_inline]] static TaskFile of(const CommandBlock& block) {
         TaskFile file;
         file.features = block[CommandBlock::kFeatures];
         file.count = block[CommandBlock::kSectorCount];

@@ -65,13 +65,15 @@ class PortBus {
     bool routedToProcessor(uint16_t port) const { return processor_[port] != 0; }
 
     // The processor's route is laid out as the straight path: it is the one whose every
-    // instruction counts, where a device's costs a call through its virtual table anyway.
-    uint8_t in8(uint16_t port) {
+    // instruction counts, where a device's costs a call through its virtual table anyway. Always
+    // inline: in a link-time optimised build the compiler's limits on the program's growth would
+    // otherwise leave some of them calls inside a scan's loop.
+    [[gnu::always_inline]] uint8_t in8(uint16_t port) {
         if (processor_[port] != 0) [[likely]]
             return processorIn8(port);
         return map_[port]->in8(port);
     }
-    void out8(uint16_t port, uint8_t v) {
+    [[gnu::always_inline]] void out8(uint16_t port, uint8_t v) {
         if (processor_[port] != 0) [[likely]]
             return processorOut8(port, v);
         map_[port]->out8(port, v);
@@ -89,7 +91,7 @@ class PortBus {
     static constexpr uint8_t kProcessorPort = 1, kStatusPort = 2;
     static constexpr uint8_t kBsy = 0x80;
 
-    uint8_t processorIn8(uint16_t port) {
+    [[gnu::always_inline]] uint8_t processorIn8(uint16_t port) {
 #if defined(__x86_64__) || defined(__i386__)
         uint8_t value;
         __asm__ volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
@@ -99,7 +101,7 @@ class PortBus {
         return map_[port]->in8(port);
 #endif
     }
-    void processorOut8(uint16_t port, uint8_t value) {
+    [[gnu::always_inline]] void processorOut8(uint16_t port, uint8_t value) {
 #if defined(__x86_64__) || defined(__i386__)
         __asm__ volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
 #else

@@ -25,13 +25,16 @@ uint32_t blockAt(const SpeedMapRun& run, uint64_t lba) {
 }
 
 // BSY clear within the BSY time-out (`limitTicks`, taken once for the map: the settings do not
-// change while it runs); the stop request waits for the command to end.
-bool readyInTime(DriveHandle& drive, uint32_t limitTicks) {
+// change while it runs); the stop request waits for the command to end. Always inline: it is
+// inside the timed window of every command, where the wait's first status read, which on a fast
+// drive is the only one, should cost no call.
+[[gnu::always_inline]] inline bool readyInTime(DriveHandle& drive, uint32_t limitTicks) {
     return drive.wait(DriveCondition::kNotBusy, WaitDeadline::ticks(limitTicks), EscStops::kNo) ==
            WaitResult::kReady;
 }
 
-void issueVerify(DriveHandle& drive, bool lba48Box, uint64_t lba, uint32_t count) {
+[[gnu::always_inline]] inline void issueVerify(DriveHandle& drive, bool lba48Box, uint64_t lba,
+                                               uint32_t count) {
     if (lba48ForBlock(lba48Box, lba, count)) {
         ataVerify48(drive, lba, static_cast<uint16_t>(count));
     } else {
@@ -39,7 +42,7 @@ void issueVerify(DriveHandle& drive, bool lba48Box, uint64_t lba, uint32_t count
     }
 }
 
-void issueRead(DriveHandle& drive, uint64_t lba, uint32_t count) {
+[[gnu::always_inline]] inline void issueRead(DriveHandle& drive, uint64_t lba, uint32_t count) {
     if (lba48FromStart(lba)) {
         drive.issue(TaskFile::lba48(ata_cmd::kReadSectorsExt, lba, static_cast<uint16_t>(count)));
     } else {
@@ -60,8 +63,9 @@ Outcome errorOrLate(DriveHandle& drive) {
     return {static_cast<uint16_t>(kAtaTimeoutCode), true};
 }
 
-Outcome verifyCommand(DriveHandle& drive, const SpeedMapRun& run, uint64_t lba, uint32_t count,
-                      uint32_t limitTicks) {
+[[gnu::always_inline]] inline Outcome verifyCommand(DriveHandle& drive, const SpeedMapRun& run,
+                                                    uint64_t lba, uint32_t count,
+                                                    uint32_t limitTicks) {
     issueVerify(drive, run.lba48, lba, count);
     if (!readyInTime(drive, limitTicks)) return {static_cast<uint16_t>(kAtaTimeoutCode), true};
     // The wait's last status read is the command's ending: no second read.
@@ -96,7 +100,10 @@ void line(ScreenPixels& px, int x0, int y0, int x1, int y1, uint8_t colour) {
 
 }  // namespace
 
-SpeedMap runSpeedMap(DriveHandle& drive, const SpeedMapRun& run, SpeedMapObserver& observer) {
+// Never inlined into its caller: a function of its own keeps the room the compiler allows for
+// inlining into one function for the per-command path, whose waits and task files go in whole.
+[[gnu::noinline]] SpeedMap runSpeedMap(DriveHandle& drive, const SpeedMapRun& run,
+                                       SpeedMapObserver& observer) {
     SpeedMap map;
     map.start = run.start;
     map.end = run.end;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "qemu/qemu_guest.h"
 
@@ -156,49 +157,68 @@ TEST_F(GuestJobs, VerifyOverTheDirectPortsCoversTheRangeOfThePiixDisk) {
     EXPECT_FALSE(verify.contains("pass2") && !verify["pass2"]["sectors"].empty()) << verify.dump(2);
 }
 
-// The speed map's loops against the raw loop, the best of a few runs of each in the same guest:
-// READ VERIFY (QEMU answers it at once, so the time is the register accesses and the code between
-// them) per command, and READ SECTORS throughput (the data port's string input). MORV's figure is
-// the map's own time per command, from its task file to its end; the raw loop's is its whole loop.
-// The goals (verify within 1.5x the raw loop's time, read at 0.98 of its throughput or better)
-// are printed beside the figures and not asserted: MORV does not reach the first yet.
+// The median of `values` (the mean of the middle two for an even count); 0 for none.
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The speed map's loops against the raw loop in the same guest: READ VERIFY (QEMU answers it at
+// once, so the time is the register accesses and the code between them) per command, and READ
+// SECTORS throughput (the data port's string input). MORV's figure is the map's own time per
+// command, from its task file to its end; the raw loop's is its whole loop. The guest's speed
+// drifts between runs (the raw loop alone moves by a fifth), so the two take turns, a raw run
+// (the better of two passes, the first paying for the guest's translation of the loop) right
+// before each MORV run, and each pair gives a ratio; the figure is the median of the
+// pairs' ratios, with every run printed. The goals (verify within 1.5x the raw loop's time, read
+// at 0.98 of its throughput or better) are printed beside the figures and not asserted.
 TEST_F(GuestJobs, SpeedMapLoopsAgainstTheRawRegisterLoop) {
     if (registerLoopProgram().empty()) GTEST_SKIP() << "this build has no raw register loop";
-    constexpr int kRuns = 3;
+    constexpr int kRuns = 5;
     const uint64_t verifyEnd = kGuestDisk.sectors, readEnd = 16384;
+    const double readMb = static_cast<double>(readEnd * kSectorBytes) / 1e6;
 
-    uint64_t rawVerifyCommands = 0, rawVerifyNs = 0, rawReadCommands = 0, rawReadNs = 0;
-    ASSERT_TRUE(rawLoop("verify", 0, verifyEnd, kRuns * 2, &rawVerifyCommands, &rawVerifyNs))
-        << guest_->pane().capture();
-    ASSERT_TRUE(rawLoop("read", 0, readEnd, kRuns, &rawReadCommands, &rawReadNs))
-        << guest_->pane().capture();
-
-    double morvVerifyNs = 0, morvReadNs = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    std::vector<double> verifyRatios, readShares;
+    for (int run = 1; run <= kRuns; ++run) {
+        uint64_t rawVerifyCommands = 0, rawVerifyNs = 0, rawReadCommands = 0, rawReadNs = 0;
+        ASSERT_TRUE(rawLoop("verify", 0, verifyEnd, 2, &rawVerifyCommands, &rawVerifyNs))
+            << guest_->pane().capture();
         const std::optional<MapTime> verify = speedMapTime("verify", 0, verifyEnd);
         ASSERT_TRUE(verify.has_value()) << guest_->pane().capture();
         ASSERT_EQ(verify->commands, rawVerifyCommands);
-        const double perCommand = verify->ms * 1e6 / static_cast<double>(verify->commands);
-        morvVerifyNs = run == 0 ? perCommand : std::min(morvVerifyNs, perCommand);
+        ASSERT_TRUE(rawLoop("read", 0, readEnd, 2, &rawReadCommands, &rawReadNs))
+            << guest_->pane().capture();
         const std::optional<MapTime> read = speedMapTime("read", 0, readEnd);
         ASSERT_TRUE(read.has_value()) << guest_->pane().capture();
         ASSERT_EQ(read->commands, rawReadCommands);
-        morvReadNs = run == 0 ? read->ms * 1e6 : std::min(morvReadNs, read->ms * 1e6);
+
+        const double morvVerifyUs = verify->ms * 1e3 / static_cast<double>(verify->commands);
+        const double rawVerifyUs =
+            static_cast<double>(rawVerifyNs) / 1e3 / static_cast<double>(rawVerifyCommands);
+        const double morvReadMbS = readMb / (read->ms / 1e3);
+        const double rawReadMbS = readMb / (static_cast<double>(rawReadNs) / 1e9);
+        verifyRatios.push_back(morvVerifyUs / rawVerifyUs);
+        readShares.push_back(morvReadMbS / rawReadMbS);
+        std::printf(
+            "run %d: READ VERIFY MORV %.3f us, raw loop %.3f us (%.2fx); READ SECTORS MORV %.1f "
+            "MB/s, raw loop %.1f MB/s (%.3f of it)\n",
+            run, morvVerifyUs, rawVerifyUs, verifyRatios.back(), morvReadMbS, rawReadMbS,
+            readShares.back());
     }
 
-    const double rawVerifyPerCommand =
-        static_cast<double>(rawVerifyNs) / static_cast<double>(rawVerifyCommands);
-    const double readBytes = static_cast<double>(readEnd * kSectorBytes);
-    const double rawReadMbS = readBytes / 1e6 / (static_cast<double>(rawReadNs) / 1e9);
-    const double morvReadMbS = readBytes / 1e6 / (morvReadNs / 1e9);
+    const auto [fewestVerify, mostVerify] =
+        std::minmax_element(verifyRatios.begin(), verifyRatios.end());
+    const auto [fewestRead, mostRead] = std::minmax_element(readShares.begin(), readShares.end());
     std::printf(
-        "READ VERIFY per command: MORV %.2f us, raw loop %.2f us (%.2fx, goal 1.5x or less)\n"
-        "READ SECTORS throughput: MORV %.1f MB/s, raw loop %.1f MB/s (%.3f of it, goal 0.98 or "
+        "READ VERIFY per command: median %.2fx the raw loop (runs %.2f-%.2f, goal 1.5x or less)\n"
+        "READ SECTORS throughput: median %.3f of the raw loop (runs %.3f-%.3f, goal 0.98 or "
         "more)\n",
-        morvVerifyNs / 1e3, rawVerifyPerCommand / 1e3, morvVerifyNs / rawVerifyPerCommand,
-        morvReadMbS, rawReadMbS, morvReadMbS / rawReadMbS);
-    RecordProperty("verify_ratio", std::to_string(morvVerifyNs / rawVerifyPerCommand));
-    RecordProperty("read_share", std::to_string(morvReadMbS / rawReadMbS));
+        median(verifyRatios), *fewestVerify, *mostVerify, median(readShares), *fewestRead,
+        *mostRead);
+    RecordProperty("verify_ratio", std::to_string(median(verifyRatios)));
+    RecordProperty("read_share", std::to_string(median(readShares)));
 }
 
 }  // namespace
