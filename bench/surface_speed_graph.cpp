@@ -124,9 +124,7 @@ void plotLoop(benchmark::State& state) {
                                                           : bareVerifyLoop(0, commands, 0));
                 });
             });
-            state.counters["ns_per_command"] = plot / static_cast<double>(commands);
-            state.counters["bare_loop_ns_per_command"] = bare / static_cast<double>(commands);
-            state.counters["times_the_bare_loop"] = plot / bare;
+            countAgainstTheBareLoop(state, plot, bare, commands);
             state.counters["points"] = points.points;
             if (run.readMode) {
                 const double bytes = static_cast<double>(run.end) * 512;

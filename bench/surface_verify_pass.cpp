@@ -54,13 +54,8 @@ void verifyPass1OverAHundredMillionSectors(benchmark::State& state) {
             benchmark::DoNotOptimize(run.count1);
             return ns;
         });
-        const double bare = bestOf(3, [commands] {
-            return timedNs(
-                [commands] { benchmark::DoNotOptimize(bareVerifyLoop(0, commands, 0)); });
-        });
-        state.counters["ns_per_command"] = pass / static_cast<double>(commands);
-        state.counters["bare_loop_ns_per_command"] = bare / static_cast<double>(commands);
-        state.counters["times_the_bare_loop"] = pass / bare;
+        const double bare = bestBareVerifyLoopNs(commands);
+        countAgainstTheBareLoop(state, pass, bare, commands);
     }
 }
 BENCHMARK(verifyPass1OverAHundredMillionSectors)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -96,13 +91,8 @@ void verifyPass1WithItsWindow(benchmark::State& state) {
                 for (uint64_t i = 0; i < commands; ++i) benchmark::DoNotOptimize(escPressed());
             });
         });
-        const double bare = bestOf(3, [commands] {
-            return timedNs(
-                [commands] { benchmark::DoNotOptimize(bareVerifyLoop(0, commands, 0)); });
-        });
-        state.counters["ns_per_command"] = pass / static_cast<double>(commands);
-        state.counters["bare_loop_ns_per_command"] = bare / static_cast<double>(commands);
-        state.counters["times_the_bare_loop"] = pass / bare;
+        const double bare = bestBareVerifyLoopNs(commands);
+        countAgainstTheBareLoop(state, pass, bare, commands);
         state.counters["ns_per_refresh"] = refresh / static_cast<double>(refreshes);
         state.counters["screen_percent"] = 100.0 * refresh / pass;
         state.counters["ns_per_key_poll"] = keys / static_cast<double>(commands);

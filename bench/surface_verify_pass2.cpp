@@ -61,9 +61,7 @@ void verifyPass2WithItsWindow(benchmark::State& state) {
                 for (uint64_t i = 0; i < commands; ++i) benchmark::DoNotOptimize(escPressed());
             });
         });
-        state.counters["ns_per_command"] = pass / static_cast<double>(commands);
-        state.counters["bare_loop_ns_per_command"] = bare / static_cast<double>(commands);
-        state.counters["times_the_bare_loop"] = pass / bare;
+        countAgainstTheBareLoop(state, pass, bare, commands);
         state.counters["ns_per_key_poll"] = keys / static_cast<double>(commands);
     }
 }

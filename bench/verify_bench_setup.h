@@ -4,6 +4,7 @@
 // a few timed rounds, and the process's CPU time.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
@@ -127,6 +128,20 @@ inline double bestOf(int rounds, const std::function<double()>& timed) {
     double best = 1e300;
     for (int i = 0; i < rounds; ++i) best = std::min(best, timed());
     return best;
+}
+
+// The best of three timings of the bare loop over `commands` 256-sector verifies from LBA 0.
+inline double bestBareVerifyLoopNs(uint64_t commands) {
+    return bestOf(3, [commands] {
+        return timedNs([commands] { benchmark::DoNotOptimize(bareVerifyLoop(0, commands, 0)); });
+    });
+}
+// The figure of a loop beside the bare loop of the same run: both per command, and their ratio.
+inline void countAgainstTheBareLoop(benchmark::State& state, double ns, double bareNs,
+                                    uint64_t commands) {
+    state.counters["ns_per_command"] = ns / static_cast<double>(commands);
+    state.counters["bare_loop_ns_per_command"] = bareNs / static_cast<double>(commands);
+    state.counters["times_the_bare_loop"] = ns / bareNs;
 }
 
 inline uint64_t processCpuNs() {
