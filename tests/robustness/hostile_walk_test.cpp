@@ -43,7 +43,7 @@ constexpr uint16_t kBsyTimeoutSeconds = 2;
 // The walk waits out many BSY limits on drives that never answer, most of them without a rest
 // of the drive's: ten microseconds a reading of the clock (not one) keeps the readings of a
 // limit few, far below any limit or bound the walk checks.
-constexpr uint64_t kReadingStepNs = 10'000;
+constexpr uint64_t kWalkReadingStepNs = 10'000;
 // A command still running after this much host time gets Esc pressed every tenth of a second
 // (pass 2 of a verify over a failing drive gives up one block per Esc, as a user's Esc does);
 // one still running after kRunawayHostSeconds fails the test. The machine's time moves only with
@@ -122,7 +122,8 @@ std::vector<ushort> menuCommands() {
 class HostileWalkTest : public ScreenReader, public ::testing::TestWithParam<uint64_t> {
   protected:
     void SetUp() override {
-        pc_ = bootVirtualPc(hostileProfile(GetParam()), ManualClock::onReadings(kReadingStepNs));
+        pc_ =
+            bootVirtualPc(hostileProfile(GetParam()), ManualClock::onReadings(kWalkReadingStepNs));
         ASSERT_TRUE(pc_);
         waits_ = std::make_unique<WaitLog>(platform::machine().clock());
         for (const auto& c : pc_->channels())
