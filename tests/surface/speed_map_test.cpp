@@ -26,12 +26,18 @@ constexpr uint64_t k2To32 = 1ull << 32;
 class SpeedMapTest : public SurfaceTest {
   protected:
     // The current drive (primary) and the job's drive on 170h/376h with `otherLines`.
+    // `onManualClock`: for a test whose point is a time-out, which a busy host must not move.
     void bootWithOther(const std::string& otherLines, uint64_t sectors = 600000,
-                       const std::string& primaryLines = "") {
-        boot(primaryLines +
-             "\n[channel secondary]\nbase 170\ncontrol 376\n"
-             "[drive secondary master]\nsectors " +
-             std::to_string(sectors) + "\nlatency none\n" + otherLines + "\n");
+                       const std::string& primaryLines = "", bool onManualClock = false) {
+        const std::string profile = primaryLines +
+                                    "\n[channel secondary]\nbase 170\ncontrol 376\n"
+                                    "[drive secondary master]\nsectors " +
+                                    std::to_string(sectors) + "\nlatency none\n" + otherLines +
+                                    "\n";
+        if (onManualClock)
+            bootOnManualClock(profile);
+        else
+            boot(profile);
         other_ = std::make_unique<DriveHandle>(Channel{}, *pc_);
         other_->runUnattended(&stop_);
         currentCommands_ = drive().commandsExecuted();
@@ -105,7 +111,7 @@ TEST_F(SpeedMapTest, ReadAndVerifyModesListTheDefectAtItsBlock) {
 
 TEST_F(SpeedMapTest, ACommandPastTheBsyTimeOutIsResetListedAndTheMapGoesOn) {
     // The BSY time-out is 1 s (17 ticks); the block at 2048 would take ten minutes more.
-    bootWithOther("defect slow 2100 ms 600000");
+    bootWithOther("defect slow 2100 ms 600000", 600000, "", true);
     SpeedMapRun run;
     run.end = 4096;
     Recording<SpeedMapObserver> observer;
